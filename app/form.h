@@ -1,0 +1,81 @@
+// The main window: menu, control groups over the picture, the 100 ms timer and the
+// handlers that change the viewer state. It knows nothing of lighting: a frame is
+// drawn by the shared frame routine into the native GL child window.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+#include "app/viewer_state.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTimer;
+class GLSurface;
+class TRadioGroup;
+class TSpinEdit;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  TForm1();
+  ~TForm1() override;
+
+  // Places the control groups, creates the rendering context and sets the state every
+  // frame starts from. An error is shown in a message box; the window stays usable.
+  void FormCreate();
+
+  // Draws one frame synchronously (nothing without a context).
+  void FormPaint();
+
+  // The controls, named as the form designer numbers them.
+  TRadioGroup* RadioGroup1 = nullptr;
+  TRadioGroup* RadioGroup2 = nullptr;
+  QFrame* Panel1 = nullptr;
+  QLabel* Label1 = nullptr;
+  TSpinEdit* SpinEdit1 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  QFrame* Panel2 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label3 = nullptr;
+  TSpinEdit* Wert1 = nullptr;
+  TSpinEdit* Wert2 = nullptr;
+  TSpinEdit* Wert3 = nullptr;
+  QLabel* Panel = nullptr;
+  QTimer* Timer1 = nullptr;
+  QMenu* Fall1bis = nullptr;
+  QMenu* Fall11bis = nullptr;
+  QMenu* Fall21bis = nullptr;
+  QMenu* Fall31bis = nullptr;
+  std::array<QAction*, 10> ExampleItems{};  // Fall1, Fall2, Fall3, Fall11 ... Fall31
+  QAction* Ende1 = nullptr;
+  GLSurface* Surface = nullptr;
+  QWidget* ClientArea = nullptr;
+
+ public slots:
+  void Timer1Timer();
+  void RadioGroup1Click();
+  void RadioGroup2Click();
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void Fall1Click(QObject* Sender);
+  void Fall1bisClick();
+  void Fall11bisClick();
+  void Fall21bisClick();
+  void Fall31bisClick();
+  void Ende1Click();
+
+ private:
+  void CreateControls();
+  void CreateMenu();
+  void PlaceControlGroups();
+  void ResetValues(int8_t exampleOfMenu);
+  TControlValues SampleControls() const;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,26 @@
+// kavelmor: the lighting viewer.
+#include <QApplication>
+#include <QScreen>
+#include <cstdio>
+
+#include "app/form.h"
+#include "platform/display.h"
+
+int main(int argc, char** argv) {
+  std::string why;
+  if (!CanOpenDisplay(why)) {
+    std::fprintf(stderr, "kavelmor: %s\n", why.c_str());
+    return 1;
+  }
+  PreferX11Platform();
+  QApplication application(argc, argv);
+  InitGlut();
+
+  TForm1 form;
+  Form1 = &form;
+  form.FormCreate();
+  // Maximised, filling the screen's work area (also where no window manager maximises).
+  form.setGeometry(form.screen()->availableGeometry());
+  form.showMaximized();
+  return application.exec();
+}

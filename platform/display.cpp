@@ -1,0 +1,36 @@
+#include "platform/display.h"
+
+#include <GL/freeglut.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+bool CanOpenDisplay(std::string& why) {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    why = "no X display: DISPLAY is not set (start it in a desktop session, or under Xvfb: xvfb-run -a <command>)";
+    return false;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    why = std::string("cannot open the X display \"") + name +
+          "\" (start it in a desktop session, or under Xvfb: xvfb-run -a <command>)";
+    return false;
+  }
+  XCloseDisplay(display);
+  return true;
+}
+
+void InitGlut() {
+  static bool done = false;
+  if (done) return;
+  int argc = 1;
+  char name[] = "kavelmor";
+  char* argv[] = {name, nullptr};
+  glutInit(&argc, argv);
+  done = true;
+}
+
+void PreferX11Platform() {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "xcb", 0);
+}

@@ -1,0 +1,55 @@
+#include "platform/gl_surface.h"
+
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <stdexcept>
+
+#include "platform/offscreen.h"
+
+namespace {
+bool failContextCreation = false;
+}
+
+GLSurface::GLSurface() {
+  setSurfaceType(QSurface::OpenGLSurface);
+  setFormat(ViewerSurfaceFormat());
+}
+
+GLSurface::~GLSurface() { DeleteContext(); }
+
+void GLSurface::FailContextCreationForTests(bool fail) { failContextCreation = fail; }
+
+void GLSurface::CreateContext() {
+  create();
+  auto context = std::make_unique<QOpenGLContext>();
+  context->setFormat(ViewerSurfaceFormat());
+  if (failContextCreation || !context->create())
+    throw std::runtime_error(
+        "OpenGL context creation failed: no OpenGL with the fixed-function pipeline is "
+        "available on this display.");
+  if (context->format().profile() == QSurfaceFormat::CoreProfile)
+    throw std::runtime_error("OpenGL context creation failed: only a core profile without the "
+                             "fixed-function pipeline is available.");
+  if (!context->makeCurrent(this))
+    throw std::runtime_error("OpenGL context creation failed: the context cannot be made current.");
+  context_ = std::move(context);
+}
+
+void GLSurface::DeleteContext() {
+  if (!context_) return;
+  context_->doneCurrent();
+  context_.reset();
+}
+
+void GLSurface::RenderFrame(const std::function<void(int, int)>& draw) {
+  if (!context_) return;
+  if (!context_->makeCurrent(this)) return;
+  const qreal ratio = devicePixelRatio();
+  draw(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+  // A hidden or minimised window has nothing to show; swapping it is undefined in Qt.
+  if (isExposed()) context_->swapBuffers(this);
+}
+
+void GLSurface::exposeEvent(QExposeEvent*) {
+  if (isExposed()) emit exposed();
+}

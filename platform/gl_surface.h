@@ -1,0 +1,41 @@
+// The drawing surface of the main window: a native OpenGL child window with its own
+// context, drawn into and swapped synchronously. A native window swaps its buffer
+// directly, where a QOpenGLWidget would render to a texture that Qt composites with
+// the widgets (about 25 ms against 3 ms a frame at 1920x1080 on software GL).
+#pragma once
+
+#include <QWindow>
+#include <functional>
+#include <memory>
+
+class QOpenGLContext;
+
+class GLSurface : public QWindow {
+  Q_OBJECT
+ public:
+  GLSurface();
+  ~GLSurface() override;
+
+  // Creates the context with the fixed-function pipeline and makes it current.
+  // Throws std::runtime_error with the reason when none can be had.
+  void CreateContext();
+  bool HasContext() const { return context_ != nullptr; }
+  void DeleteContext();
+
+  // Makes the context current, lets `draw` draw a frame of the client size in device
+  // pixels and swaps. Without a context nothing happens.
+  void RenderFrame(const std::function<void(int width, int height)>& draw);
+
+  // For tests only: the next context creations fail as if no OpenGL were there.
+  static void FailContextCreationForTests(bool fail);
+
+ signals:
+  // The window system wants the picture (shown, uncovered or resized).
+  void exposed();
+
+ protected:
+  void exposeEvent(QExposeEvent* event) override;
+
+ private:
+  std::unique_ptr<QOpenGLContext> context_;
+};

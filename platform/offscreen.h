@@ -1,0 +1,44 @@
+// An offscreen OpenGL target of a given size: a compatibility context on an offscreen
+// surface with a framebuffer object (RGBA8, 24-bit depth). Used where a frame is to
+// be drawn without a window and read back, by the snapshot tool and the tests.
+#pragma once
+
+#include <QImage>
+#include <memory>
+#include <string>
+
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+
+// The surface format of every context of the viewer: a compatibility profile (the
+// fixed-function pipeline), RGBA 8 bits, double buffer, 24-bit depth, no stencil, no
+// multisampling.
+class QSurfaceFormat;
+QSurfaceFormat ViewerSurfaceFormat();
+
+class OffscreenTarget {
+ public:
+  OffscreenTarget();
+  ~OffscreenTarget();
+
+  // Creates the context and a framebuffer of width x height and makes it current.
+  // Returns false with the reason in `error`.
+  bool Create(int width, int height, std::string& error);
+
+  // Makes the context current with the framebuffer bound.
+  void MakeCurrent();
+
+  // The framebuffer's pixels (top row first).
+  QImage Read() const;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  std::unique_ptr<QOffscreenSurface> surface_;
+  std::unique_ptr<QOpenGLContext> context_;
+  std::unique_ptr<QOpenGLFramebufferObject> fbo_;
+  int width_ = 0;
+  int height_ = 0;
+};

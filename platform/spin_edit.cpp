@@ -1,0 +1,55 @@
+#include "platform/spin_edit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+
+#include "platform/spin_text.h"
+
+TSpinEdit::TSpinEdit(QWidget* parent, int32_t value) : QAbstractSpinBox(parent) {
+  setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  setAccelerated(false);
+  SetValue(value);
+}
+
+int32_t TSpinEdit::Value() const { return ReadSpinText(lineEdit()->text().toStdString()); }
+
+void TSpinEdit::SetValue(int32_t value) { lineEdit()->setText(QString::number(value)); }
+
+void TSpinEdit::stepBy(int steps) {
+  SetValue(StepSpinValue(Value(), steps > 0 ? 1 : -1));
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+  return StepUpEnabled | StepDownEnabled;
+}
+
+// Whatever the text is, it stays: pasted text is taken as it is and reads as 0 if it
+// is no number.
+QValidator::State TSpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    QApplication::beep();
+    emit keyRejected();
+    return;
+  }
+  if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) return;  // no stepping by ten
+  const QString text = event->text();
+  const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool noCharacter = text.isEmpty();  // arrows, Home, End, Delete, ...
+  const bool control = text.size() == 1 && (text[0].unicode() < 0x20 || text[0].unicode() == 0x7F);
+  const bool accepted = text.size() == 1 && ((text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) ||
+                                             text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-') ||
+                                             text == QLocale::system().decimalPoint());
+  if (shortcut || noCharacter || control || accepted) {
+    QAbstractSpinBox::keyPressEvent(event);
+    return;
+  }
+  QApplication::beep();
+  emit keyRejected();
+}
+
+void TSpinEdit::wheelEvent(QWheelEvent* event) { event->ignore(); }

@@ -1,0 +1,13 @@
+// How a spin edit's text reads as a value, and which typed characters it takes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Leading blanks, an optional sign, then decimal digits or a "$" and hexadecimal
+// digits, ending the text, within the signed 32-bit range. Anything else (empty, a lone
+// sign, a separator, letters, trailing blanks, out of range) reads as 0.
+int32_t ReadSpinText(std::string_view text);
+
+// A value one step up or down, held at the ends of the 32-bit range.
+int32_t StepSpinValue(int32_t value, int steps);

@@ -1,0 +1,58 @@
+// kavelmor-snapshot: renders one frame of the viewer, exactly as the viewer draws it in
+// a client area of the given size and state, into a PNG file.
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+#include <cstdio>
+
+#include "app/frame.h"
+#include "platform/display.h"
+#include "platform/offscreen.h"
+#include "tools/snapshot_args.h"
+
+int main(int argc, char** argv) {
+  SnapshotOptions options;
+  const std::string error = ParseSnapshotArgs(std::vector<std::string>(argv + 1, argv + argc), options);
+  if (!error.empty()) {
+    std::fprintf(stderr, "kavelmor-snapshot: %s (see --help)\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kSnapshotUsage, stdout);
+    return 0;
+  }
+
+  std::string why;
+  if (!CanOpenDisplay(why)) {
+    std::fprintf(stderr, "kavelmor-snapshot: %s\n", why.c_str());
+    return 1;
+  }
+  PreferX11Platform();
+  int qtArgc = 1;
+  QGuiApplication application(qtArgc, argv);
+  InitGlut();
+
+  OffscreenTarget target;
+  if (!target.Create(options.width, options.height, why)) {
+    std::fprintf(stderr, "kavelmor-snapshot: %s\n", why.c_str());
+    return 1;
+  }
+  SetUpRenderingState();
+  ResetMotion();
+  ChooseRotation(options.axisItem);
+  ViewerState.RotationAngle = static_cast<float>(options.angle);
+  ViewerState.PerspectiveProjection = !options.parallel;
+  ViewerState.ShowAxes = options.axes;
+  ViewerState.CurrentExample = options.example;
+  DrawFrame(options.width, options.height, options.controls);
+  const QImage image = target.Read();
+
+  // Written beside the target and renamed into place: a failed run leaves no partial file.
+  QSaveFile file(QString::fromLocal8Bit(options.out.c_str()));
+  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    std::fprintf(stderr, "kavelmor-snapshot: cannot write '%s': %s\n", options.out.c_str(),
+                 file.errorString().toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}

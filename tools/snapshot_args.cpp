@@ -1,0 +1,124 @@
+#include "tools/snapshot_args.h"
+
+#include <charconv>
+
+const char* const kSnapshotUsage =
+    "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"
+    "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
+    "Renders one frame of the viewer into a PNG file.\n"
+    "  --example   7.1 to 7.10, or none (default: the title only)\n"
+    "  --values    three signed 32-bit integers (default: what opening the example's menu sets)\n"
+    "  --axis      the rotation axis (default none); --angle its angle in whole degrees (default 0)\n"
+    "  --parallel  parallel projection instead of perspective; --axes shows the coordinate axes\n"
+    "  --size      the client area in pixels, each side 1 to 8192 (default 1280x800)\n";
+
+namespace {
+bool ReadInt32(const std::string& text, int32_t& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [end, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && end == last && first != last;
+}
+
+bool ReadExample(const std::string& label, int8_t& code) {
+  static const struct {
+    const char* label;
+    int8_t code;
+  } kLabels[] = {{"none", 0}, {"7.1", 1},   {"7.2", 2},   {"7.3", 3},   {"7.4", 11}, {"7.5", 12},
+                 {"7.6", 13}, {"7.7", 21}, {"7.8", 22}, {"7.9", 23}, {"7.10", 31}};
+  for (const auto& entry : kLabels)
+    if (label == entry.label) {
+      code = entry.code;
+      return true;
+    }
+  return false;
+}
+
+bool ReadValues(const std::string& text, TControlValues& controls) {
+  int32_t v[3];
+  size_t start = 0;
+  for (int k = 0; k < 3; ++k) {
+    const size_t comma = text.find(',', start);
+    const bool last = k == 2;
+    if (last != (comma == std::string::npos)) return false;
+    const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+    if (!ReadInt32(part, v[k])) return false;
+    start = comma + 1;
+  }
+  controls.Wert1 = v[0];
+  controls.Wert2 = v[1];
+  controls.Wert3 = v[2];
+  return true;
+}
+
+bool ReadSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  int32_t w, h;
+  if (!ReadInt32(text.substr(0, x), w) || !ReadInt32(text.substr(x + 1), h)) return false;
+  if (text[0] == '+' || text[x + 1] == '+') return false;
+  if (w < 1 || w > 8192 || h < 1 || h > 8192) return false;
+  width = w;
+  height = h;
+  return true;
+}
+}  // namespace
+
+std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOptions& options) {
+  bool valuesGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return "";
+    }
+    if (arg == "--parallel") {
+      options.parallel = true;
+      continue;
+    }
+    if (arg == "--axes") {
+      options.axes = true;
+      continue;
+    }
+    const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" ||
+                            arg == "--axis" || arg == "--angle" || arg == "--size";
+    if (!takesValue) return "unknown argument '" + arg + "'";
+    if (i + 1 >= args.size()) return arg + " needs a value";
+    const std::string& value = args[++i];
+    if (arg == "--out") {
+      if (value.empty()) return "--out needs a file name";
+      options.out = value;
+    } else if (arg == "--example") {
+      if (!ReadExample(value, options.example))
+        return "--example '" + value + "': expected 7.1 to 7.10 or none";
+    } else if (arg == "--values") {
+      if (!ReadValues(value, options.controls))
+        return "--values '" + value + "': expected three signed 32-bit integers V1,V2,V3";
+      valuesGiven = true;
+    } else if (arg == "--axis") {
+      static const char* const kAxes[5] = {"none", "x", "y", "z", "all"};
+      int item = -1;
+      for (int k = 0; k < 5; ++k)
+        if (value == kAxes[k]) item = k;
+      if (item < 0) return "--axis '" + value + "': expected none, x, y, z or all";
+      options.axisItem = item;
+    } else if (arg == "--angle") {
+      if (!ReadInt32(value, options.angle))
+        return "--angle '" + value + "': expected a whole number of degrees";
+    } else if (arg == "--size") {
+      if (!ReadSize(value, options.width, options.height))
+        return "--size '" + value + "': expected WxH with each side 1 to 8192";
+    }
+  }
+  if (options.out.empty()) return "--out FILE.png is missing";
+  if (options.angle != 0 && options.axisItem == 0)
+    return "--angle " + std::to_string(options.angle) + " needs --axis x, y, z or all (the viewer turns only about an axis)";
+  if (!valuesGiven) {
+    const TControlValues defaults = DropDownDefaults(options.example);
+    options.controls.Wert1 = defaults.Wert1;
+    options.controls.Wert2 = defaults.Wert2;
+    options.controls.Wert3 = defaults.Wert3;
+  }
+  return "";
+}

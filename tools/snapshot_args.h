@@ -1,0 +1,27 @@
+// The command line of kavelmor-snapshot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/viewer_state.h"
+
+struct SnapshotOptions {
+  std::string out;
+  int8_t example = 0;        // the viewer's example code, 0 for none
+  TControlValues controls;   // what the spin edits hold
+  int axisItem = 0;          // the item of "Bewegungen": 0 none, 1 x, 2 y, 3 z, 4 all
+  int32_t angle = 0;         // degrees
+  bool parallel = false;
+  bool axes = false;
+  int width = 1280;
+  int height = 800;
+  bool help = false;
+};
+
+extern const char* const kSnapshotUsage;
+
+// Reads the arguments (without the program name). Returns "" when they are good, or
+// one line naming the bad argument.
+std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOptions& options);
