@@ -1,0 +1,311 @@
+// The real main window under Xvfb: its controls, menu and handlers, driven as a user
+// drives them (mouse clicks, typing, opening menus).
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QOpenGLContext>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "app/form.h"
+#include "platform/gl_surface.h"
+#include "platform/radio_group.h"
+#include "platform/spin_edit.h"
+#include "tests/render_fixture.h"
+
+namespace {
+class Form : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ViewerState = TViewerState{};
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->FormCreate();
+    form->Timer1->stop();  // the tests tick by hand
+    form->resize(1280, 800);  // as large as a maximised window on a small screen
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  void TearDown() override {
+    form.reset();
+    GLSurface::FailContextCreationForTests(false);
+  }
+
+  void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+
+  // Opens a menu-bar drop-down with the mouse; returns once it shows.
+  void OpenMenu(QMenu* menu) {
+    QMenuBar* bar = form->menuBar();
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << menu->title().toStdString();
+  }
+  void CloseMenu(QMenu* menu) {
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+  }
+  void Type(TSpinEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+  QString Text(TSpinEdit* edit) { return edit->findChild<QLineEdit*>()->text(); }
+
+  std::unique_ptr<TForm1> form;
+};
+}  // namespace
+
+TEST_F(Form, WindowMenuAndControlsAreAsDesigned) {
+  EXPECT_EQ(form->windowTitle(), "Projekt KAVELMOR");
+  const QList<QAction*> bar = form->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 5);
+  const char* captions[5] = {"||  Beispiele 7.1 bis 7.3  ||", "Beispiele 7.4 bis 7.6   ||", "Beispiel 7.7 bis 7.9  ||",
+                             "Beispiel 7.10..  ||", "Ende"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bar[i]->text(), QString::fromUtf8(captions[i]));
+  EXPECT_EQ(bar[4]->menu(), nullptr);
+  const char* items[10] = {"Beispiel 7.1 (Cubus ohne und mit Licht 0)",
+                           "Beispiel 7.2 (Kugel mit Richtungs- und Positionslicht)",
+                           "Beispiel 7.3 (Um einen Quader rotierende Lichtquelle)",
+                           "Beispiel 7.4 (Um eine Kegelfläche rotierendes Punktlicht)",
+                           "Beispiel 7.5 (Kugel mit Punktlicht, FLAT und SMOOTH)",
+                           "Beispiel 7.6 (Ebene mit Spotlicht)",
+                           "Beispiel 7.7 (Körper und Lichtfarben)",
+                           "Beispiel 7.8 (glColorMaterial)",
+                           "Beispiel 7.9 (Spezielle Matarialfarben)",
+                           "Beispiel 7.10 (Nebel)"};
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(form->ExampleItems[i]->text(), QString::fromUtf8(items[i]));
+    EXPECT_TRUE(form->ExampleItems[i]->shortcut().isEmpty());
+  }
+  EXPECT_EQ(form->Fall1bis->actions().size(), 3);
+  EXPECT_EQ(form->Fall31bis->actions().size(), 1);
+
+  // Placed once from the designed outer size 642 x 453, and never moved after.
+  const struct {
+    QWidget* group;
+    QRect geometry;
+  } groups[] = {{form->Panel1, {25, 112, 201, 89}},
+                {form->RadioGroup1, {25, 211, 201, 105}},
+                {form->RadioGroup2, {25, 326, 201, 57}},
+                {form->Panel2, {424, 238, 193, 145}}};
+  form->resize(1500, 1000);
+  QApplication::processEvents();
+  form->resize(700, 500);
+  QApplication::processEvents();
+  for (const auto& g : groups) {
+    EXPECT_EQ(g.group->geometry(), g.geometry) << g.group->metaObject()->className();
+    EXPECT_EQ(g.group->parentWidget(), form->ClientArea);
+    EXPECT_EQ(g.group->font().pixelSize(), 13);
+    EXPECT_EQ(g.group->font().family(), "Arial");
+  }
+
+  EXPECT_EQ(form->Label1->text(), "Geschwindigkeit");
+  EXPECT_EQ(form->Label2->text(), "Value1 = ");
+  EXPECT_EQ(form->Label3->text(), "Value2 =");
+  EXPECT_EQ(form->Label4->text(), "Value3 =");
+  EXPECT_EQ(form->Panel->text(), "Panel");
+  EXPECT_EQ(form->CheckBox1->text(), "Koordinatenachsen ein / aus");
+  EXPECT_FALSE(form->CheckBox1->isChecked());
+  EXPECT_EQ(form->CheckBox2->text(), "Bewegung aus / ein");
+  EXPECT_TRUE(form->CheckBox2->isChecked());
+  EXPECT_EQ(form->RadioGroup1->title(), "Bewegungen");
+  EXPECT_EQ(form->RadioGroup1->Item(4)->text(), "Bewegung, alle Achsen");
+  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+  EXPECT_EQ(form->RadioGroup2->title(), "Projektionsart");
+  EXPECT_EQ(form->RadioGroup2->Item(1)->text(), "Parallelprojektion");
+  EXPECT_EQ(form->SpinEdit1->Value(), 1);
+  EXPECT_EQ(form->Wert1->Value(), 0);
+  EXPECT_EQ(form->Wert3->Value(), 10);
+  EXPECT_EQ(form->SpinEdit1->size(), QSize(65, 26));
+  EXPECT_EQ(form->Timer1->interval(), 100);
+}
+
+TEST_F(Form, TicksTurnTheAngleBySpeedAboutTheChosenAxis) {
+  Click(form->RadioGroup1->Item(1));
+  EXPECT_TRUE(ViewerState.Rotating);
+  EXPECT_EQ(ViewerState.RotationAxis[0], 1.0f);
+  for (int i = 0; i < 10; ++i) form->Timer1Timer();
+  EXPECT_EQ(ViewerState.RotationAngle, 10.0f);
+
+  // A typed speed reaches the state with the next frame and acts from the tick after.
+  Type(form->SpinEdit1, "0");
+  form->Timer1Timer();
+  EXPECT_EQ(ViewerState.RotationAngle, 11.0f);
+  for (int i = 0; i < 5; ++i) form->Timer1Timer();
+  EXPECT_EQ(ViewerState.RotationAngle, 11.0f) << "speed 0 holds the angle";
+  Type(form->SpinEdit1, "-5");
+  form->Timer1Timer();
+  form->Timer1Timer();
+  EXPECT_EQ(ViewerState.RotationAngle, 6.0f) << "speed -5 turns backwards";
+}
+
+TEST_F(Form, PauseAxisChangeAndRest) {
+  Click(form->RadioGroup1->Item(2));
+  for (int i = 0; i < 7; ++i) form->Timer1Timer();
+  Click(form->CheckBox2);  // pause
+  EXPECT_FALSE(ViewerState.MotionEnabled);
+  Click(form->RadioGroup1->Item(3));
+  form->Timer1Timer();
+  EXPECT_EQ(ViewerState.RotationAngle, 7.0f);
+  EXPECT_EQ(ViewerState.RotationAxis[2], 1.0f);
+  Click(form->CheckBox2);  // resume from the kept angle about the new axis
+  form->Timer1Timer();
+  EXPECT_EQ(ViewerState.RotationAngle, 8.0f);
+
+  Click(form->CheckBox2);  // paused again, "keine Bewegung" still returns to rest
+  Click(form->RadioGroup1->Item(0));
+  EXPECT_EQ(ViewerState.RotationAngle, 0.0f);
+  EXPECT_FALSE(ViewerState.Rotating);
+}
+
+TEST_F(Form, ChoosingTheSelectedRadioItemAgainFiresNothing) {
+  QSignalSpy motion(form->RadioGroup1, &TRadioGroup::Click);
+  Click(form->RadioGroup1->Item(1));
+  Click(form->RadioGroup1->Item(1));
+  EXPECT_EQ(motion.count(), 1);
+  QSignalSpy projection(form->RadioGroup2, &TRadioGroup::Click);
+  Click(form->RadioGroup2->Item(1));
+  EXPECT_FALSE(ViewerState.PerspectiveProjection);
+  Click(form->RadioGroup2->Item(1));
+  Click(form->RadioGroup2->Item(0));
+  EXPECT_TRUE(ViewerState.PerspectiveProjection);
+  EXPECT_EQ(projection.count(), 2);
+}
+
+TEST_F(Form, AxesCheckBoxTogglesAndItsMarkFollows) {
+  Click(form->CheckBox1);
+  EXPECT_TRUE(ViewerState.ShowAxes);
+  EXPECT_TRUE(form->CheckBox1->isChecked());
+  Click(form->CheckBox1);
+  EXPECT_FALSE(ViewerState.ShowAxes);
+  EXPECT_FALSE(form->CheckBox1->isChecked());
+}
+
+TEST_F(Form, OpeningADropDownResetsTheValuesWithoutAChoice) {
+  const struct {
+    QMenu* menu;
+    int32_t wert3;
+  } menus[] = {{form->Fall1bis, 10}, {form->Fall11bis, 10}, {form->Fall21bis, 0}, {form->Fall31bis, 0}};
+  for (const auto& m : menus) {
+    Type(form->Wert1, "7");
+    Type(form->Wert2, "-8");
+    Type(form->Wert3, "99");
+    OpenMenu(m.menu);
+    CloseMenu(m.menu);
+    EXPECT_EQ(Text(form->Wert1), "0");
+    EXPECT_EQ(Text(form->Wert2), "0");
+    EXPECT_EQ(form->Wert3->Value(), m.wert3);
+    EXPECT_EQ(ViewerState.CurrentExample, 0) << "no choice, no example";
+  }
+  // By keyboard too: the menu bar's keyboard navigation opens the first drop-down.
+  Type(form->Wert1, "7");
+  form->menuBar()->setFocus();
+  QTest::keyClick(form.get(), Qt::Key_Alt);
+  QTest::keyClick(form->menuBar(), Qt::Key_Down);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->Fall1bis->isVisible(); }));
+  CloseMenu(form->Fall1bis);
+  EXPECT_EQ(Text(form->Wert1), "0");
+}
+
+TEST_F(Form, ChoosingEachItemSetsItsCodeAndTheNextFrameSamplesTheValues) {
+  const int codes[10] = {1, 2, 3, 11, 12, 13, 21, 22, 23, 31};
+  for (int i = 0; i < 10; ++i) {
+    QAction* item = form->ExampleItems[i];
+    QMenu* menu = qobject_cast<QMenu*>(item->parent());
+    ASSERT_NE(menu, nullptr);
+    Type(form->Wert2, "5");
+    OpenMenu(menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+    EXPECT_EQ(ViewerState.CurrentExample, codes[i]);
+    form->Timer1Timer();
+    EXPECT_EQ(ViewerState.Value2, 0) << "the drop-down reset the values before the choice";
+    EXPECT_EQ(ViewerState.Value3, codes[i] <= 13 ? 10 : 0);
+  }
+  form->Fall1Click(form->Ende1);  // not an example item: nothing changes
+  EXPECT_EQ(ViewerState.CurrentExample, 31);
+}
+
+TEST_F(Form, SpinEditsTakeOnlyNumberKeysAndStepWithoutWrapping) {
+  TSpinEdit* edit = form->Wert1;
+  QSignalSpy rejected(edit, &TSpinEdit::keyRejected);
+  Type(edit, "1a2 x");
+  EXPECT_EQ(Text(edit), "12");
+  EXPECT_EQ(rejected.count(), 3);
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClick(edit, Qt::Key_Enter);
+  EXPECT_EQ(Text(edit), "12") << "Enter changes nothing";
+  EXPECT_EQ(rejected.count(), 5) << "and beeps";
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  Type(edit, "-+");
+  EXPECT_EQ(Text(edit), "-+");
+  EXPECT_EQ(edit->Value(), 0) << "an unreadable text is worth 0";
+
+  Type(edit, "2147483647");
+  QTest::keyClick(edit, Qt::Key_Up);
+  EXPECT_EQ(Text(edit), "2147483647");
+  QTest::keyClick(edit, Qt::Key_Down);
+  EXPECT_EQ(edit->Value(), 2147483646);
+  Type(edit, "-2147483648");
+  QTest::keyClick(edit, Qt::Key_Down);
+  EXPECT_EQ(edit->Value(), -2147483648);
+  Type(edit, "41");
+  form->Timer1Timer();
+  EXPECT_EQ(ViewerState.Value1, 41);
+
+  // Pasted text is taken as it is.
+  QApplication::clipboard()->setText("$FF");
+  edit->findChild<QLineEdit*>()->selectAll();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(edit), "$FF");
+  EXPECT_EQ(edit->Value(), 255);
+  QApplication::clipboard()->setText("abc 12");
+  edit->findChild<QLineEdit*>()->selectAll();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(edit), "abc 12");
+  EXPECT_EQ(edit->Value(), 0);
+}
+
+TEST_F(Form, EndeClosesTheWindow) {
+  form->Ende1->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }));
+}
+
+TEST(FormWithoutContext, ShowsTheReasonAndKeepsTheControlsWorking) {
+  ViewerState = TViewerState{};
+  GLSurface::FailContextCreationForTests(true);
+  QString shown;
+  QTimer::singleShot(50, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  TForm1 form;
+  form.FormCreate();
+  GLSurface::FailContextCreationForTests(false);
+  EXPECT_TRUE(shown.contains("OpenGL")) << shown.toStdString();
+  EXPECT_FALSE(form.Surface->HasContext());
+  EXPECT_FALSE(ViewerState.Rotating) << "the motion starts at rest all the same";
+
+  form.Timer1->stop();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTest::mouseClick(form.RadioGroup1->Item(1), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_EQ(ViewerState.RotationAxis[0], 1.0f);
+  for (int i = 0; i < 3; ++i) form.Timer1Timer();  // no frame is drawn, nothing breaks
+  EXPECT_EQ(ViewerState.RotationAngle, 3.0f);
+  EXPECT_EQ(ViewerState.Value3, 0) << "no frame ran, so nothing was sampled";
+  EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+}
+
+int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }

@@ -1,0 +1,68 @@
+// Draws frames of the viewer offscreen and reads their pixels back, for tests that
+// probe what the user would see.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <memory>
+
+#include "app/frame.h"
+#include "platform/offscreen.h"
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Creates the application object and glutInit once per test program. Call from main.
+int RunRenderTests(int argc, char** argv, bool widgets = false);
+
+class FrameRenderer {
+ public:
+  FrameRenderer(int width, int height);
+
+  // Sets the viewer state that a test cares about and draws one frame.
+  QImage Draw(int8_t example, const TControlValues& controls, bool perspective = true);
+  QImage Draw(const TControlValues& controls);  // with the state as it stands
+
+  // The picture as it stands (after drawing more into the last frame).
+  QImage Read() const { return target_.Read(); }
+
+  // The pixel of scene point (x, y, z) under the camera of the last frame.
+  QPoint Project(double x, double y, double z = 0) const;
+
+  int Width() const { return target_.Width(); }
+  int Height() const { return target_.Height(); }
+
+  void MakeCurrent() { target_.MakeCurrent(); }
+
+ private:
+  OffscreenTarget target_;
+  double modelview_[16];
+  double projection_[16];
+  int viewport_[4];
+};
+
+// Red, green and blue of a pixel.
+Rgb PixelAt(const QImage& image, QPoint p);
+
+// Matches when every channel is within `tolerance` of the expected value.
+::testing::AssertionResult ColourNear(const QImage& image, QPoint p, Rgb expected, int tolerance = 2);
+
+// How many pixels of the rectangle have exactly this colour (within tolerance).
+int CountColour(const QImage& image, const QRect& rect, Rgb colour, int tolerance = 2);
+
+// The default values that opening an example's drop-down writes.
+TControlValues DefaultsFor(int8_t example);
+
+// Resets the viewer state between tests.
+void ResetViewerState();
+
+// The OpenGL error of the context, GL_NO_ERROR if none.
+unsigned GLErrorNow();
+
+constexpr Rgb kCream{255, 255, 230};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};

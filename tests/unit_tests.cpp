@@ -1,0 +1,182 @@
+// Tests of the parts that need no display: spin-edit reading, texts, integer wrapping,
+// the motion handlers' state changes and the snapshot tool's command line.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "app/viewer_state.h"
+#include "examples/shared.h"
+#include "platform/spin_text.h"
+#include "platform/text1252.h"
+#include "tools/snapshot_args.h"
+
+TEST(SpinText, ReadsTextsAsTheSpinEditsDo) {
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"", 0},           {"-5", -5},        {"+7", 7},         {"  12", 12},
+      {"12 ", 0},        {"$FF", 255},      {"$ff", 255},      {"-$10", -16},
+      {"2147483647", INT32_MAX},            {"2147483648", 0}, {"-2147483648", INT32_MIN},
+      {"-2147483649", 0},                   {"1,5", 0},        {"1.5", 0},
+      {"abc", 0},        {"-", 0},          {"+", 0},          {"$", 0},
+      {"$80000000", 0},  {"-$80000000", INT32_MIN},           {"0007", 7},
+      {"99999999999999999999", 0},          {"\t3", 3},        {"3-", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadSpinText(c.text), c.value) << "text \"" << c.text << "\"";
+}
+
+TEST(SpinText, StepsSaturateAtTheEndsOfTheRange) {
+  EXPECT_EQ(StepSpinValue(5, 1), 6);
+  EXPECT_EQ(StepSpinValue(-5, -1), -6);
+  EXPECT_EQ(StepSpinValue(INT32_MAX, 1), INT32_MAX);
+  EXPECT_EQ(StepSpinValue(INT32_MIN, -1), INT32_MIN);
+}
+
+TEST(Text1252, ConvertsUmlautsAndTheHighTable) {
+  EXPECT_EQ(Win1252("Änderung für"), std::string("\xC4nderung f\xFCr"));
+  EXPECT_EQ(Win1252("Weiß"), std::string("Wei\xDF"));
+  EXPECT_EQ(Win1252("€"), std::string("\x80"));
+  EXPECT_EQ(UnicodeOf1252(0xC4), U'Ä');
+  EXPECT_EQ(UnicodeOf1252(0x80), U'€');
+  EXPECT_EQ(UnicodeOf1252(0x9F), U'Ÿ');
+  EXPECT_EQ(Win1252("→"), "?");
+}
+
+TEST(IntegerOffsets, WrapIn32BitsWithoutOverflow) {
+  EXPECT_EQ(WrapMulAdd(5, 10, 50), 100);
+  EXPECT_EQ(WrapMulAdd(5, -10, 50), 0);
+  EXPECT_EQ(WrapMulAdd(5, INT32_MAX, 50), static_cast<int32_t>(5u * 2147483647u + 50u));
+  EXPECT_EQ(WrapMulAdd(5, INT32_MIN, 50), INT32_MIN + 50);  // 5 * -2^31 = -2^31 modulo 2^32
+  EXPECT_EQ(WrapAdd(INT32_MAX, 10), INT32_MIN + 9);
+  EXPECT_EQ(WrapAdd(INT32_MIN, -10), INT32_MAX - 9);
+}
+
+class Motion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ViewerState = TViewerState{};
+    ResetMotion();
+  }
+};
+
+TEST_F(Motion, TurnsOnlyWithAnAxisAndMotionOn) {
+  ViewerState.Speed = 1;
+  for (int i = 0; i < 10; ++i) AdvanceRotation();
+  EXPECT_EQ(ViewerState.RotationAngle, 0.0f) << "at rest nothing turns";
+  ChooseRotation(1);
+  for (int i = 0; i < 400; ++i) AdvanceRotation();
+  EXPECT_EQ(ViewerState.RotationAngle, 400.0f) << "no wrap at 360";
+  ViewerState.MotionEnabled = false;
+  AdvanceRotation();
+  EXPECT_EQ(ViewerState.RotationAngle, 400.0f);
+  ViewerState.MotionEnabled = true;
+  ViewerState.Speed = -5;
+  AdvanceRotation();
+  EXPECT_EQ(ViewerState.RotationAngle, 395.0f);
+}
+
+TEST_F(Motion, AxesAndRestFollowTheChoice) {
+  const float axes[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  ChooseRotation(2);
+  ViewerState.RotationAngle = 30;
+  for (int item : {1, 3, 4, 2}) {
+    ChooseRotation(item);
+    EXPECT_TRUE(ViewerState.Rotating);
+    EXPECT_EQ(ViewerState.RotationAngle, 30.0f) << "another axis keeps the angle";
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(ViewerState.RotationAxis[k], axes[item][k]);
+  }
+  ChooseRotation(7);  // no such item: nothing changes
+  EXPECT_EQ(ViewerState.RotationAxis[1], 1.0f);
+  ChooseRotation(0);
+  EXPECT_FALSE(ViewerState.Rotating);
+  EXPECT_EQ(ViewerState.RotationAngle, 0.0f);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(ViewerState.RotationAxis[k], 0.0f);
+}
+
+TEST_F(Motion, ExtremeSpeedsAndAnglesStayFinite) {
+  ChooseRotation(1);
+  ViewerState.RotationAngle = 16777216.0f;  // 2^24: a single can no longer add 1
+  ViewerState.Speed = 1;
+  AdvanceRotation();
+  EXPECT_EQ(ViewerState.RotationAngle, 16777216.0f);
+  ViewerState.Speed = INT32_MAX;
+  for (int i = 0; i < 1000; ++i) AdvanceRotation();
+  EXPECT_TRUE(std::isfinite(ViewerState.RotationAngle));
+  ViewerState.Speed = INT32_MIN;
+  for (int i = 0; i < 2000; ++i) AdvanceRotation();
+  EXPECT_TRUE(std::isfinite(ViewerState.RotationAngle));
+  EXPECT_LT(ViewerState.RotationAngle, 0.0f);
+}
+
+TEST(MenuItems, NamesGiveTheirCodes) {
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {{"Fall1", 1},   {"Fall2", 2},   {"Fall3", 3},    {"Fall11", 11}, {"Fall12", 12},
+               {"Fall13", 13}, {"Fall21", 21}, {"Fall22", 22},  {"Fall23", 23}, {"Fall31", 31},
+               {"Fall1bis", -1}, {"Ende1", -1}, {"", -1}};
+  for (const auto& c : cases) EXPECT_EQ(ExampleCodeOfItem(c.name), c.code) << c.name;
+  EXPECT_EQ(ExampleCodeOfItem(nullptr), -1);
+  EXPECT_EQ(DropDownDefaults(1).Wert3, 10);
+  EXPECT_EQ(DropDownDefaults(13).Wert3, 10);
+  EXPECT_EQ(DropDownDefaults(21).Wert3, 0);
+  EXPECT_EQ(DropDownDefaults(31).Wert3, 0);
+}
+
+TEST(SnapshotArgs, GoodCommandLines) {
+  SnapshotOptions o;
+  ASSERT_EQ(ParseSnapshotArgs({"--out", "a.png"}, o), "");
+  EXPECT_EQ(o.example, 0);
+  EXPECT_EQ(o.controls.Wert3, 0);
+  EXPECT_EQ(o.width, 1280);
+  EXPECT_EQ(o.height, 800);
+
+  SnapshotOptions p;
+  ASSERT_EQ(ParseSnapshotArgs({"--example", "7.6", "--out", "b.png", "--axis", "all", "--angle", "-45",
+                               "--parallel", "--axes", "--size", "1x8192"},
+                              p),
+            "");
+  EXPECT_EQ(p.example, 13);
+  EXPECT_EQ(p.controls.Wert3, 10) << "7.6's drop-down sets 0,0,10";
+  EXPECT_EQ(p.axisItem, 4);
+  EXPECT_EQ(p.angle, -45);
+  EXPECT_TRUE(p.parallel && p.axes);
+  EXPECT_EQ(p.width, 1);
+  EXPECT_EQ(p.height, 8192);
+
+  SnapshotOptions q;
+  ASSERT_EQ(ParseSnapshotArgs({"--out", "c.png", "--example", "7.10", "--values", "-2147483648,+5,2147483647"}, q), "");
+  EXPECT_EQ(q.example, 31);
+  EXPECT_EQ(q.controls.Wert1, INT32_MIN);
+  EXPECT_EQ(q.controls.Wert2, 5);
+  EXPECT_EQ(q.controls.Wert3, INT32_MAX);
+}
+
+TEST(SnapshotArgs, BadCommandLinesNameTheArgument) {
+  const struct {
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {
+      {{}, "--out"},
+      {{"--out"}, "--out"},
+      {{"--out", "x.png", "--example", "7.11"}, "--example"},
+      {{"--out", "x.png", "--values", "1,2"}, "--values"},
+      {{"--out", "x.png", "--values", "1,2,3,4"}, "--values"},
+      {{"--out", "x.png", "--values", "1,2,2147483648"}, "--values"},
+      {{"--out", "x.png", "--values", "1,,3"}, "--values"},
+      {{"--out", "x.png", "--axis", "w"}, "--axis"},
+      {{"--out", "x.png", "--angle", "1.5"}, "--angle"},
+      {{"--out", "x.png", "--angle", "90"}, "--angle"},
+      {{"--out", "x.png", "--size", "0x10"}, "--size"},
+      {{"--out", "x.png", "--size", "8193x10"}, "--size"},
+      {{"--out", "x.png", "--size", "100"}, "--size"},
+      {{"--out", "x.png", "--bogus"}, "--bogus"},
+  };
+  for (const auto& c : cases) {
+    SnapshotOptions o;
+    const std::string error = ParseSnapshotArgs(c.args, o);
+    EXPECT_NE(error.find(c.named), std::string::npos) << "error \"" << error << "\" should name " << c.named;
+  }
+}
