@@ -5,17 +5,15 @@
 
 #include "platform/text1252.h"
 
-namespace {
-const std::string& DecimalSeparator() {
+const std::string& LocaleDecimalSeparator() {
   static const std::string separator = [] {
     const std::string s = Win1252(QLocale::system().decimalPoint().toStdString());
     return s.empty() ? std::string(".") : s;
   }();
   return separator;
 }
-}  // namespace
 
-std::string FormatTwoDecimals(long double value) {
+std::string FormatTwoDecimals(long double value, const std::string& separator) {
   char buffer[64];
   // to_chars ignores the C locale, so the separator is always '.' here and is swapped
   // for the user's below.
@@ -24,6 +22,6 @@ std::string FormatTwoDecimals(long double value) {
   std::string text(buffer, end);
   if (text == "-0.00") text = "0.00";
   const size_t point = text.find('.');
-  if (point != std::string::npos) text.replace(point, 1, DecimalSeparator());
+  if (point != std::string::npos) text.replace(point, 1, separator);
   return text;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cmath>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -78,4 +79,43 @@ TEST(SnapshotTool, NoDisplayOrUnwritableFileFailsWithStatus1AndNoFile) {
   EXPECT_TRUE(run.stdErr.contains("cannot write")) << run.stdErr.toStdString();
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0)
       << "no partial or temporary file is left";
+}
+
+// The half axes of example 7.3 are printed with the locale's decimal separator: a point
+// and a comma locale give pictures that differ only where the two numbers stand.
+TEST(SnapshotTool, NumbersFollowTheLocaleOfTheEnvironment) {
+  QTemporaryDir dir;
+  QImage images[2];
+  const char* locales[2] = {"C", "de_DE.UTF-8"};
+  for (int k = 0; k < 2; ++k) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("LANG");
+    env.remove("LC_NUMERIC");
+    env.insert("LC_ALL", locales[k]);
+    const QString out = dir.filePath(QString("numbers%1.png").arg(k));
+    const ToolRun run = Snapshot({"--out", out, "--example", "7.3", "--size", "1280x800"}, env);
+    ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    images[k] = QImage(out);
+  }
+  // Where scene point (x, y, 0) lands: 50 degrees of view at a distance of 30.
+  const double halfHeight = 30 * std::tan(25 * M_PI / 180);
+  auto pixel = [&](double x, double y) {
+    return QPoint(int(640 + x / (halfHeight * 1.6) * 640), int(400 - y / halfHeight * 400));
+  };
+  const QRect numberA(pixel(6.5, -10) - QPoint(2, 16), QSize(50, 22));
+  const QRect numberB(pixel(6.5, -10.8) - QPoint(2, 16), QSize(50, 22));
+  int inA = 0, inB = 0, outside = 0;
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1280; ++x)
+      if (images[0].pixel(x, y) != images[1].pixel(x, y)) {
+        if (numberA.contains(x, y))
+          ++inA;
+        else if (numberB.contains(x, y))
+          ++inB;
+        else
+          ++outside;
+      }
+  EXPECT_GT(inA, 0) << "6.00 against 6,00";
+  EXPECT_GT(inB, 0) << "4.00 against 4,00";
+  EXPECT_EQ(outside, 0);
 }

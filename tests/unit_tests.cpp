@@ -180,3 +180,21 @@ TEST(SnapshotArgs, BadCommandLinesNameTheArgument) {
     EXPECT_NE(error.find(c.named), std::string::npos) << "error \"" << error << "\" should name " << c.named;
   }
 }
+
+TEST(NumberFormat, TwoDecimalsWithTheSeparatorAndNoNegativeZero) {
+  // The half axes of the ellipse example: A = 6 + 0.1 * Value1 in extended precision.
+  const struct {
+    int32_t value1;
+    const char* point;
+    const char* comma;
+  } cases[] = {{0, "6.00", "6,00"},     {5, "6.50", "6,50"},           {-60, "0.00", "0,00"},
+               {-70, "-1.00", "-1,00"}, {-63, "-0.30", "-0,30"},       {1000, "106.00", "106,00"},
+               {INT32_MIN, "-214748358.80", "-214748358,80"}};
+  for (const auto& c : cases) {
+    const long double a = 6 + 0.1L * c.value1;
+    EXPECT_EQ(FormatTwoDecimals(a, "."), c.point) << "Value1 = " << c.value1;
+    EXPECT_EQ(FormatTwoDecimals(a, ","), c.comma) << "Value1 = " << c.value1;
+  }
+  EXPECT_EQ(FormatTwoDecimals(4 + 0.1L * -3, "."), "3.70");
+  EXPECT_EQ(FormatTwoDecimals(-0.004L, "."), "0.00");
+}

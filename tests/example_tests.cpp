@@ -1,0 +1,208 @@
+// Examples 7.1 to 7.5 drawn with the viewer's frame routine and probed in pixels. Each
+// expected colour follows from OpenGL's lighting equation (colour = emission + global
+// ambient x material ambient + per light: ambient x material ambient + diffuse x
+// material diffuse x max(n.L, 0) + specular x material specular x max(n.h, 0)^shininess,
+// clamped to 1), worked out beside the test.
+#include <cmath>
+#include <set>
+
+#include "tests/render_fixture.h"
+
+namespace {
+class Example : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetViewerState(); }
+  static void TearDownTestSuite() { shared.reset(); }
+  FrameRenderer& R() {
+    if (!shared) shared = std::make_unique<FrameRenderer>(640, 400);
+    shared->MakeCurrent();
+    return *shared;
+  }
+  QImage Draw(int8_t example, TControlValues values) { return R().Draw(example, values); }
+  QImage Draw(int8_t example, int v1, int v2, int v3) {
+    TControlValues values;
+    values.Wert1 = v1;
+    values.Wert2 = v2;
+    values.Wert3 = v3;
+    return Draw(example, values);
+  }
+  static std::unique_ptr<FrameRenderer> shared;
+};
+std::unique_ptr<FrameRenderer> Example::shared;
+
+int Channel(double intensity) { return static_cast<int>(std::lround(std::min(1.0, intensity) * 255)); }
+
+// Distinct colours in a square of `half` pixels around p.
+int DistinctColours(const QImage& image, QPoint p, int half) {
+  std::set<QRgb> colours;
+  for (int y = p.y() - half; y <= p.y() + half; ++y)
+    for (int x = p.x() - half; x <= p.x() + half; ++x) colours.insert(image.pixel(x, y));
+  return static_cast<int>(colours.size());
+}
+
+// Rotation of v by `degrees` about `axis` (Rodrigues), as glRotatef turns it.
+void Rotate(double degrees, double ax, double ay, double az, double v[3]) {
+  const double n = std::sqrt(ax * ax + ay * ay + az * az);
+  ax /= n, ay /= n, az /= n;
+  const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+  const double dot = ax * v[0] + ay * v[1] + az * v[2];
+  const double cross[3] = {ay * v[2] - az * v[1], az * v[0] - ax * v[2], ax * v[1] - ay * v[0]};
+  for (int k = 0; k < 3; ++k) v[k] = v[k] * c + cross[k] * s + (k == 0 ? ax : k == 1 ? ay : az) * dot * (1 - c);
+}
+}  // namespace
+
+// 7.1: on black, the left cube unlit white; the right one lit by light 0 from the viewer
+// (n.L = 1 on the front face): 0.2 x 0.2 + 0.8 x 1 = 0.84, that is 214 grey.
+TEST_F(Example, CubesUnlitAndLitOnBlack) {
+  ViewerState.ShowAxes = true;  // erased by the example's own clear
+  const QImage image = Draw(1, DefaultsFor(1));
+  EXPECT_TRUE(ColourNear(image, QPoint(3, 3), kBlack, 0));
+  EXPECT_TRUE(ColourNear(image, R().Project(-5, 0, 2.5), kWhite, 0));
+  EXPECT_TRUE(ColourNear(image, R().Project(5, 0, 2.5), {214, 214, 214}));
+  // Unrotated at rest (angle 0 about the zero axis): the corners of the front faces.
+  EXPECT_TRUE(ColourNear(image, R().Project(-5 + 2.3, 2.3, 2.5), kWhite, 0));
+  EXPECT_TRUE(ColourNear(image, R().Project(5 - 2.3, -2.3, 2.5), {214, 214, 214}));
+  EXPECT_TRUE(ColourNear(image, R().Project(5 + 2.7, 0, 2.5), kBlack, 0));
+  // The title is white now, and no black title or axis shows through.
+  EXPECT_GT(CountColour(image, QRect(R().Project(-6, 10) - QPoint(2, 20), QSize(200, 26)), kWhite, 0), 100);
+  EXPECT_EQ(CountColour(image, image.rect(), {255, 0, 0}, 0), 0);
+  EXPECT_EQ(Draw(1, 1000, -5, 7), image) << "the values change nothing";
+}
+
+// 7.2: light 1 white, material (0, 0.5, 0), specular white, shininess 128, global ambient
+// 0.2. Ambient share 0.2 x 0.5 + 1 x 0.5 = 0.6 green everywhere. A point whose normal is
+// 70 degrees from +z gets 0.5 x cos 70 = 0.171 diffuse from the directional light on the
+// left; on the right the point light 5 in front of the centre does not reach it
+// (n . (L - P) = 5 cos 70 - 3 < 0).
+TEST_F(Example, DirectionalLightReachesWhatThePointLightCannot) {
+  const double s = std::sin(70 * M_PI / 180), c = std::cos(70 * M_PI / 180);
+  const QImage image = Draw(2, DefaultsFor(2));
+  EXPECT_TRUE(ColourNear(image, R().Project(-5, 3 * s, 3 * c), {0, Channel(0.6 + 0.5 * c), 0}, 3));
+  EXPECT_TRUE(ColourNear(image, R().Project(5, 3 * s, 3 * c), {0, Channel(0.6), 0}, 2));
+  // Facing the light (n.L = 1): green saturates, and the white highlight (n.h near 1)
+  // adds red and blue.
+  for (double x : {-5.0, 5.0}) {
+    const Rgb centre = PixelAt(image, R().Project(x, 0, 3));
+    EXPECT_EQ(centre.g, 255);
+    EXPECT_GT(std::min(centre.r, centre.b), 220);
+  }
+}
+
+// Value1 = 50 turns the directional light to (10, 0, 5): the +x side of the left sphere
+// saturates green (n.L = 0.99), the -x side gets no direct light.
+TEST_F(Example, Value1MovesTheLitSideTowardsPlusX) {
+  const double s = std::sin(70 * M_PI / 180), c = std::cos(70 * M_PI / 180);
+  const QImage image = Draw(2, 50, 0, 10);
+  EXPECT_TRUE(ColourNear(image, R().Project(-5 + 3 * s, 0, 3 * c), {0, 255, 0}, 0));
+  EXPECT_TRUE(ColourNear(image, R().Project(-5 - 3 * s, 0, 3 * c), {0, Channel(0.6), 0}, 2));
+}
+
+// Counts are 5 x Value3 + 50 in 32 bits: below 2 no sphere, above 256 drawn with 256.
+TEST_F(Example, SphereCountsAreBounded) {
+  const struct {
+    int value3;
+    bool drawn;
+  } cases[] = {{-10, false}, {-9, true}, {41, true}, {42, true}, {1000000, true}, {2147483647, false},
+               {-2147483648, false}};
+  for (const auto& c : cases) {
+    const QImage image = Draw(2, 0, 0, c.value3);
+    const Rgb centre = PixelAt(image, R().Project(-5, 0, 3));
+    EXPECT_EQ(centre.b != 230, c.drawn) << "Value3 = " << c.value3;
+    EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
+  }
+}
+
+// 7.3: the light sits inside its grey marker, so the marker gets only the ambient share:
+// 0.2 x 0.5 + 1 x 0.5 = 0.6, an even 153 grey, wherever the light is.
+TEST_F(Example, MarkerFollowsTheEllipse) {
+  const struct {
+    float angle;
+    int v1, v2;
+    double x, y;
+  } cases[] = {{0, 0, 0, 6, 0},     {90, 0, 0, 0, 4},  {180, 0, 0, -6, 0}, {270, 0, 0, 0, -4},
+               {0, -60, 0, 0, 0},   {0, -70, 0, -1, 0}, {0, 5, 0, 6.5, 0}, {90, 0, -30, 0, 1}};
+  ViewerState.Rotating = true;
+  for (const auto& c : cases) {
+    ViewerState.RotationAngle = c.angle;
+    const QImage image = Draw(3, c.v1, c.v2, 10);
+    const QPoint marker = R().Project(c.x, c.y, 10);
+    SCOPED_TRACE(testing::Message() << "angle " << c.angle << " Value1 " << c.v1 << " Value2 " << c.v2);
+    EXPECT_TRUE(ColourNear(image, marker, {153, 153, 153}, 1));
+    EXPECT_TRUE(ColourNear(image, marker + QPoint(2, 1), {153, 153, 153}, 1)) << "an even grey";
+  }
+}
+
+// 7.4: at angle a the light and its grey marker stand at (5 cos a, 5 sin a, 2); the cone
+// shows its dark green outside and, through the open base, its dark red inside.
+TEST_F(Example, LightCirclesTheTwoColouredCone) {
+  ViewerState.Rotating = true;
+  for (float angle : {0.0f, 180.0f, 270.0f, 360.0f + 45.0f}) {
+    ViewerState.RotationAngle = angle;
+    const QImage image = Draw(11, DefaultsFor(11));
+    const double a = angle * M_PI / 180;
+    EXPECT_TRUE(ColourNear(image, R().Project(5 * std::cos(a), 5 * std::sin(a), 2), {153, 153, 153}, 1))
+        << "angle " << angle;
+  }
+  // The cone's local frame: turned 220 degrees about (1, 1, 1) after a shift of 2 along x.
+  auto world = [](double x, double y, double z) {
+    double v[3] = {x + 2, y, z};
+    Rotate(220, 1, 1, 1, v);
+    return std::array<double, 3>{v[0], v[1], v[2]};
+  };
+  ViewerState.RotationAngle = 0;
+  const QImage image = Draw(11, DefaultsFor(11));
+  // Half-way up, on the side whose outward normal (4 cos p, 4 sin p, 2) faces the viewer
+  // most; the light's ambient alone gives 0.6 of the material's colour.
+  int bestOutside = 0;
+  double bestZ = -2;
+  for (int k = 0; k < 36; ++k) {
+    const double p = k * M_PI / 18;
+    const auto base = world(0, 0, 0);
+    const auto tip = world(4 * std::cos(p), 4 * std::sin(p), 2);
+    const double nz = (tip[2] - base[2]) / std::sqrt(16 + 4);
+    if (nz > bestZ) bestZ = nz, bestOutside = k;
+  }
+  const double p = bestOutside * M_PI / 18;
+  const auto outside = world(std::cos(p), std::sin(p), 2);
+  const Rgb green = PixelAt(image, R().Project(outside[0], outside[1], outside[2]));
+  EXPECT_GE(green.g, 153 - 2);
+  EXPECT_EQ(green.r, green.b) << "only white highlights add red and blue";
+  EXPECT_GT(green.g, green.r + 60);
+  // Looking into the open base: the inside, lit from the back side, in dark red.
+  const auto baseCentre = world(0, 0, 0.2);
+  const Rgb red = PixelAt(image, R().Project(baseCentre[0], baseCentre[1], baseCentre[2]));
+  EXPECT_GE(red.r, 153 - 2);
+  EXPECT_EQ(red.g, red.b);
+  EXPECT_GT(red.r, red.g + 60);
+}
+
+// 7.5: the same sphere flat (one colour per facet) and smooth (a gradient); the light is
+// set before the rotation, so it keeps its place while the spheres turn.
+TEST_F(Example, FlatAndSmoothSpheresUnderALightThatStaysPut) {
+  const QImage image = Draw(12, DefaultsFor(12));
+  // Towards the light at (5, 5, 5) from each centre, away from the highlight.
+  const int flat = DistinctColours(image, R().Project(-5 + 1.2, 1.2, 2.5), 20);
+  const int smooth = DistinctColours(image, R().Project(5 + 1.2, 1.2, 2.5), 20);
+  EXPECT_LT(flat, 30);
+  EXPECT_GT(smooth, 4 * flat);
+
+  // 20 slices about the sphere's axis z: a turn of 90 degrees about z maps the mesh onto
+  // itself, so with the light fixed the picture must not change; a light that turned
+  // with the sphere would move the highlight from upper right to upper left.
+  ViewerState.Rotating = true;
+  ViewerState.RotationAxis[2] = 1;
+  ViewerState.RotationAngle = 90;
+  const QImage turned = Draw(12, DefaultsFor(12));
+  int differing = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const Rgb a = PixelAt(image, {x, y}), b = PixelAt(turned, {x, y});
+      if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2) ++differing;
+    }
+  EXPECT_LT(differing, 40);
+  // Value1 = -10 takes the light's x offset away: the highlight moves to the top.
+  const QImage moved = Draw(12, -10, 0, 10);
+  EXPECT_NE(moved, image);
+}
+
+int main(int argc, char** argv) { return RunRenderTests(argc, argv); }
