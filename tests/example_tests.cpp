@@ -205,4 +205,125 @@ TEST_F(Example, FlatAndSmoothSpheresUnderALightThatStaysPut) {
   EXPECT_NE(moved, image);
 }
 
+
+// 7.6: inside the 15-degree cone the spot adds light 2's white ambient to the global 0.2
+// on the red material (1.2, clamped: full red); the diffuse share is negligible since the
+// normals are 0.00125 long; outside only the global ambient 0.2 is left (51 red).
+TEST_F(Example, SpotlightDiscOnThePlane) {
+  const Rgb full{255, 0, 0}, dark{51, 0, 0};
+  const QImage image = Draw(13, DefaultsFor(13));
+  EXPECT_TRUE(ColourNear(image, R().Project(0, 0), full));
+  EXPECT_TRUE(ColourNear(image, R().Project(0.6, 0), full)) << "the disc's radius is 3 tan 15 = 0.80";
+  EXPECT_TRUE(ColourNear(image, R().Project(0, -0.6), full));
+  EXPECT_TRUE(ColourNear(image, R().Project(1.0, 0), dark));
+  EXPECT_TRUE(ColourNear(image, R().Project(-4.5, 2), dark));
+  const int disc = CountColour(image, image.rect(), full);
+
+  // Value1 = 20 tilts the beam by 45 degrees: its axis meets the plane at x = 3, and the
+  // cone reaches from x = 3 tan 30 = 1.73 to beyond the plane's edge.
+  const QImage tilted = Draw(13, 20, 0, 10);
+  EXPECT_TRUE(ColourNear(tilted, R().Project(3, 0), full));
+  EXPECT_TRUE(ColourNear(tilted, R().Project(2, 0), full));
+  EXPECT_TRUE(ColourNear(tilted, R().Project(1.4, 0), dark));
+  EXPECT_TRUE(ColourNear(tilted, R().Project(0, 0), dark));
+
+  // Value3 = 35 puts the light above the upper edge: half the disc falls off the plane.
+  const QImage edge = Draw(13, 0, 0, 35);
+  EXPECT_TRUE(ColourNear(edge, R().Project(0, 2.3), full));
+  EXPECT_TRUE(ColourNear(edge, R().Project(0, 2.8), kCream));
+  const double share = double(CountColour(edge, edge.rect(), full)) / disc;
+  EXPECT_NEAR(share, 0.5, 0.1);
+
+  // Value2 = -40 puts the light under the plane, pointing away: no spot at all.
+  const QImage below = Draw(13, 0, -40, 10);
+  EXPECT_EQ(CountColour(below, below.rect(), full), 0);
+  EXPECT_TRUE(ColourNear(below, R().Project(0, 0), dark));
+}
+
+namespace {
+// One colour channel of a lit vertex: global ambient and the light's ambient on the
+// material's ambient, the light's diffuse on the material's diffuse by n.L.
+int Lit(double globalAmbient, double lightAmbient, double materialAmbient, double lightDiffuse,
+        double materialDiffuse, double nDotL) {
+  return Channel(globalAmbient * materialAmbient + lightAmbient * materialAmbient +
+                 lightDiffuse * materialDiffuse * std::max(0.0, nDotL));
+}
+}  // namespace
+
+// 7.7: the lower ellipsoid, lit by the directional light along -z, at the mesh vertex
+// whose normal is 72 degrees from +z (the 50 stacks are 3.6 degrees apart): n.L = n.h =
+// cos 72, so no highlight; global ambient black.
+TEST_F(Example, BodyColoursFollowMaterialAndLight) {
+  const double c = std::cos(72 * M_PI / 180), s = std::sin(72 * M_PI / 180);
+  const QPoint probe = R().Project(-6 + 1.5 * s, -3, 1.5 * c);
+  const struct {
+    int material, light;
+    Rgb expected;
+  } cases[] = {
+      {1, 0, {Lit(0, 1, 0.5, 1, 1, c), 0, 0}},                                   // red under white
+      {0, 3, {0, 0, Lit(0, 0.5, 0.3, 1, 0.5, c)}},                               // grey under blue
+      {2, 2, {0, Lit(0, 0.5, 0.5, 1, 1, c), 0}},                                 // green under green
+      {3, 1, {0, 0, 0}},                                                         // blue under red
+      {0, 0, {Lit(0, 1, 0.3, 1, 0.5, c), Lit(0, 1, 0.3, 1, 0.5, c), Lit(0, 1, 0.3, 1, 0.5, c)}},
+      {4, 9, {Lit(0, 1, 0.3, 1, 0.5, c), Lit(0, 1, 0.3, 1, 0.5, c), Lit(0, 1, 0.3, 1, 0.5, c)}},  // kept
+  };
+  for (const auto& k : cases) {
+    const QImage image = Draw(21, k.material, k.light, 0);
+    EXPECT_TRUE(ColourNear(image, probe, k.expected)) << "Value1 " << k.material << ", Value2 " << k.light;
+  }
+}
+
+// The material vectors are shared: 7.9's chrome (ambient 0.25, diffuse 0.4) stays in
+// them when 7.7 is shown with a Value1 outside 0..3.
+TEST_F(Example, ChromeFromExample79ShowsInExample77) {
+  const double c = std::cos(72 * M_PI / 180), s = std::sin(72 * M_PI / 180);
+  Draw(23, 5, 0, 0);
+  const QImage image = Draw(21, 4, 0, 0);
+  const int grey = Lit(0, 1, 0.25, 1, 0.4, c);
+  EXPECT_TRUE(ColourNear(image, R().Project(-6 + 1.5 * s, -3, 1.5 * c), {grey, grey, grey}));
+}
+
+// 7.8: the front ambient tracks the mixed colour. Value1 = 10 gives ambient (1, 0, 0):
+// global 0.2 + light 1's ambient 1 make red 1.2, so every visible side is full red, with
+// grey diffuse added on the lit side. With all zeros the ambient is black and the sides
+// turned away from the light (5, 5, 5) are black.
+TEST_F(Example, TeapotAmbientTracksTheMixedColour) {
+  const QPoint topLeft = R().Project(-5, 3.5), bottomRight = R().Project(5, -3);
+  const QRect teapot(topLeft, bottomRight);
+  const QImage red = Draw(22, 10, 0, 0);
+  int body = 0, notRed = 0;
+  for (int y = teapot.top(); y <= teapot.bottom(); ++y)
+    for (int x = teapot.left(); x <= teapot.right(); ++x) {
+      const Rgb p = PixelAt(red, {x, y});
+      if (p.r == 255 && p.g == 255 && p.b == 230) continue;  // background
+      ++body;
+      if (p.r != 255 || p.g != p.b) ++notRed;
+    }
+  EXPECT_GT(body, 5000);
+  EXPECT_EQ(notRed, 0);
+
+  const QImage plain = Draw(22, 0, 0, 0);
+  EXPECT_GT(CountColour(plain, teapot, kBlack, 0), 200);
+  EXPECT_EQ(CountColour(plain, teapot, {255, 0, 0}, 0), 0);
+}
+
+// 7.9: the sphere's point facing the viewer under light 1 from (5, 5, 5): n.L = 1/sqrt 3;
+// the ambient share is the material's ambient x (1 + 0.2); the highlight is negligible
+// there (n.h = 0.89, raised to 51.2 or 32).
+TEST_F(Example, GoldAgainstBlackPlastic) {
+  const double nDotL = 1 / std::sqrt(3.0);
+  const QPoint probe = R().Project(-8, 3, 3);
+  const QImage gold = Draw(23, 0, 0, 0);
+  EXPECT_TRUE(ColourNear(gold, probe,
+                         {Lit(0.2, 1, 0.247, 1, 0.752, nDotL), Lit(0.2, 1, 0.2, 1, 0.61, nDotL),
+                          Lit(0.2, 1, 0.075, 1, 0.226, nDotL)},
+                         3));
+  const QImage plastic = Draw(23, 6, 0, 0);
+  const Rgb dark = PixelAt(plastic, probe);
+  EXPECT_LE(std::max({dark.r, dark.g, dark.b}), 6);
+  EXPECT_EQ(dark.r, dark.b);
+  // 7 is no material: black plastic stays.
+  EXPECT_EQ(Draw(23, 7, 0, 0), plastic);
+}
+
 int main(int argc, char** argv) { return RunRenderTests(argc, argv); }

@@ -2,6 +2,10 @@
 // OpenGL queries.
 #include <GL/glu.h>
 
+#include <cstring>
+#include <functional>
+
+#include "examples/examples.h"
 #include "gltools/gltools.h"
 #include "platform/text1252.h"
 #include "tests/render_fixture.h"
@@ -259,6 +263,136 @@ TEST_F(Frame, EmptyClientAreasDrawWithoutError) {
       DrawFrame(w, h, DefaultsFor(0));
       EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR)) << w << "x" << h;
     }
+}
+
+namespace {
+// A point function of the test's own: records each call and bends the square so that
+// no two normals agree.
+struct Call {
+  float u, v;
+};
+std::vector<Call> calls;
+void RecordingPoint(const float* params, int count, float u, float v, float& x, float& y, float& z) {
+  EXPECT_EQ(count, 1);
+  calls.push_back({u, v});
+  x = u * params[0];
+  y = v * params[0];
+  z = u * v;
+}
+
+// The triangles OpenGL receives, through feedback mode: each as three window-space
+// vertices with their lit colours.
+struct Triangle {
+  float x[3], y[3], z[3], red[3];
+};
+std::vector<Triangle> Feedback(const std::function<void()>& draw) {
+  static std::vector<GLfloat> buffer(4000000);
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  draw();
+  const GLint n = glRenderMode(GL_RENDER);
+  EXPECT_GE(n, 0) << "feedback buffer overflow";
+  std::vector<Triangle> triangles;
+  for (GLint i = 0; i < n;) {
+    EXPECT_EQ(buffer[i], GL_POLYGON_TOKEN);
+    EXPECT_EQ(buffer[i + 1], 3.0f);
+    Triangle t;
+    for (int k = 0; k < 3; ++k) {
+      const GLfloat* v = &buffer[i + 2 + k * 7];  // x, y, z, r, g, b, a
+      t.x[k] = v[0], t.y[k] = v[1], t.z[k] = v[2], t.red[k] = v[3];
+    }
+    triangles.push_back(t);
+    i += 2 + 3 * 7;
+  }
+  return triangles;
+}
+
+// The plane example's view of the mesh: an orthographic box around it, light 0 along +z
+// with a diffuse of 1 on a white material, so that red = 0.04 + n.z for each vertex.
+void MeshSetUp() {
+  glViewport(0, 0, 120, 60);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-6, 6, -3, 3, -2, 2);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const GLfloat white[4] = {1, 1, 1, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+}
+}  // namespace
+
+TEST_F(Frame, SurfaceMeshCallsThePointFunctionInUMajorOrderAndDrawsOneStripPerStep) {
+  FrameRenderer r(120, 60);
+  MeshSetUp();
+  const float size[1] = {2};
+  calls.clear();
+  const auto triangles = Feedback([&] { DrawSurfaceMesh(1, 1, size, 1, RecordingPoint); });
+  ASSERT_EQ(calls.size(), 4u);
+  const float order[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(calls[k].u, order[k][0]);
+    EXPECT_EQ(calls[k].v, order[k][1]);
+  }
+  EXPECT_EQ(triangles.size(), 2u) << "one strip of four vertices";
+  // The last normal sent is the far corner's: (P[0][1] - P[1][1]) x (P[1][0] - P[1][1])
+  // with P = (2u, 2v, uv): (-2, 0, -1) x (0, -2, -1) = (-2, -2, 4).
+  GLfloat normal[3];
+  glGetFloatv(GL_CURRENT_NORMAL, normal);
+  EXPECT_EQ(normal[0], -2.0f);
+  EXPECT_EQ(normal[1], -2.0f);
+  EXPECT_EQ(normal[2], 4.0f);
+
+  // Counts above 200 are 200; 0 draws nothing and calls nothing.
+  calls.clear();
+  const auto clamped = Feedback([&] { DrawSurfaceMesh(500, 3, size, 1, RecordingPoint); });
+  const std::vector<Call> clampedCalls = calls;
+  calls.clear();
+  const auto exact = Feedback([&] { DrawSurfaceMesh(200, 3, size, 1, RecordingPoint); });
+  ASSERT_EQ(clampedCalls.size(), calls.size());
+  EXPECT_EQ(calls.size(), 201u * 4u);
+  for (size_t k = 0; k < calls.size(); ++k) EXPECT_TRUE(clampedCalls[k].u == calls[k].u && clampedCalls[k].v == calls[k].v);
+  ASSERT_EQ(clamped.size(), exact.size());
+  EXPECT_EQ(exact.size(), 200u * 2u * 3u);
+  EXPECT_EQ(std::memcmp(clamped.data(), exact.data(), exact.size() * sizeof(Triangle)), 0);
+  calls.clear();
+  EXPECT_TRUE(Feedback([&] { DrawSurfaceMesh(0, 5, size, 1, RecordingPoint); }).empty());
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Frame, PlaneOfTheSpotlightExample) {
+  FrameRenderer r(120, 60);
+  MeshSetUp();
+  const float size[2] = {10, 5};
+  const auto triangles = Feedback([&] { DrawSurfaceMesh(200, 200, size, 2, PlanePoint); });
+  ASSERT_EQ(triangles.size(), 200u * 400u);
+  // Window x = (X + 6) / 12 * 120, y = (Y + 3) / 6 * 60: the corners (-5, -2.5), (5, 2.5).
+  float minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  int facingAway = 0, wrongNormal = 0;
+  for (const Triangle& t : triangles) {
+    for (int k = 0; k < 3; ++k) {
+      minX = std::min(minX, t.x[k]), maxX = std::max(maxX, t.x[k]);
+      minY = std::min(minY, t.y[k]), maxY = std::max(maxY, t.y[k]);
+      // Global ambient 0.2 x 0.2 plus light 0's diffuse 1 x n.z: every normal is 0.00125 along z.
+      if (std::abs(t.red[k] - (0.04f + 0.00125f)) > 1e-5f) ++wrongNormal;
+    }
+    const float area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+    if (area <= 0) ++facingAway;
+  }
+  EXPECT_FLOAT_EQ(minX, 10.0f);
+  EXPECT_FLOAT_EQ(maxX, 110.0f);
+  EXPECT_FLOAT_EQ(minY, 5.0f);
+  EXPECT_FLOAT_EQ(maxY, 55.0f);
+  EXPECT_EQ(wrongNormal, 0);
+  EXPECT_EQ(facingAway, 0) << "all triangles face +z";
+  GLfloat normal[3];
+  glGetFloatv(GL_CURRENT_NORMAL, normal);
+  EXPECT_NEAR(normal[2], 0.00125f, 1e-8f);
+  // The plane's points run in steps of 0.05 along x and 0.025 along y.
+  float x, y, z;
+  PlanePoint(size, 2, 1.0f / 200, 199.0f / 200, x, y, z);
+  EXPECT_FLOAT_EQ(x, -4.95f);
+  EXPECT_FLOAT_EQ(y, 2.475f);
+  EXPECT_EQ(z, 0.0f);
 }
 
 int main(int argc, char** argv) { return RunRenderTests(argc, argv); }

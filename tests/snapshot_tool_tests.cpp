@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <cmath>
+#include <tuple>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -118,4 +119,20 @@ TEST(SnapshotTool, NumbersFollowTheLocaleOfTheEnvironment) {
   EXPECT_GT(inA, 0) << "6.00 against 6,00";
   EXPECT_GT(inB, 0) << "4.00 against 4,00";
   EXPECT_EQ(outside, 0);
+}
+
+// Example 7.7's light colours start at zero and are written only by Value2 = 0..3; in a
+// process where none was chosen, the bodies under the black lights are black.
+TEST(SnapshotTool, LightColoursNeverChosenLeaveTheBodiesBlack) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("black.png");
+  const ToolRun run = Snapshot({"--out", out, "--example", "7.7", "--values", "1,7,0", "--size", "1280x800"});
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QImage image(out);
+  const double halfHeight = 30 * std::tan(25 * M_PI / 180);
+  for (auto [x, y, z] : {std::tuple{0.0, -3.0, 1.5}, {0.0, 3.0, 1.5}, {-6.0, -3.0, 1.5}, {-6.0, 3.0, 1.5}}) {
+    const double scale = 30 / (30 - z);  // nearer points spread out
+    const QPoint p(int(640 + x * scale / (halfHeight * 1.6) * 640), int(400 - y * scale / halfHeight * 400));
+    EXPECT_EQ(image.pixelColor(p), QColor(0, 0, 0)) << x << ", " << y;
+  }
 }
