@@ -1,6 +1,7 @@
 #include "app/form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -81,7 +82,10 @@ TForm1::~TForm1() {
 
 void TForm1::CreateMenu() {
   QMenuBar* bar = menuBar();
-  bar->setFont(QFont());  // menus keep the system's menu font
+  // The menus keep the system's menu font, not the form's 19-pixel Arial.
+  QFont menuFont = QApplication::font(bar);
+  menuFont.setResolveMask(QFont::AllPropertiesResolved);
+  bar->setFont(menuFont);
   struct Item {
     const char* name;
     const char* caption;
