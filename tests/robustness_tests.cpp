@@ -1,0 +1,143 @@
+// Whatever a user types, every frame draws without an OpenGL error and leaves OpenGL as
+// it found it: every example over extreme values, window sizes and angles.
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cmath>
+#include <tuple>
+#include <fstream>
+
+#include "tests/render_fixture.h"
+
+namespace {
+constexpr int8_t kAllCodes[] = {0, 1, 2, 3, 11, 12, 13, 21, 22, 23, 31};
+
+const int32_t kValues[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1, 0,
+                           1,         3,           4,   6,   7,   10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
+
+// Draws a frame and reports what it left behind: a GL error, a pushed attribute, an
+// unbalanced matrix stack (7.6 leaves its rotation on the one modelview matrix, which
+// the next frame reloads, so the depth stays one).
+::testing::AssertionResult FrameIsClean(FrameRenderer& r, int8_t example, const TControlValues& values,
+                                        bool perspective) {
+  r.Draw(example, values, perspective);
+  GLint attrib = -1, modelview = -1, projection = -1;
+  const GLenum error = glGetError();
+  glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &attrib);
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelview);
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projection);
+  if (error == GL_NO_ERROR && attrib == 0 && modelview == 1 && projection == 1)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "example " << int(example) << " values (" << values.Wert1 << ", "
+                                       << values.Wert2 << ", " << values.Wert3 << ") "
+                                       << (perspective ? "perspective" : "parallel") << ": GL error 0x" << std::hex
+                                       << error << std::dec << ", attribute stack " << attrib << ", modelview "
+                                       << modelview << ", projection " << projection;
+}
+
+class Robustness : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetViewerState(); }
+};
+
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+}  // namespace
+
+TEST_F(Robustness, EveryExampleSurvivesEveryValue) {
+  FrameRenderer r(160, 100);
+  const auto start = std::chrono::steady_clock::now();
+  for (bool perspective : {true, false})
+    for (int8_t code : kAllCodes) {
+      const TControlValues defaults = DefaultsFor(code);
+      for (int32_t v : kValues)
+        for (int which = 0; which < 3; ++which) {
+          TControlValues values = defaults;
+          (which == 0 ? values.Wert1 : which == 1 ? values.Wert2 : values.Wert3) = v;
+          ASSERT_TRUE(FrameIsClean(r, code, values, perspective));
+        }
+      // A few diagonals: all three values alike, and mixed extremes.
+      for (auto [a, b, c] : {std::tuple{INT32_MIN, INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX, INT32_MAX},
+                             {-60, -40, -10}, {-70, -30, 42}, {INT32_MAX, INT32_MIN, 41}, {7, 4, 1000000000}}) {
+        TControlValues values;
+        values.Wert1 = a, values.Wert2 = b, values.Wert3 = c;
+        ASSERT_TRUE(FrameIsClean(r, code, values, perspective));
+      }
+    }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("value sweep: %.1f s\n", seconds);
+}
+
+TEST_F(Robustness, EveryExampleDrawsAtAnySize) {
+  for (auto [w, h] : {std::pair{1, 1}, {1, 2000}, {2000, 1}, {3840, 2160}}) {
+    FrameRenderer r(w, h);
+    for (bool perspective : {true, false})
+      for (int8_t code : kAllCodes) ASSERT_TRUE(FrameIsClean(r, code, DefaultsFor(code), perspective)) << w << "x" << h;
+  }
+  // A minimised window: no height (or no width) at all.
+  FrameRenderer r(64, 64);
+  for (auto [w, h] : {std::pair{64, 0}, {0, 64}})
+    for (bool perspective : {true, false})
+      for (int8_t code : kAllCodes) {
+        ViewerState.CurrentExample = code;
+        ViewerState.PerspectiveProjection = perspective;
+        r.MakeCurrent();
+        DrawFrame(w, h, DefaultsFor(code));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << int(code) << " at " << w << "x" << h;
+      }
+}
+
+TEST_F(Robustness, HugeAnglesAndSpeedsOnlyMoveTheAngle) {
+  FrameRenderer r(160, 100);
+  ViewerState.Rotating = true;
+  ViewerState.RotationAxis[0] = ViewerState.RotationAxis[1] = ViewerState.RotationAxis[2] = 1;
+  for (int32_t speed : {INT32_MIN, INT32_MAX}) {
+    ViewerState.RotationAngle = 0;
+    for (int tick = 0; tick < 300; ++tick) {
+      AdvanceRotation();
+      ASSERT_TRUE(std::isfinite(ViewerState.RotationAngle));
+      ViewerState.ShowAxes = tick % 2 == 0;
+      const int8_t code = kAllCodes[tick % 11];
+      TControlValues values = DefaultsFor(code);
+      values.Speed = speed;
+      ASSERT_TRUE(FrameIsClean(r, code, values, tick % 3 != 0));
+    }
+    EXPECT_EQ(ViewerState.Speed, speed);
+    EXPECT_TRUE(ViewerState.MotionEnabled && ViewerState.Rotating);
+  }
+  for (float angle : {16777217.0f, 2147483648.0f, -2147483648.0f, 3.0e38f})
+    for (int8_t code : kAllCodes) {
+      ViewerState.RotationAngle = angle;
+      ASSERT_TRUE(FrameIsClean(r, code, DefaultsFor(code), true)) << "angle " << angle;
+      EXPECT_EQ(ViewerState.RotationAngle, angle);
+    }
+}
+
+// Quadrics, display lists, glyph sets and Qt objects must not pile up frame by frame.
+TEST_F(Robustness, TwentyThousandFramesKeepTheMemoryFlat) {
+  FrameRenderer r(96, 64);
+  long after2000 = 0;
+  for (int frame = 1; frame <= 20000; ++frame) {
+    const int8_t code = kAllCodes[frame % 11];
+    TControlValues values;
+    values.Wert1 = kValues[frame % 27];
+    values.Wert2 = kValues[(frame / 3) % 27];
+    values.Wert3 = kValues[(frame / 7) % 27];
+    ViewerState.ShowAxes = frame % 5 == 0;
+    ViewerState.RotationAngle = static_cast<float>(frame);
+    r.Draw(code, values, frame % 2 == 0);
+    if (frame == 2000) after2000 = ResidentKilobytes();
+  }
+  const long after20000 = ResidentKilobytes();
+  std::printf("resident memory: %ld kB after frame 2000, %ld kB after frame 20000\n", after2000, after20000);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_LE(std::labs(after20000 - after2000), 2048) << after2000 << " kB after frame 2000, " << after20000
+                                                     << " kB after frame 20000";
+}
+
+int main(int argc, char** argv) { return RunRenderTests(argc, argv); }
