@@ -5,6 +5,7 @@
 
 #include "app/form.h"
 #include "platform/display.h"
+#include "platform/gl_surface.h"
 
 int main(int argc, char** argv) {
   std::string why;
@@ -22,5 +23,12 @@ int main(int argc, char** argv) {
   // Maximised, filling the screen's work area (also where no window manager maximises).
   form.setGeometry(form.screen()->availableGeometry());
   form.showMaximized();
+  // For the start-up benchmark: say when the first frame is on screen, then end.
+  if (qEnvironmentVariableIsSet("KAVELMOR_EXIT_AFTER_FIRST_FRAME"))
+    QObject::connect(form.Surface, &GLSurface::swapped, &application, [] {
+      std::puts("first frame");
+      std::fflush(stdout);
+      QCoreApplication::quit();
+    });
   return application.exec();
 }

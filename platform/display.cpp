@@ -17,7 +17,13 @@ bool CanOpenDisplay(std::string& why) {
           "\" (start it in a desktop session, or under Xvfb: xvfb-run -a <command>)";
     return false;
   }
-  XCloseDisplay(display);
+  // Kept open for the life of the process: closing the only client of a bare X server
+  // (Xvfb) resets it, and Qt's own connection right after would then be refused.
+  static Display* probe = nullptr;
+  if (probe == nullptr)
+    probe = display;
+  else
+    XCloseDisplay(display);
   return true;
 }
 

@@ -47,7 +47,10 @@ void GLSurface::RenderFrame(const std::function<void(int, int)>& draw) {
   const qreal ratio = devicePixelRatio();
   draw(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
   // A hidden or minimised window has nothing to show; swapping it is undefined in Qt.
-  if (isExposed()) context_->swapBuffers(this);
+  if (isExposed()) {
+    context_->swapBuffers(this);
+    emit swapped();
+  }
 }
 
 void GLSurface::exposeEvent(QExposeEvent*) {

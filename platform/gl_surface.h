@@ -32,6 +32,8 @@ class GLSurface : public QWindow {
  signals:
   // The window system wants the picture (shown, uncovered or resized).
   void exposed();
+  // A frame reached the screen.
+  void swapped();
 
  protected:
   void exposeEvent(QExposeEvent* event) override;

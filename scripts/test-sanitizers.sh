@@ -15,4 +15,4 @@ export LD_PRELOAD=$driver
 export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-asan --output-on-failure -j 2
+xvfb-run -a -s "-noreset -screen 0 1920x1080x24" ctest --test-dir build-asan --output-on-failure -j 2

@@ -8,5 +8,5 @@ bash scripts/install-deps.sh
 bash scripts/build.sh build
 export LIBGL_ALWAYS_SOFTWARE=1
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j 2
+xvfb-run -a -s "-noreset -screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j 2
 bash scripts/test-sanitizers.sh

@@ -1,0 +1,208 @@
+// Frame cost of the viewer against a plain freeglut window that issues the same
+// OpenGL calls, at one client size with whatever OpenGL the display offers.
+//
+//   (a) the viewer's own path: the real main window, one Timer1Timer tick per frame
+//       (frame drawn synchronously and swapped), glFinish before the clock stops;
+//   (b) the same frame routine in a plain freeglut window, glutSwapBuffers, glFinish;
+//   (c) the same frame routine into an offscreen framebuffer, glFinish.
+//
+// Also: start-up to the first frame on screen (the viewer started as a process) and
+// the viewer's CPU use over a stretch of 7.6 animating.
+#include <GL/freeglut.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QMenuBar>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/form.h"
+#include "app/frame.h"
+#include "platform/display.h"
+#include "platform/gl_surface.h"
+#include "platform/offscreen.h"
+#include "platform/spin_edit.h"
+
+namespace {
+struct Example {
+  const char* label;
+  int8_t code;
+};
+const Example kExamples[] = {{"none", 0}, {"7.1", 1},  {"7.2", 2},  {"7.3", 3},  {"7.4", 11}, {"7.5", 12},
+                             {"7.6", 13}, {"7.7", 21}, {"7.8", 22}, {"7.9", 23}, {"7.10", 31}};
+
+struct Stats {
+  double median = 0, p90 = 0;
+};
+
+int width = 1920, height = 1080, frames = 200, warmup = 20, cpuSeconds = 30;
+
+Stats Measure(const std::function<void()>& frame) {
+  for (int i = 0; i < warmup; ++i) frame();
+  std::vector<double> ms;
+  for (int i = 0; i < frames; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return {ms[ms.size() / 2], ms[(ms.size() * 9) / 10]};
+}
+
+double CpuSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void Prepare(int8_t code) {
+  ViewerState = TViewerState{};
+  ResetMotion();
+  ChooseRotation(4);  // turning, as a lesson runs
+  ViewerState.CurrentExample = code;
+}
+
+TControlValues Defaults(int8_t code) { return DropDownDefaults(code); }
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* viewer = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--cpu-seconds") && i + 1 < argc) cpuSeconds = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--viewer") && i + 1 < argc) viewer = argv[++i];
+    else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
+  }
+  std::string why;
+  if (!CanOpenDisplay(why)) {
+    std::fprintf(stderr, "frame_bench: %s\n", why.c_str());
+    return 1;
+  }
+  PreferX11Platform();
+  QApplication app(argc, argv);
+  InitGlut();
+
+  Stats a[11], b[11], c[11];
+
+  // (c) offscreen: the GL work alone.
+  {
+    OffscreenTarget target;
+    if (!target.Create(width, height, why)) {
+      std::fprintf(stderr, "frame_bench: %s\n", why.c_str());
+      return 1;
+    }
+    SetUpRenderingState();
+    for (int k = 0; k < 11; ++k) {
+      Prepare(kExamples[k].code);
+      c[k] = Measure([&] {
+        AdvanceRotation();
+        DrawFrame(width, height, Defaults(kExamples[k].code));
+        glFinish();
+      });
+    }
+  }
+
+  // (a) the viewer's own window and tick.
+  {
+    TForm1 form;
+    Form1 = &form;
+    form.FormCreate();
+    form.Timer1->stop();  // ticks are driven here, one per measured frame
+    form.show();
+    // Grow the window until the drawing surface has the client size asked for.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const QSize client = form.Surface->size();
+      if (client == QSize(width, height)) break;
+      form.resize(form.size() + QSize(width, height) - client);
+      for (int i = 0; i < 20; ++i) app.processEvents();
+    }
+    if (form.Surface->size() != QSize(width, height))
+      std::fprintf(stderr, "note: the viewer's client area is %dx%d\n", form.Surface->width(), form.Surface->height());
+    for (int i = 0; i < 50; ++i) app.processEvents();
+    for (int k = 0; k < 11; ++k) {
+      Prepare(kExamples[k].code);
+      form.Wert1->SetValue(0), form.Wert2->SetValue(0), form.Wert3->SetValue(Defaults(kExamples[k].code).Wert3);
+      a[k] = Measure([&] {
+        form.Timer1Timer();
+        glFinish();
+      });
+    }
+
+    // CPU use while 7.6 animates on its timer, as a user would leave it running.
+    Prepare(13);
+    form.Timer1->start();
+    const double cpuStart = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTimer::singleShot(cpuSeconds * 1000, &app, &QApplication::quit);
+    app.exec();
+    const double cpu = CpuSeconds() - cpuStart;
+    std::printf("CPU use of the viewer while 7.6 animates at %dx%d for %d s: %.0f %% of one core\n", width, height,
+                cpuSeconds, 100.0 * cpu / (wall.elapsed() / 1000.0));
+    form.Timer1->stop();
+  }
+
+  // (b) the yardstick: a plain freeglut window with the same client size.
+  {
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
+    glutInitWindowSize(width, height);
+    const int window = glutCreateWindow("yardstick");
+    for (int i = 0; i < 20; ++i) glutMainLoopEvent();
+    glutSetWindow(window);
+    SetUpRenderingState();
+    for (int k = 0; k < 11; ++k) {
+      Prepare(kExamples[k].code);
+      b[k] = Measure([&] {
+        AdvanceRotation();
+        DrawFrame(width, height, Defaults(kExamples[k].code));
+        glutSwapBuffers();
+        glFinish();
+      });
+    }
+    glutDestroyWindow(window);
+  }
+
+  std::printf("\nFrame times at %dx%d, %d frames after %d of warm-up (ms):\n\n", width, height, frames, warmup);
+  std::printf("| example | (a) viewer median | (a) p90 | (b) freeglut median | (b) p90 | (c) offscreen median | a / b |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (int k = 0; k < 11; ++k)
+    std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", kExamples[k].label, a[k].median, a[k].p90,
+                b[k].median, b[k].p90, c[k].median, a[k].median / b[k].median);
+
+  // Start-up: from starting the viewer's process to its first frame on screen.
+  if (viewer != nullptr) {
+    std::vector<double> ms;
+    for (int run = 0; run < 5; ++run) {
+      QProcess process;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("KAVELMOR_EXIT_AFTER_FIRST_FRAME", "1");
+      process.setProcessEnvironment(env);
+      QElapsedTimer clock;
+      clock.start();
+      process.start(viewer, {});
+      QString out;
+      while (!out.contains("first frame") && process.waitForReadyRead(30000))
+        out += QString::fromLocal8Bit(process.readAllStandardOutput());
+      const double elapsed = clock.nsecsElapsed() / 1e6;
+      process.waitForFinished(30000);
+      if (!out.contains("first frame")) {
+        std::fprintf(stderr, "the viewer did not report its first frame\n");
+        continue;
+      }
+      ms.push_back(elapsed);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty())
+      std::printf("\nStart-up to the first frame on screen, median of %zu runs: %.0f ms\n", ms.size(), ms[ms.size() / 2]);
+  }
+  return 0;
+}
