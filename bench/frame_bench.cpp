@@ -16,7 +16,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
-#include <QMenuBar>
+#include <QOpenGLContext>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +32,9 @@
 #include "platform/offscreen.h"
 #include "platform/spin_edit.h"
 
+// After Qt: Xlib's macros (Bool, Status, None) clash with Qt's headers.
+#include <GL/glx.h>
+
 namespace {
 struct Example {
   const char* label;
@@ -46,16 +49,26 @@ struct Stats {
 
 int width = 1920, height = 1080, frames = 200, warmup = 20, cpuSeconds = 30;
 
-Stats Measure(const std::function<void()>& frame) {
-  for (int i = 0; i < warmup; ++i) frame();
-  std::vector<double> ms;
-  for (int i = 0; i < frames; ++i) {
+// Draws `count` timed frames after a few untimed ones and adds their times to `ms`.
+void Sample(std::vector<double>& ms, int count, const std::function<void()>& frame) {
+  for (int i = 0; i < warmup / 4; ++i) frame();
+  for (int i = 0; i < count; ++i) {
     const auto start = std::chrono::steady_clock::now();
     frame();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
+}
+
+Stats Summary(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   return {ms[ms.size() / 2], ms[(ms.size() * 9) / 10]};
+}
+
+Stats Measure(const std::function<void()>& frame) {
+  std::vector<double> ms;
+  for (int i = 0; i < warmup; ++i) frame();
+  Sample(ms, frames, frame);
+  return Summary(ms);
 }
 
 double CpuSeconds() {
@@ -111,67 +124,82 @@ int main(int argc, char** argv) {
     }
   }
 
-  // (a) the viewer's own window and tick.
-  {
-    TForm1 form;
-    Form1 = &form;
-    form.FormCreate();
-    form.Timer1->stop();  // ticks are driven here, one per measured frame
-    form.show();
-    // Grow the window until the drawing surface has the client size asked for.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      const QSize client = form.Surface->size();
-      if (client == QSize(width, height)) break;
-      form.resize(form.size() + QSize(width, height) - client);
-      for (int i = 0; i < 20; ++i) app.processEvents();
-    }
-    if (form.Surface->size() != QSize(width, height))
-      std::fprintf(stderr, "note: the viewer's client area is %dx%d\n", form.Surface->width(), form.Surface->height());
-    for (int i = 0; i < 50; ++i) app.processEvents();
-    for (int k = 0; k < 11; ++k) {
-      Prepare(kExamples[k].code);
-      form.Wert1->SetValue(0), form.Wert2->SetValue(0), form.Wert3->SetValue(Defaults(kExamples[k].code).Wert3);
-      a[k] = Measure([&] {
+  // (a) and (b) are measured in alternating blocks, so that whatever else the machine
+  // does at one moment weighs on both alike.
+  TForm1 form;
+  Form1 = &form;
+  form.FormCreate();
+  form.Timer1->stop();  // ticks are driven here, one per measured frame
+  form.show();
+  // Grow the window until the drawing surface has the client size asked for.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const QSize client = form.Surface->size();
+    if (client == QSize(width, height)) break;
+    form.resize(form.size() + QSize(width, height) - client);
+    for (int i = 0; i < 20; ++i) app.processEvents();
+  }
+  if (form.Surface->size() != QSize(width, height))
+    std::fprintf(stderr, "note: the viewer's client area is %dx%d\n", form.Surface->width(), form.Surface->height());
+  for (int i = 0; i < 50; ++i) app.processEvents();
+
+  // The yardstick: a plain freeglut window of the same client size.
+  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
+  glutInitWindowSize(width, height);
+  const int window = glutCreateWindow("yardstick");
+  glutDisplayFunc([] {});  // frames are drawn by the loop below, not on redisplay
+  for (int i = 0; i < 20; ++i) glutMainLoopEvent();
+  glutSetWindow(window);
+  SetUpRenderingState();
+  Display* glutDisplay = glXGetCurrentDisplay();
+  const GLXDrawable glutDrawable = glXGetCurrentDrawable();
+  const GLXContext glutContext = glXGetCurrentContext();
+  auto useGlut = [&] {
+    if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+    glXMakeCurrent(glutDisplay, glutDrawable, glutContext);
+  };
+  auto useViewer = [&] { glXMakeCurrent(glutDisplay, None, nullptr); };  // the viewer's tick takes its own
+
+  constexpr int kBlocks = 4;
+  for (int k = 0; k < 11; ++k) {
+    const int8_t code = kExamples[k].code;
+    std::vector<double> viewerMs, glutMs;
+    for (int block = 0; block < kBlocks; ++block) {
+      useViewer();
+      Prepare(code);
+      form.Wert1->SetValue(0), form.Wert2->SetValue(0), form.Wert3->SetValue(Defaults(code).Wert3);
+      Sample(viewerMs, frames / kBlocks, [&] {
         form.Timer1Timer();
         glFinish();
       });
-    }
-
-    // CPU use while 7.6 animates on its timer, as a user would leave it running.
-    Prepare(13);
-    form.Timer1->start();
-    const double cpuStart = CpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QTimer::singleShot(cpuSeconds * 1000, &app, &QApplication::quit);
-    app.exec();
-    const double cpu = CpuSeconds() - cpuStart;
-    std::printf("CPU use of the viewer while 7.6 animates at %dx%d for %d s: %.0f %% of one core\n", width, height,
-                cpuSeconds, 100.0 * cpu / (wall.elapsed() / 1000.0));
-    form.Timer1->stop();
-  }
-
-  // (b) the yardstick: a plain freeglut window with the same client size.
-  {
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
-    glutInitWindowSize(width, height);
-    const int window = glutCreateWindow("yardstick");
-    for (int i = 0; i < 20; ++i) glutMainLoopEvent();
-    glutSetWindow(window);
-    SetUpRenderingState();
-    for (int k = 0; k < 11; ++k) {
-      Prepare(kExamples[k].code);
-      b[k] = Measure([&] {
+      useGlut();
+      Prepare(code);
+      Sample(glutMs, frames / kBlocks, [&] {
         AdvanceRotation();
-        DrawFrame(width, height, Defaults(kExamples[k].code));
+        DrawFrame(width, height, Defaults(code));
         glutSwapBuffers();
         glFinish();
       });
     }
-    glutDestroyWindow(window);
+    a[k] = Summary(viewerMs);
+    b[k] = Summary(glutMs);
   }
+  useViewer();
+  glutDestroyWindow(window);
 
-  std::printf("\nFrame times at %dx%d, %d frames after %d of warm-up (ms):\n\n", width, height, frames, warmup);
+  // CPU use while 7.6 animates on its timer, as a user would leave it running.
+  Prepare(13);
+  form.Timer1->start();
+  const double cpuStart = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  QTimer::singleShot(cpuSeconds * 1000, &app, &QApplication::quit);
+  app.exec();
+  const double cpu = CpuSeconds() - cpuStart;
+  std::printf("CPU use of the viewer while 7.6 animates at %dx%d for %d s: %.0f %% of one core\n", width, height,
+              cpuSeconds, 100.0 * cpu / (wall.elapsed() / 1000.0));
+  form.Timer1->stop();
+
+  std::printf("\nFrame times at %dx%d, %d frames each (ms):\n\n", width, height, frames);
   std::printf("| example | (a) viewer median | (a) p90 | (b) freeglut median | (b) p90 | (c) offscreen median | a / b |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (int k = 0; k < 11; ++k)

@@ -43,7 +43,10 @@ void GLSurface::DeleteContext() {
 
 void GLSurface::RenderFrame(const std::function<void(int, int)>& draw) {
   if (!context_) return;
-  if (!context_->makeCurrent(this)) return;
+  // The context stays current between frames; making it current again costs a driver
+  // round trip on every frame, so only do it when something else took over.
+  if (QOpenGLContext::currentContext() != context_.get() || context_->surface() != this)
+    if (!context_->makeCurrent(this)) return;
   const qreal ratio = devicePixelRatio();
   draw(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
   // A hidden or minimised window has nothing to show; swapping it is undefined in Qt.
