@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QOpenGLContext>
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +123,33 @@ int main(int argc, char** argv) {
         glFinish();
       });
     }
+
+    // The slowest frame of the value sweep: every example, each value over the extremes
+    // and boundaries that the tests sweep, both projections.
+    const int32_t values[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1,
+                              0, 1, 3, 4, 6, 7, 10, 41, 42, 255, 1000, 1000000000, INT32_MAX};
+    double slowest = 0;
+    std::string slowestFrame;
+    for (bool perspective : {true, false})
+      for (const Example& example : kExamples)
+        for (int32_t v : values)
+          for (int which = 0; which < 3; ++which) {
+            Prepare(example.code);
+            ViewerState.PerspectiveProjection = perspective;
+            TControlValues controls = Defaults(example.code);
+            (which == 0 ? controls.Wert1 : which == 1 ? controls.Wert2 : controls.Wert3) = v;
+            const auto start = std::chrono::steady_clock::now();
+            DrawFrame(width, height, controls);
+            glFinish();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (ms > slowest) {
+              slowest = ms;
+              slowestFrame = std::string(example.label) + " with Value" + std::to_string(which + 1) + " = " +
+                             std::to_string(v) + (perspective ? " (perspective)" : " (parallel)");
+            }
+          }
+    std::printf("Slowest frame of the value sweep at %dx%d (offscreen): %.1f ms, %s\n", width, height, slowest,
+                slowestFrame.c_str());
   }
 
   // (a) and (b) are measured in alternating blocks, so that whatever else the machine
