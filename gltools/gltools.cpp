@@ -1,5 +1,7 @@
 #include "gltools/gltools.h"
 
+#include <cstring>
+
 #include "platform/glyphs.h"
 
 void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth) {
@@ -54,7 +56,7 @@ void PrintText(GLuint ListBase, const std::string& Text, double X, double Y) {
   if (lighting) glDisable(GL_LIGHTING);
   glListBase(ListBase);
   glRasterPos2f(static_cast<GLfloat>(X), static_cast<GLfloat>(Y));
-  glCallLists(static_cast<GLsizei>(Text.size()), GL_UNSIGNED_BYTE, Text.data());
+  glCallLists(static_cast<GLsizei>(std::strlen(Text.c_str())), GL_UNSIGNED_BYTE, Text.c_str());
   if (blend) glEnable(GL_BLEND);
   if (lighting) glEnable(GL_LIGHTING);
 }

@@ -17,13 +17,11 @@ bool CanOpenDisplay(std::string& why) {
           "\" (start it in a desktop session, or under Xvfb: xvfb-run -a <command>)";
     return false;
   }
-  // Kept open for the life of the process: closing the only client of a bare X server
-  // (Xvfb) resets it, and Qt's own connection right after would then be refused.
-  static Display* probe = nullptr;
-  if (probe == nullptr)
-    probe = display;
-  else
-    XCloseDisplay(display);
+  // The first connection is kept for the life of the process: closing the only client
+  // of a bare X server (Xvfb) resets it, and Qt's own connection right after would then
+  // be refused.
+  static Display* const kept = display;
+  if (display != kept) XCloseDisplay(display);
   return true;
 }
 
