@@ -9,15 +9,9 @@
 #include "tests/render_fixture.h"
 
 namespace {
-class Example : public ::testing::Test {
+class Example : public RendererTest {
  protected:
-  void SetUp() override { ResetViewerState(); }
-  static void TearDownTestSuite() { shared.reset(); }
-  FrameRenderer& R() {
-    if (!shared) shared = std::make_unique<FrameRenderer>(640, 400);
-    shared->MakeCurrent();
-    return *shared;
-  }
+  FrameRenderer& R() { return Renderer(); }
   QImage Draw(int8_t example, TControlValues values) { return R().Draw(example, values); }
   QImage Draw(int8_t example, int v1, int v2, int v3) {
     TControlValues values;
@@ -26,9 +20,7 @@ class Example : public ::testing::Test {
     values.Wert3 = v3;
     return Draw(example, values);
   }
-  static std::unique_ptr<FrameRenderer> shared;
 };
-std::unique_ptr<FrameRenderer> Example::shared;
 
 int Channel(double intensity) { return static_cast<int>(std::lround(std::min(1.0, intensity) * 255)); }
 

@@ -93,3 +93,15 @@ TControlValues DefaultsFor(int8_t example) { return DropDownDefaults(example); }
 void ResetViewerState() { ViewerState = TViewerState{}; ResetMotion(); }
 
 unsigned GLErrorNow() { return glGetError(); }
+
+std::unique_ptr<FrameRenderer> RendererTest::shared_;
+
+void RendererTest::SetUp() { ResetViewerState(); }
+
+void RendererTest::TearDownTestSuite() { shared_.reset(); }
+
+FrameRenderer& RendererTest::Renderer() {
+  if (!shared_) shared_ = std::make_unique<FrameRenderer>(640, 400);
+  shared_->MakeCurrent();
+  return *shared_;
+}

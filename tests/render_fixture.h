@@ -45,6 +45,18 @@ class FrameRenderer {
   int viewport_[4];
 };
 
+// A fixture whose tests share one 640 x 400 renderer (it goes with the suite, before
+// the application object does) and start from a fresh viewer state.
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  static void TearDownTestSuite();
+  FrameRenderer& Renderer();
+
+ private:
+  static std::unique_ptr<FrameRenderer> shared_;
+};
+
 // Red, green and blue of a pixel.
 Rgb PixelAt(const QImage& image, QPoint p);
 

@@ -13,20 +13,7 @@
 namespace {
 constexpr int8_t kAllCodes[] = {0, 1, 2, 3, 11, 12, 13, 21, 22, 23, 31};
 
-class Frame : public ::testing::Test {
- protected:
-  void SetUp() override { ResetViewerState(); }
-  static void TearDownTestSuite() { shared.reset(); }
-  // One context for the tests that only draw frames (it must go before the application).
-  FrameRenderer& Renderer() {
-    if (!shared) shared = std::make_unique<FrameRenderer>(640, 400);
-    shared->MakeCurrent();
-    return *shared;
-  }
-  static std::unique_ptr<FrameRenderer> shared;
-};
-
-std::unique_ptr<FrameRenderer> Frame::shared;
+class Frame : public RendererTest {};
 
 // Black pixels in the box a text of `height` pixels starting at p would cover.
 int TextPixels(const QImage& image, QPoint p, int width, int height, Rgb colour = kBlack) {

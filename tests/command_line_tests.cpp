@@ -1,4 +1,4 @@
-// kavelmor-snapshot run as a user runs it: exit codes, messages and the file it writes.
+// kavelmor-snapshot and kavelmor run as a user runs them: exit codes, messages and files.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,13 +15,17 @@ struct ToolRun {
   QString stdOut, stdErr;
 };
 
-ToolRun Snapshot(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+ToolRun Start(const char* program, const QStringList& args, const QProcessEnvironment& env) {
   QProcess process;
   process.setProcessEnvironment(env);
-  process.start(SNAPSHOT_TOOL, args);
+  process.start(program, args);
   process.waitForFinished(120000);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           QString::fromLocal8Bit(process.readAllStandardOutput()), QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+ToolRun Snapshot(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  return Start(SNAPSHOT_TOOL, args, env);
 }
 }  // namespace
 
@@ -134,5 +138,19 @@ TEST(SnapshotTool, LightColoursNeverChosenLeaveTheBodiesBlack) {
     const double scale = 30 / (30 - z);  // nearer points spread out
     const QPoint p(int(640 + x * scale / (halfHeight * 1.6) * 640), int(400 - y * scale / halfHeight * 400));
     EXPECT_EQ(image.pixelColor(p), QColor(0, 0, 0)) << x << ", " << y;
+  }
+}
+
+// The viewer without an X display says so in one line, with how to get one, and ends.
+TEST(Viewer, WithoutADisplaySaysSoAndExitsWithStatus1) {
+  for (const char* display : {"", ":1234"}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.remove("WAYLAND_DISPLAY");
+    const ToolRun run = Start(VIEWER, {}, env);
+    EXPECT_EQ(run.exitCode, 1) << "DISPLAY=" << display;
+    EXPECT_EQ(run.stdErr.count('\n'), 1) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.startsWith("kavelmor: ")) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.contains("xvfb-run")) << run.stdErr.toStdString();
   }
 }
