@@ -136,6 +136,11 @@ TEST_F(Robustness, TwentyThousandFramesKeepTheMemoryFlat) {
   const long after20000 = ResidentKilobytes();
   std::printf("resident memory: %ld kB after frame 2000, %ld kB after frame 20000\n", after2000, after20000);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+#ifdef __SANITIZE_ADDRESS__
+  // AddressSanitizer keeps freed memory in quarantine, so resident memory grows by
+  // design there; its leak check at exit speaks for this build instead.
+  return;
+#endif
   EXPECT_LE(std::labs(after20000 - after2000), 2048) << after2000 << " kB after frame 2000, " << after20000
                                                      << " kB after frame 20000";
 }
