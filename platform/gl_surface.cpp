@@ -4,7 +4,7 @@
 #include <QSurfaceFormat>
 #include <stdexcept>
 
-#include "platform/offscreen.h"
+#include "platform/surface_format.h"
 
 namespace {
 bool failContextCreation = false;

@@ -11,12 +11,6 @@ class QOffscreenSurface;
 class QOpenGLContext;
 class QOpenGLFramebufferObject;
 
-// The surface format of every context of the viewer: a compatibility profile (the
-// fixed-function pipeline), RGBA 8 bits, double buffer, 24-bit depth, no stencil, no
-// multisampling.
-class QSurfaceFormat;
-QSurfaceFormat ViewerSurfaceFormat();
-
 class OffscreenTarget {
  public:
   OffscreenTarget();

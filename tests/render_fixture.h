@@ -75,6 +75,9 @@ void ResetViewerState();
 // The OpenGL error of the context, GL_NO_ERROR if none.
 unsigned GLErrorNow();
 
+// No example and the ten example codes of the menu.
+constexpr int8_t kAllCodes[] = {0, 1, 2, 3, 11, 12, 13, 21, 22, 23, 31};
+
 constexpr Rgb kCream{255, 255, 230};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};

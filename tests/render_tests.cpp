@@ -11,8 +11,6 @@
 #include "tests/render_fixture.h"
 
 namespace {
-constexpr int8_t kAllCodes[] = {0, 1, 2, 3, 11, 12, 13, 21, 22, 23, 31};
-
 class Frame : public RendererTest {};
 
 // Black pixels in the box a text of `height` pixels starting at p would cover.

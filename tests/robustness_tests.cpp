@@ -10,8 +10,6 @@
 #include "tests/render_fixture.h"
 
 namespace {
-constexpr int8_t kAllCodes[] = {0, 1, 2, 3, 11, 12, 13, 21, 22, 23, 31};
-
 const int32_t kValues[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1, 0,
                            1,         3,           4,   6,   7,   10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
 

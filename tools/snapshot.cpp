@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetUpRenderingState();
-  ResetMotion();
   ChooseRotation(options.axisItem);
   ViewerState.RotationAngle = static_cast<float>(options.angle);
   ViewerState.PerspectiveProjection = !options.parallel;
