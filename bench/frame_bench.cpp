@@ -26,12 +26,13 @@
 #include <string>
 #include <vector>
 
-#include "app/form.h"
-#include "app/frame.h"
-#include "platform/display.h"
+#include "core/example_table.h"
+#include "core/frame.h"
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"
 #include "platform/spin_edit.h"
+#include "platform/startup.h"
+#include "window/form.h"
 
 // After Qt: Xlib's macros (Bool, Status, None) clash with Qt's headers.
 #include <GL/glx.h>
@@ -41,8 +42,15 @@ struct Example {
   const char* label;
   int8_t code;
 };
-const Example kExamples[] = {{"none", 0}, {"7.1", 1},  {"7.2", 2},  {"7.3", 3},  {"7.4", 11}, {"7.5", 12},
-                             {"7.6", 13}, {"7.7", 21}, {"7.8", 22}, {"7.9", 23}, {"7.10", 31}};
+
+// No example, then the examples of the menu.
+std::vector<Example> AllExamples() {
+  std::vector<Example> all{{"none", 0}};
+  for (const TExample& example : Examples) all.push_back({example.Label, example.Code});
+  return all;
+}
+const std::vector<Example> kExamples = AllExamples();
+constexpr size_t kCount = Examples.size() + 1;
 
 struct Stats {
   double median = 0, p90 = 0;
@@ -80,7 +88,6 @@ double CpuSeconds() {
 
 void Prepare(int8_t code) {
   ViewerState = TViewerState{};
-  ResetMotion();
   ChooseRotation(4);  // turning, as a lesson runs
   ViewerState.CurrentExample = code;
 }
@@ -96,16 +103,12 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--viewer") && i + 1 < argc) viewer = argv[++i];
     else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
   }
+  const auto application = StartApplication<QApplication>(argc, argv, "frame_bench");
+  if (!application) return 1;
+  QApplication& app = *application;
   std::string why;
-  if (!CanOpenDisplay(why)) {
-    std::fprintf(stderr, "frame_bench: %s\n", why.c_str());
-    return 1;
-  }
-  PreferX11Platform();
-  QApplication app(argc, argv);
-  InitGlut();
 
-  Stats a[11], b[11], c[11];
+  Stats a[kCount], b[kCount], c[kCount];
 
   // (c) offscreen: the GL work alone.
   {
@@ -114,12 +117,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "frame_bench: %s\n", why.c_str());
       return 1;
     }
-    SetUpRenderingState();
-    for (int k = 0; k < 11; ++k) {
+    TGlyphSets glyphs;
+    SetUpRenderingState(glyphs);
+    for (size_t k = 0; k < kCount; ++k) {
       Prepare(kExamples[k].code);
       c[k] = Measure([&] {
         AdvanceRotation();
-        DrawFrame(width, height, Defaults(kExamples[k].code));
+        DrawFrame(glyphs, width, height, Defaults(kExamples[k].code));
         glFinish();
       });
     }
@@ -139,7 +143,7 @@ int main(int argc, char** argv) {
             TControlValues controls = Defaults(example.code);
             (which == 0 ? controls.Wert1 : which == 1 ? controls.Wert2 : controls.Wert3) = v;
             const auto start = std::chrono::steady_clock::now();
-            DrawFrame(width, height, controls);
+            DrawFrame(glyphs, width, height, controls);
             glFinish();
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (ms > slowest) {
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
           }
     std::printf("Slowest frame of the value sweep at %dx%d (offscreen): %.1f ms, %s\n", width, height, slowest,
                 slowestFrame.c_str());
+    DeleteGlyphSets(glyphs);
   }
 
   // (a) and (b) are measured in alternating blocks, so that whatever else the machine
@@ -177,7 +182,8 @@ int main(int argc, char** argv) {
   glutDisplayFunc([] {});  // frames are drawn by the loop below, not on redisplay
   for (int i = 0; i < 20; ++i) glutMainLoopEvent();
   glutSetWindow(window);
-  SetUpRenderingState();
+  TGlyphSets glutGlyphs;
+  SetUpRenderingState(glutGlyphs);
   Display* glutDisplay = glXGetCurrentDisplay();
   const GLXDrawable glutDrawable = glXGetCurrentDrawable();
   const GLXContext glutContext = glXGetCurrentContext();
@@ -188,7 +194,7 @@ int main(int argc, char** argv) {
   auto useViewer = [&] { glXMakeCurrent(glutDisplay, None, nullptr); };  // the viewer's tick takes its own
 
   constexpr int kBlocks = 4;
-  for (int k = 0; k < 11; ++k) {
+  for (size_t k = 0; k < kCount; ++k) {
     const int8_t code = kExamples[k].code;
     std::vector<double> viewerMs, glutMs;
     for (int block = 0; block < kBlocks; ++block) {
@@ -203,7 +209,7 @@ int main(int argc, char** argv) {
       Prepare(code);
       Sample(glutMs, frames / kBlocks, [&] {
         AdvanceRotation();
-        DrawFrame(width, height, Defaults(code));
+        DrawFrame(glutGlyphs, width, height, Defaults(code));
         glutSwapBuffers();
         glFinish();
       });
@@ -211,6 +217,8 @@ int main(int argc, char** argv) {
     a[k] = Summary(viewerMs);
     b[k] = Summary(glutMs);
   }
+  useGlut();
+  DeleteGlyphSets(glutGlyphs);
   useViewer();
   glutDestroyWindow(window);
 
@@ -230,7 +238,7 @@ int main(int argc, char** argv) {
   std::printf("\nFrame times at %dx%d, %d frames each (ms):\n\n", width, height, frames);
   std::printf("| example | (a) viewer median | (a) p90 | (b) freeglut median | (b) p90 | (c) offscreen median | a / b |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
-  for (int k = 0; k < 11; ++k)
+  for (size_t k = 0; k < kCount; ++k)
     std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", kExamples[k].label, a[k].median, a[k].p90,
                 b[k].median, b[k].p90, c[k].median, a[k].median / b[k].median);
 

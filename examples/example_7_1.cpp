@@ -1,20 +1,22 @@
 // Example 7.1: the same cube unlit (left) and lit by light 0 with OpenGL's default
 // light and material (right), on black, turning with the viewer.
+#include "examples/examples.h"
 #include "examples/shared.h"
 
-void Example7_1() {
+void Example7_1(const TGlyphSets& Glyphs) {
   static const std::string title = Win1252("Projekt KAVELMOR");
-  static const std::string line1 = Win1252("Beispiel 7.1: Cubus ohne Licht mit Standardwerten (links)");
-  static const std::string line2 = Win1252("  Cubus mit Licht mit Standardwerten (rechts)");
+  static const TTextLine kLines[] = {
+      {Win1252("Beispiel 7.1: Cubus ohne Licht mit Standardwerten (links)"), -7, -10},
+      {Win1252("  Cubus mit Licht mit Standardwerten (rechts)"), -4, -10.8},
+  };
 
   // Black background: this erases the cream, the axes and the black title.
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glColor4f(1, 1, 1, 1);
-  PrintText(FontListLarge, title, -6, 10);
-  PrintText(FontListSmall, line1, -7, -10);
-  PrintText(FontListSmall, line2, -4, -10.8);
+  PrintText(Glyphs.FontListLarge, title, -6, 10);
+  PrintLines(Glyphs.FontListSmall, kLines);
 
   glDisable(GL_LIGHTING);
   glDisable(GL_LIGHT0);

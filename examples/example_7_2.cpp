@@ -1,17 +1,17 @@
 // Example 7.2: two dark green spheres under light 1, directional for the left one,
 // positional at the same offset for the right one. Value1 and Value2 move the light,
 // Value3 divides the spheres.
+#include "examples/examples.h"
 #include "examples/shared.h"
 
-void Example7_2() {
-  static const std::string line1 = Win1252("Beispiel 7.2: Kugel mit Richtungs- und Positionslicht");
-  static const std::string line2 = Win1252("Value1: Änderung der Lichtposition in x-Richtung");
-  static const std::string line3 = Win1252("Value2: Änderung der Lichtposition in y-Richtung");
-  static const std::string line4 = Win1252("Value3: Änderung der Polygonanzahl für die Kugel");
-  PrintText(FontListSmall, line1, -7, -8);
-  PrintText(FontListSmall, line2, -6, -10);
-  PrintText(FontListSmall, line3, -6, -10.8);
-  PrintText(FontListSmall, line4, -6, -11.6);
+void Example7_2(const TGlyphSets& Glyphs) {
+  static const TTextLine kLines[] = {
+      {Win1252("Beispiel 7.2: Kugel mit Richtungs- und Positionslicht"), -7, -8},
+      {Win1252("Value1: Änderung der Lichtposition in x-Richtung"), -6, -10},
+      {Win1252("Value2: Änderung der Lichtposition in y-Richtung"), -6, -10.8},
+      {Win1252("Value3: Änderung der Polygonanzahl für die Kugel"), -6, -11.6},
+  };
+  PrintLines(Glyphs.FontListSmall, kLines);
 
   glDisable(GL_LIGHT0);
   glEnable(GL_LIGHT1);

@@ -3,9 +3,10 @@
 // their labels.
 #include <cmath>
 
+#include "examples/examples.h"
 #include "examples/shared.h"
 
-void Example7_3() {
+void Example7_3(const TGlyphSets& Glyphs) {
   static const std::string line1 =
       Win1252("Beispiel 7.3: Um einen Quader auf einer elliptischen Bahn rotierende Lichtquelle");
   static const std::string line2 = Win1252("Value1: Änderung der x-Achse, x = (6+0.1*Value1) =");
@@ -14,11 +15,11 @@ void Example7_3() {
   const long double A = 6 + 0.1L * ViewerState.Value1;
   const long double B = 4 + 0.1L * ViewerState.Value2;
 
-  PrintText(FontListSmall, line1, -10, -8);
-  PrintText(FontListSmall, line2, -8, -10);
-  PrintText(FontListSmall, FormatTwoDecimals(A), 6.5, -10);
-  PrintText(FontListSmall, line3, -8, -10.8);
-  PrintText(FontListSmall, FormatTwoDecimals(B), 6.5, -10.8);
+  PrintText(Glyphs.FontListSmall, line1, -10, -8);
+  PrintText(Glyphs.FontListSmall, line2, -8, -10);
+  PrintText(Glyphs.FontListSmall, FormatTwoDecimals(A), 6.5, -10);
+  PrintText(Glyphs.FontListSmall, line3, -8, -10.8);
+  PrintText(Glyphs.FontListSmall, FormatTwoDecimals(B), 6.5, -10.8);
 
   glDisable(GL_LIGHT0);
   glEnable(GL_LIGHT1);
@@ -30,15 +31,7 @@ void Example7_3() {
   const long double a = kPi * ViewerState.RotationAngle / 180.0f;
   SetVector4(LightVector, static_cast<float>(std::cos(a) * A), static_cast<float>(std::sin(a) * B),
              10, 1);
-
-  // The light sits in the middle of its marker, which therefore shows ambient grey only.
-  glPushMatrix();
-  glLightfv(GL_LIGHT1, GL_POSITION, LightVector);
-  glTranslatef(LightVector[0], LightVector[1], LightVector[2]);
-  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, ColorGrey);
-  glutSolidSphere(0.2, 10, 10);
-  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, ColorDarkGreen);
-  glPopMatrix();
+  DrawLightMarker();
 
   // The box turns backwards about (1, 1, 1) as the light moves on.
   glPushMatrix();

@@ -2,14 +2,15 @@
 // dark green and the inside, seen through the open base, dark red.
 #include <cmath>
 
+#include "examples/examples.h"
 #include "examples/shared.h"
 
 // Created and deleted again on every frame: no quadric outlives the frame.
 static GLUquadric* Quadric = nullptr;
 
-void Example7_4() {
+void Example7_4(const TGlyphSets& Glyphs) {
   static const std::string line1 = Win1252("Beispiel 7.4: Um eine Kegelfläche bewegtes Punktlicht");
-  PrintText(FontListSmall, line1, -7, -10);
+  PrintText(Glyphs.FontListSmall, line1, -7, -10);
 
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT1);
@@ -28,14 +29,7 @@ void Example7_4() {
   const long double a = kPi * ViewerState.RotationAngle / 180.0f;
   SetVector4(LightVector, static_cast<float>(5.0f * std::cos(a)), static_cast<float>(5.0f * std::sin(a)),
              2, 1);
-
-  glPushMatrix();
-  glLightfv(GL_LIGHT1, GL_POSITION, LightVector);
-  glTranslatef(LightVector[0], LightVector[1], LightVector[2]);
-  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, ColorGrey);
-  glutSolidSphere(0.2, 10, 10);
-  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, ColorDarkGreen);
-  glPopMatrix();
+  DrawLightMarker();
 
   // Without a quadric there is no cone; the rest of the picture stands.
   if (Quadric != nullptr) {

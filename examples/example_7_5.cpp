@@ -1,17 +1,17 @@
 // Example 7.5: the same purple sphere shaded flat (left) and smooth (right). The light
 // is placed after each translation and before the rotation, so it stays put while
 // the spheres turn.
+#include "examples/examples.h"
 #include "examples/shared.h"
 
-void Example7_5() {
-  static const std::string line1 = Win1252("Beispiel 7.5: Kugel mit FLAT- und SMOOTH-Shading, Punktlicht");
-  static const std::string line2 = Win1252("Value1: Änderung der Lichtposition in x-Richtung");
-  static const std::string line3 = Win1252("Value2: Änderung der Lichtposition in y-Richtung");
-  static const std::string line4 = Win1252("Value3: Änderung der Aufteilung der  Kugel");
-  PrintText(FontListSmall, line1, -7.5, -8);
-  PrintText(FontListSmall, line2, -6, -9);
-  PrintText(FontListSmall, line3, -6, -9.8);
-  PrintText(FontListSmall, line4, -6, -10.6);
+void Example7_5(const TGlyphSets& Glyphs) {
+  static const TTextLine kLines[] = {
+      {Win1252("Beispiel 7.5: Kugel mit FLAT- und SMOOTH-Shading, Punktlicht"), -7.5, -8},
+      {Win1252("Value1: Änderung der Lichtposition in x-Richtung"), -6, -9},
+      {Win1252("Value2: Änderung der Lichtposition in y-Richtung"), -6, -9.8},
+      {Win1252("Value3: Änderung der Aufteilung der  Kugel"), -6, -10.6},
+  };
+  PrintLines(Glyphs.FontListSmall, kLines);
 
   glDisable(GL_LIGHT0);
   glEnable(GL_LIGHT1);

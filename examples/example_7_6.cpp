@@ -14,15 +14,14 @@ void PlanePoint(const float* Params, int /*ParamCount*/, float u, float v, float
   Z = 0;
 }
 
-void Example7_6() {
-  static const std::string line1 = Win1252("Beispiel 7.6: Spotlicht auf eine Ebene");
-  static const std::string line2 = Win1252("Value1: Änderung der Lichtrichtung in x-Richtung");
-  static const std::string line3 = Win1252("Value2: Änderung der Lichtposition in z-Richtung");
-  static const std::string line4 = Win1252("Value3: Änderung der Lichtposition in y-Richtung");
-  PrintText(FontListSmall, line1, -4, -8);
-  PrintText(FontListSmall, line2, -6, -10);
-  PrintText(FontListSmall, line3, -6, -11);
-  PrintText(FontListSmall, line4, -6, -12);
+void Example7_6(const TGlyphSets& Glyphs) {
+  static const TTextLine kLines[] = {
+      {Win1252("Beispiel 7.6: Spotlicht auf eine Ebene"), -4, -8},
+      {Win1252("Value1: Änderung der Lichtrichtung in x-Richtung"), -6, -10},
+      {Win1252("Value2: Änderung der Lichtposition in z-Richtung"), -6, -11},
+      {Win1252("Value3: Änderung der Lichtposition in y-Richtung"), -6, -12},
+  };
+  PrintLines(Glyphs.FontListSmall, kLines);
 
   glDisable(GL_LIGHT0);
   glDisable(GL_LIGHT1);

@@ -1,6 +1,7 @@
 // Example 7.7: six bodies in one of four material colours (Value1) under two lights of
 // one of four colours (Value2): the upper row lit by a positional, the lower row by a
 // directional light. Values outside 0..3 keep the colours last chosen.
+#include "examples/examples.h"
 #include "examples/shared.h"
 
 GLfloat LightAmbient[4] = {0, 0, 0, 0};
@@ -8,20 +9,20 @@ GLfloat LightDiffuse[4] = {0, 0, 0, 0};
 GLfloat LightSpecular[4] = {0, 0, 0, 0};
 
 namespace {
-// Ambient and diffuse of each choice; the specular share is always white.
-struct ColourSet {
-  GLfloat ambient[3], diffuse[3];
+// Grau, Rot, Grün, Blau (Value1 = 0..3); the specular share is always white.
+const TColourChoice kMaterialColours[4] = {
+    {{0.3f, 0.3f, 0.3f}, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, 128},
+    {{0.5f, 0, 0}, {1, 0, 0}, {1, 1, 1}, 128},
+    {{0, 0.5f, 0}, {0, 1, 0}, {1, 1, 1}, 128},
+    {{0, 0, 0.5f}, {0, 0, 1}, {1, 1, 1}, 128},
 };
-// Grau, Rot, Grün, Blau (Value1 = 0..3).
-const ColourSet kMaterialColours[4] = {{{0.3f, 0.3f, 0.3f}, {0.5f, 0.5f, 0.5f}},
-                                       {{0.5f, 0, 0}, {1, 0, 0}},
-                                       {{0, 0.5f, 0}, {0, 1, 0}},
-                                       {{0, 0, 0.5f}, {0, 0, 1}}};
-// Weiß, Rot, Grün, Blau (Value2 = 0..3).
-const ColourSet kLightColours[4] = {{{1, 1, 1}, {1, 1, 1}},
-                                    {{0.5f, 0, 0}, {1, 0, 0}},
-                                    {{0, 0.5f, 0}, {0, 1, 0}},
-                                    {{0, 0, 0.5f}, {0, 0, 1}}};
+// Weiß, Rot, Grün, Blau (Value2 = 0..3); the specular share is always white.
+const TColourChoice kLightColours[4] = {
+    {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, 0},
+    {{0.5f, 0, 0}, {1, 0, 0}, {1, 1, 1}, 0},
+    {{0, 0.5f, 0}, {0, 1, 0}, {1, 1, 1}, 0},
+    {{0, 0, 0.5f}, {0, 0, 1}, {1, 1, 1}, 0},
+};
 
 struct Body {
   GLenum light;
@@ -37,12 +38,8 @@ const Body kBodies[6] = {
 };
 }  // namespace
 
-void Example7_7() {
-  struct Line {
-    std::string text;
-    double x, y;
-  };
-  static const Line kLines[] = {
+void Example7_7(const TGlyphSets& Glyphs) {
+  static const TTextLine kLines[] = {
       {Win1252("Beispiel 7.7: Körper mit verschiedenen Material- und Lichtfarben"), -8, -7},
       {Win1252("Materialfarbe    Value1=0: Grau"), -10, -9},
       {Win1252("Lichtfarbe    Value2=0: Weiß"), 2.5, -9},
@@ -55,43 +52,23 @@ void Example7_7() {
       {Win1252("Positionslicht"), 10, 3},
       {Win1252("Richtungslicht"), 10, -3},
   };
-  for (const Line& line : kLines) PrintText(FontListSmall, line.text, line.x, line.y);
+  PrintLines(Glyphs.FontListSmall, kLines);
 
   glDisable(GL_LIGHT0);
 
   // Value1 chooses the material, Value2 the colour of both lights; any other value
   // leaves the vectors as they are.
-  const int32_t material = ViewerState.Value1;
-  if (material >= 0 && material <= 3) {
-    const ColourSet& c = kMaterialColours[material];
-    SetVector4(MaterialAmbient, c.ambient[0], c.ambient[1], c.ambient[2], 1);
-    SetVector4(MaterialDiffuse, c.diffuse[0], c.diffuse[1], c.diffuse[2], 1);
-    SetVector4(MaterialSpecular, 1, 1, 1, 1);
-  }
-  glMaterialfv(GL_FRONT, GL_AMBIENT, MaterialAmbient);
-  glMaterialfv(GL_FRONT, GL_DIFFUSE, MaterialDiffuse);
-  glMaterialfv(GL_FRONT, GL_SPECULAR, MaterialSpecular);
-  glMaterialf(GL_FRONT, GL_SHININESS, 128);
-
-  const int32_t light = ViewerState.Value2;
-  if (light >= 0 && light <= 3) {
-    const ColourSet& c = kLightColours[light];
-    SetVector4(LightAmbient, c.ambient[0], c.ambient[1], c.ambient[2], 1);
-    SetVector4(LightDiffuse, c.diffuse[0], c.diffuse[1], c.diffuse[2], 1);
-    SetVector4(LightSpecular, 1, 1, 1, 1);
-  }
+  ChooseColours(kMaterialColours, ViewerState.Value1, MaterialAmbient, MaterialDiffuse, MaterialSpecular);
+  ApplyFrontMaterial(128);
+  ChooseColours(kLightColours, ViewerState.Value2, LightAmbient, LightDiffuse, LightSpecular);
 
   // Directional from +z.
-  glLightfv(GL_LIGHT1, GL_AMBIENT, LightAmbient);
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, LightDiffuse);
-  glLightfv(GL_LIGHT1, GL_SPECULAR, LightSpecular);
+  SetLightColours(GL_LIGHT1, LightAmbient, LightDiffuse, LightSpecular);
   SetVector4(LightVector, 0, 0, 15, 0);
   glLightfv(GL_LIGHT1, GL_POSITION, LightVector);
 
   // Positional, half-way between the camera and the bodies.
-  glLightfv(GL_LIGHT2, GL_AMBIENT, LightAmbient);
-  glLightfv(GL_LIGHT2, GL_DIFFUSE, LightDiffuse);
-  glLightfv(GL_LIGHT2, GL_SPECULAR, LightSpecular);
+  SetLightColours(GL_LIGHT2, LightAmbient, LightDiffuse, LightSpecular);
   SetVector4(LightVector, 0, 0, 15, 1);
   glLightfv(GL_LIGHT2, GL_POSITION, LightVector);
 

@@ -1,16 +1,16 @@
 // Example 7.8: a teapot under light 1 whose front ambient reflectance tracks the
 // current colour, mixed from Value1 (red), Value2 (green) and Value3 (blue) in tenths.
+#include "examples/examples.h"
 #include "examples/shared.h"
 
-void Example7_8() {
-  static const std::string line1 = Win1252("Beispiel 7.8: Nutzung von glColorMaterial");
-  static const std::string line2 = Win1252("Farbeinstellung: Rotanteil=0.1*Value1");
-  static const std::string line3 = Win1252("Grünanteil=0.1*Value2");
-  static const std::string line4 = Win1252("Blauanteil=0.1*Value3");
-  PrintText(FontListSmall, line1, -5, -7);
-  PrintText(FontListSmall, line2, -5, -9);
-  PrintText(FontListSmall, line3, -0.8, -9.8);
-  PrintText(FontListSmall, line4, -0.8, -10.6);
+void Example7_8(const TGlyphSets& Glyphs) {
+  static const TTextLine kLines[] = {
+      {Win1252("Beispiel 7.8: Nutzung von glColorMaterial"), -5, -7},
+      {Win1252("Farbeinstellung: Rotanteil=0.1*Value1"), -5, -9},
+      {Win1252("Grünanteil=0.1*Value2"), -0.8, -9.8},
+      {Win1252("Blauanteil=0.1*Value3"), -0.8, -10.6},
+  };
+  PrintLines(Glyphs.FontListSmall, kLines);
 
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT1);

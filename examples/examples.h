@@ -1,15 +1,19 @@
-// The example branches, entered from DrawScene's table by their codes.
+// The example branches, reached by the dispatcher through the example table. Each
+// draws with the glyph sets of the context it draws in.
 #pragma once
 
-void Example7_1();  // code 1: unlit and lit cube
-void Example7_2();  // code 2: directional and positional light on spheres
-void Example7_3();  // code 3: light orbiting a box on an ellipse
-void Example7_4();  // code 11: point light circling a cone
-void Example7_5();  // code 12: flat and smooth shading
-void Example7_6();  // code 13: spotlight on a plane
-void Example7_7();  // code 21: material and light colours
-void Example7_8();  // code 22: glColorMaterial
-void Example7_9();  // code 23: named materials
+struct TGlyphSets;
+
+void Example7_1(const TGlyphSets& Glyphs);   // unlit and lit cube
+void Example7_2(const TGlyphSets& Glyphs);   // directional and positional light on spheres
+void Example7_3(const TGlyphSets& Glyphs);   // light orbiting a box on an ellipse
+void Example7_4(const TGlyphSets& Glyphs);   // point light circling a cone
+void Example7_5(const TGlyphSets& Glyphs);   // flat and smooth shading
+void Example7_6(const TGlyphSets& Glyphs);   // spotlight on a plane
+void Example7_7(const TGlyphSets& Glyphs);   // material and light colours
+void Example7_8(const TGlyphSets& Glyphs);   // glColorMaterial
+void Example7_9(const TGlyphSets& Glyphs);   // named materials
+void Example7_10(const TGlyphSets& Glyphs);  // only a notice: fog lives in another program
 
 // Example 7.6's surface: a rectangle Params[0] wide and Params[1] high in the plane
 // z = 0, centred on the origin; u runs along x, v along y.

@@ -1,18 +1,39 @@
 #include "examples/shared.h"
 
-const GLfloat ColorRed[4] = {1, 0, 0, 1};
-const GLfloat ColorDarkRed[4] = {0.5f, 0, 0, 1};
-const GLfloat ColorDarkGreen[4] = {0, 0.5f, 0, 1};
-const GLfloat ColorPurple[4] = {0.5f, 0, 0.5f, 1};
-const GLfloat ColorWhite[4] = {1, 1, 1, 1};
-const GLfloat ColorGrey[4] = {0.5f, 0.5f, 0.5f, 1};
-const GLfloat ColorBlack[4] = {0, 0, 0, 1};
-
-GLfloat LightVector[4] = {0, 0, 0, 0};
-
 GLfloat MaterialAmbient[4] = {0, 0, 0, 0};
 GLfloat MaterialDiffuse[4] = {0, 0, 0, 0};
 GLfloat MaterialSpecular[4] = {0, 0, 0, 0};
+
+void PrintLines(GLuint ListBase, std::span<const TTextLine> Lines) {
+  for (const TTextLine& line : Lines) PrintText(ListBase, line.Text, line.X, line.Y);
+}
+
+const TColourChoice* ChooseColours(std::span<const TColourChoice> Table, int32_t Choice, GLfloat Ambient[4],
+                                   GLfloat Diffuse[4], GLfloat Specular[4]) {
+  if (Choice < 0 || static_cast<size_t>(Choice) >= Table.size()) return nullptr;
+  const TColourChoice& c = Table[static_cast<size_t>(Choice)];
+  SetVector4(Ambient, c.Ambient[0], c.Ambient[1], c.Ambient[2], 1);
+  SetVector4(Diffuse, c.Diffuse[0], c.Diffuse[1], c.Diffuse[2], 1);
+  SetVector4(Specular, c.Specular[0], c.Specular[1], c.Specular[2], 1);
+  return &c;
+}
+
+void ApplyFrontMaterial(GLfloat Shininess) {
+  glMaterialfv(GL_FRONT, GL_AMBIENT, MaterialAmbient);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, MaterialDiffuse);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, MaterialSpecular);
+  glMaterialf(GL_FRONT, GL_SHININESS, Shininess);
+}
+
+void DrawLightMarker() {
+  glPushMatrix();
+  glLightfv(GL_LIGHT1, GL_POSITION, LightVector);
+  glTranslatef(LightVector[0], LightVector[1], LightVector[2]);
+  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, ColorGrey);
+  glutSolidSphere(0.2, 10, 10);
+  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, ColorDarkGreen);
+  glPopMatrix();
+}
 
 void RotateByViewer() {
   glRotatef(ViewerState.RotationAngle, ViewerState.RotationAxis[0], ViewerState.RotationAxis[1],

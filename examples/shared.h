@@ -1,5 +1,6 @@
 // What the examples share: the viewer state they read, the glyph sets, the colours,
-// the light position vector and the material vectors of examples 7.7 and 7.9.
+// the light position vector, the material vectors of examples 7.7 and 7.9, and the
+// steps several examples take alike.
 #pragma once
 
 #include <GL/gl.h>
@@ -7,9 +8,12 @@
 #include <GL/freeglut.h>
 
 #include <cstdint>
+#include <span>
+#include <string>
 
-#include "app/frame.h"
-#include "app/viewer_state.h"
+#include "core/frame.h"
+#include "core/vectors.h"
+#include "core/viewer_state.h"
 #include "gltools/gltools.h"
 #include "platform/number_format.h"
 #include "platform/text1252.h"
@@ -17,21 +21,38 @@
 // pi in extended precision.
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
-extern const GLfloat ColorRed[4];
-extern const GLfloat ColorDarkRed[4];
-extern const GLfloat ColorDarkGreen[4];
-extern const GLfloat ColorPurple[4];
-extern const GLfloat ColorWhite[4];
-extern const GLfloat ColorGrey[4];
-extern const GLfloat ColorBlack[4];
-
-// Filled just before each glLightfv(..., GL_POSITION, ...); w = 0 directional, w = 1 positional.
-extern GLfloat LightVector[4];
-
 // Front material of examples 7.7 and 7.9: one set that both write and read, zero at start.
 extern GLfloat MaterialAmbient[4];
 extern GLfloat MaterialDiffuse[4];
 extern GLfloat MaterialSpecular[4];
+
+// One line of an example's explanation: Windows-1252 text starting at (X, Y) under the camera.
+struct TTextLine {
+  std::string Text;
+  double X, Y;
+};
+
+// Writes the lines, in order, with one glyph set.
+void PrintLines(GLuint ListBase, std::span<const TTextLine> Lines);
+
+// One entry of a table of colour choices (a material or a light colour).
+struct TColourChoice {
+  GLfloat Ambient[3], Diffuse[3], Specular[3];
+  GLfloat Shininess;  // materials only
+};
+
+// Copies entry `Choice` of the table into the three vectors (alpha 1) and returns it; a
+// choice outside the table leaves the vectors as they are and returns nullptr.
+const TColourChoice* ChooseColours(std::span<const TColourChoice> Table, int32_t Choice, GLfloat Ambient[4],
+                                   GLfloat Diffuse[4], GLfloat Specular[4]);
+
+// The front material from MaterialAmbient, MaterialDiffuse, MaterialSpecular and Shininess.
+void ApplyFrontMaterial(GLfloat Shininess);
+
+// Places positional light 1 at LightVector and marks it with a small grey sphere around
+// it, which therefore shows the ambient share only; the front material is dark green
+// again afterwards.
+void DrawLightMarker();
 
 // glRotatef by the viewer's RotationAngle about its RotationAxis.
 void RotateByViewer();
@@ -41,7 +62,7 @@ void RotateByViewer();
 // user are therefore kept to 2..256: below 2 no sphere is drawn, above 256 it gets 256.
 void DrawSphereWithUserCount(double radius, int32_t slicesAndStacks);
 
-// a + b and a * b + c in 32 bits, wrapping as the lesson's integer arithmetic does
-// (without undefined behaviour in C++).
+// a + b and a * b + c in 32 bits, wrapping modulo 2^32 as 32-bit integer arithmetic
+// does, without C++'s undefined behaviour on signed overflow.
 int32_t WrapAdd(int32_t a, int32_t b);
 int32_t WrapMulAdd(int32_t a, int32_t b, int32_t c);

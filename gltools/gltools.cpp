@@ -60,3 +60,16 @@ void PrintText(GLuint ListBase, const std::string& Text, double X, double Y) {
   if (blend) glEnable(GL_BLEND);
   if (lighting) glEnable(GL_LIGHTING);
 }
+
+void SetVector4(float Target[4], float V0, float V1, float V2, float V3) {
+  Target[0] = V0;
+  Target[1] = V1;
+  Target[2] = V2;
+  Target[3] = V3;
+}
+
+void SetLightColours(GLenum Light, const GLfloat Ambient[4], const GLfloat Diffuse[4], const GLfloat Specular[4]) {
+  glLightfv(Light, GL_AMBIENT, Ambient);
+  glLightfv(Light, GL_DIFFUSE, Diffuse);
+  glLightfv(Light, GL_SPECULAR, Specular);
+}

@@ -41,12 +41,16 @@ void GLSurface::DeleteContext() {
   context_.reset();
 }
 
-void GLSurface::RenderFrame(const std::function<void(int, int)>& draw) {
-  if (!context_) return;
+bool GLSurface::MakeCurrent() {
+  if (!context_) return false;
   // The context stays current between frames; making it current again costs a driver
   // round trip on every frame, so only do it when something else took over.
-  if (QOpenGLContext::currentContext() != context_.get() || context_->surface() != this)
-    if (!context_->makeCurrent(this)) return;
+  if (QOpenGLContext::currentContext() == context_.get() && context_->surface() == this) return true;
+  return context_->makeCurrent(this);
+}
+
+void GLSurface::RenderFrame(const std::function<void(int, int)>& draw) {
+  if (!MakeCurrent()) return;
   const qreal ratio = devicePixelRatio();
   draw(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
   // A hidden or minimised window has nothing to show; swapping it is undefined in Qt.

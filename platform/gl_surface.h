@@ -22,6 +22,10 @@ class GLSurface : public QWindow {
   bool HasContext() const { return context_ != nullptr; }
   void DeleteContext();
 
+  // Makes the context current on this window unless it already is; false without a
+  // context or when the driver refuses.
+  bool MakeCurrent();
+
   // Makes the context current, lets `draw` draw a frame of the client size in device
   // pixels and swaps. Without a context nothing happens.
   void RenderFrame(const std::function<void(int width, int height)>& draw);

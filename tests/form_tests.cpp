@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/form.h"
+#include "window/form.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"

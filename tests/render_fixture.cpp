@@ -1,34 +1,33 @@
 #include "tests/render_fixture.h"
 
-#include <GL/glu.h>
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <cstdlib>
 
-#include "platform/display.h"
+#include "core/example_table.h"
+#include "platform/startup.h"
+#include "tests/scene_view.h"
 
 int RunRenderTests(int argc, char** argv, bool widgets) {
   ::testing::InitGoogleTest(&argc, argv);
-  std::string why;
-  if (!CanOpenDisplay(why)) {
-    std::fprintf(stderr, "these tests need an X display: %s\n", why.c_str());
-    return 1;
-  }
-  PreferX11Platform();
   std::unique_ptr<QGuiApplication> app;
   if (widgets)
-    app = std::make_unique<QApplication>(argc, argv);
+    app = StartApplication<QApplication>(argc, argv, "these tests need an X display");
   else
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  InitGlut();
+    app = StartApplication<QGuiApplication>(argc, argv, "these tests need an X display");
+  if (!app) return 1;
   return RUN_ALL_TESTS();
 }
 
 FrameRenderer::FrameRenderer(int width, int height) {
   std::string error;
   if (!target_.Create(width, height, error)) throw std::runtime_error(error);
-  SetUpRenderingState();
+  SetUpRenderingState(glyphs_);
+}
+
+FrameRenderer::~FrameRenderer() {
+  target_.MakeCurrent();
+  DeleteGlyphSets(glyphs_);
 }
 
 QImage FrameRenderer::Draw(int8_t example, const TControlValues& controls, bool perspective) {
@@ -39,23 +38,13 @@ QImage FrameRenderer::Draw(int8_t example, const TControlValues& controls, bool 
 
 QImage FrameRenderer::Draw(const TControlValues& controls) {
   target_.MakeCurrent();
-  DrawFrame(Width(), Height(), controls);
-  // The camera alone, as every text and example sees it at its start.
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  gluLookAt(0, 0, 30, 0, 0, 0, 0, 1, 0);
-  glGetDoublev(GL_MODELVIEW_MATRIX, modelview_);
-  glPopMatrix();
-  glGetDoublev(GL_PROJECTION_MATRIX, projection_);
-  glGetIntegerv(GL_VIEWPORT, viewport_);
+  perspective_ = ViewerState.PerspectiveProjection;
+  DrawFrame(glyphs_, Width(), Height(), controls);
   return target_.Read();
 }
 
 QPoint FrameRenderer::Project(double x, double y, double z) const {
-  double wx, wy, wz;
-  gluProject(x, y, z, modelview_, projection_, viewport_, &wx, &wy, &wz);
-  return QPoint(static_cast<int>(wx), Height() - 1 - static_cast<int>(wy));
+  return scene_view::Project(x, y, z, Width(), Height(), perspective_);
 }
 
 Rgb PixelAt(const QImage& image, QPoint p) {
@@ -90,7 +79,16 @@ int CountColour(const QImage& image, const QRect& rect, Rgb colour, int toleranc
 
 TControlValues DefaultsFor(int8_t example) { return DropDownDefaults(example); }
 
-void ResetViewerState() { ViewerState = TViewerState{}; ResetMotion(); }
+void ResetViewerState() { ViewerState = TViewerState{}; }
+
+const std::vector<int8_t>& AllCodes() {
+  static const std::vector<int8_t> codes = [] {
+    std::vector<int8_t> all{0};
+    for (const TExample& example : Examples) all.push_back(example.Code);
+    return all;
+  }();
+  return codes;
+}
 
 unsigned GLErrorNow() { return glGetError(); }
 

@@ -8,8 +8,9 @@
 #include <QImage>
 #include <QPoint>
 #include <memory>
+#include <vector>
 
-#include "app/frame.h"
+#include "core/frame.h"
 #include "platform/offscreen.h"
 
 struct Rgb {
@@ -19,9 +20,11 @@ struct Rgb {
 // Creates the application object and glutInit once per test program. Call from main.
 int RunRenderTests(int argc, char** argv, bool widgets = false);
 
+// An offscreen context of its own with its glyph sets, drawing the viewer's frames.
 class FrameRenderer {
  public:
   FrameRenderer(int width, int height);
+  ~FrameRenderer();
 
   // Sets the viewer state that a test cares about and draws one frame.
   QImage Draw(int8_t example, const TControlValues& controls, bool perspective = true);
@@ -30,19 +33,19 @@ class FrameRenderer {
   // The picture as it stands (after drawing more into the last frame).
   QImage Read() const { return target_.Read(); }
 
-  // The pixel of scene point (x, y, z) under the camera of the last frame.
+  // The pixel of scene point (x, y, z) under the camera and projection of the last frame.
   QPoint Project(double x, double y, double z = 0) const;
 
   int Width() const { return target_.Width(); }
   int Height() const { return target_.Height(); }
+  const TGlyphSets& Glyphs() const { return glyphs_; }
 
   void MakeCurrent() { target_.MakeCurrent(); }
 
  private:
   OffscreenTarget target_;
-  double modelview_[16];
-  double projection_[16];
-  int viewport_[4];
+  TGlyphSets glyphs_;
+  bool perspective_ = true;
 };
 
 // A fixture whose tests share one 640 x 400 renderer (it goes with the suite, before
@@ -75,8 +78,8 @@ void ResetViewerState();
 // The OpenGL error of the context, GL_NO_ERROR if none.
 unsigned GLErrorNow();
 
-// No example and the ten example codes of the menu.
-constexpr int8_t kAllCodes[] = {0, 1, 2, 3, 11, 12, 13, 21, 22, 23, 31};
+// No example, then the codes of the example table.
+const std::vector<int8_t>& AllCodes();
 
 constexpr Rgb kCream{255, 255, 230};
 constexpr Rgb kBlack{0, 0, 0};

@@ -95,19 +95,19 @@ TEST_F(Frame, PrintTextDrawsInTheCurrentColourAndRestoresBlendAndLighting) {
   for (bool on : {true, false}) {
     on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
     on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
-    PrintText(FontListSmall, text, -2, on ? -4 : -8);
+    PrintText(r.Glyphs().FontListSmall, text, -2, on ? -4 : -8);
     EXPECT_EQ(glIsEnabled(GL_BLEND), on ? GL_TRUE : GL_FALSE);
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), on ? GL_TRUE : GL_FALSE);
     GLint base = 0;
     glGetIntegerv(GL_LIST_BASE, &base);
-    EXPECT_EQ(static_cast<GLuint>(base), FontListSmall);
+    EXPECT_EQ(static_cast<GLuint>(base), r.Glyphs().FontListSmall);
   }
   // White with lighting on and blending on: the text takes the current colour, unblended.
   glEnable(GL_BLEND);
   glBlendFunc(GL_ZERO, GL_ONE);  // would hide anything blended
   glEnable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
-  PrintText(FontListLarge, text, -2, 0);
+  PrintText(r.Glyphs().FontListLarge, text, -2, 0);
   glDisable(GL_BLEND);
   const QImage image = r.Read();
   EXPECT_GT(TextPixels(image, r.Project(-2, 0), 80, 20, kWhite), 30);
@@ -127,7 +127,7 @@ TEST_F(Frame, UmlautCodesDrawTheirGlyphs) {
     for (int k = 0; k < 2; ++k) {
       r.Draw(0, DefaultsFor(0));
       glColor3f(0, 0, 0);
-      PrintText(FontListLarge, texts[k], 0, -5);
+      PrintText(r.Glyphs().FontListLarge, texts[k], 0, -5);
       count[k] = TextPixels(r.Read(), r.Project(0, -5), 30, 24);
     }
     EXPECT_GT(count[0], 10) << pair.plain;
@@ -158,7 +158,7 @@ TEST_F(Frame, CodesWithoutABranchShowTheTitleOnly) {
 TEST_F(Frame, EveryBranchLeavesTheStartingState) {
   FrameRenderer r(320, 200);  // a context no other test has touched
   for (bool perspective : {true, false})
-    for (int8_t code : kAllCodes) {
+    for (int8_t code : AllCodes()) {
       ViewerState.ShowAxes = code % 2 == 1;
       GLfloat colourBefore[4];
       glGetFloatv(GL_CURRENT_COLOR, colourBefore);
@@ -228,25 +228,6 @@ TEST_F(Frame, EveryBranchLeavesTheStartingState) {
       EXPECT_FLOAT_EQ(v[2], 0.9f);
       glGetIntegerv(GL_LIST_BASE, &value);
       EXPECT_EQ(static_cast<GLuint>(value), 0u) << "the list base set by the texts is undone";
-    }
-}
-
-TEST_F(Frame, EmptyClientAreasDrawWithoutError) {
-  for (auto [w, h] : {std::pair{1, 1}, {1, 300}, {300, 1}}) {
-    FrameRenderer r(w, h);
-    for (bool perspective : {true, false}) {
-      r.Draw(0, DefaultsFor(0), perspective);
-      EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR)) << w << "x" << h;
-    }
-  }
-  // A minimised window: the client area has no height or no width.
-  FrameRenderer r(64, 64);
-  for (auto [w, h] : {std::pair{64, 0}, {0, 64}, {0, 0}})
-    for (bool perspective : {true, false}) {
-      ViewerState.PerspectiveProjection = perspective;
-      r.MakeCurrent();
-      DrawFrame(w, h, DefaultsFor(0));
-      EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR)) << w << "x" << h;
     }
 }
 

@@ -5,7 +5,8 @@
 #include <climits>
 #include <cmath>
 
-#include "app/viewer_state.h"
+#include "core/example_table.h"
+#include "core/viewer_state.h"
 #include "examples/shared.h"
 #include "platform/spin_text.h"
 #include "platform/text1252.h"
@@ -47,7 +48,8 @@ TEST(Text1252, ConvertsUmlautsAndTheHighTable) {
 TEST(IntegerOffsets, WrapIn32BitsWithoutOverflow) {
   EXPECT_EQ(WrapMulAdd(5, 10, 50), 100);
   EXPECT_EQ(WrapMulAdd(5, -10, 50), 0);
-  EXPECT_EQ(WrapMulAdd(5, INT32_MAX, 50), static_cast<int32_t>(5u * 2147483647u + 50u));
+  // 5 * (2^31 - 1) + 50 = 10737418285; less 3 * 2^32 = 12884901888 leaves -2147483603.
+  EXPECT_EQ(WrapMulAdd(5, INT32_MAX, 50), -2147483603);
   EXPECT_EQ(WrapMulAdd(5, INT32_MIN, 50), INT32_MIN + 50);  // 5 * -2^31 = -2^31 modulo 2^32
   EXPECT_EQ(WrapAdd(INT32_MAX, 10), INT32_MIN + 9);
   EXPECT_EQ(WrapAdd(INT32_MIN, -10), INT32_MAX - 9);
@@ -55,10 +57,7 @@ TEST(IntegerOffsets, WrapIn32BitsWithoutOverflow) {
 
 class Motion : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ViewerState = TViewerState{};
-    ResetMotion();
-  }
+  void SetUp() override { ViewerState = TViewerState{}; }
 };
 
 TEST_F(Motion, TurnsOnlyWithAnAxisAndMotionOn) {
@@ -110,19 +109,51 @@ TEST_F(Motion, ExtremeSpeedsAndAnglesStayFinite) {
   EXPECT_LT(ViewerState.RotationAngle, 0.0f);
 }
 
-TEST(MenuItems, NamesGiveTheirCodes) {
+// The state a fresh record holds is the one the program starts in: at rest.
+TEST_F(Motion, TheDefaultStateIsAtRest) {
+  const TViewerState fresh;
+  ViewerState.Rotating = true;
+  ViewerState.RotationAxis[1] = 1;
+  ViewerState.RotationAngle = 7;
+  ResetMotion();
+  EXPECT_EQ(fresh.Rotating, ViewerState.Rotating);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(fresh.RotationAxis[k], ViewerState.RotationAxis[k]);
+  EXPECT_EQ(fresh.RotationAngle, ViewerState.RotationAngle);
+  EXPECT_TRUE(fresh.MotionEnabled && fresh.PerspectiveProjection && !fresh.ShowAxes);
+}
+
+// The menu's ten examples with their codes, item names, labels and the values their
+// drop-downs set: 0, 0, 10 for 7.1 to 7.6, 0, 0, 0 for 7.7 to 7.10.
+TEST(ExampleTable, HoldsTheTenExamplesOfTheMenu) {
   const struct {
-    const char* name;
     int code;
-  } cases[] = {{"Fall1", 1},   {"Fall2", 2},   {"Fall3", 3},    {"Fall11", 11}, {"Fall12", 12},
-               {"Fall13", 13}, {"Fall21", 21}, {"Fall22", 22},  {"Fall23", 23}, {"Fall31", 31},
-               {"Fall1bis", -1}, {"Ende1", -1}, {"", -1}};
-  for (const auto& c : cases) EXPECT_EQ(ExampleCodeOfItem(c.name), c.code) << c.name;
-  EXPECT_EQ(ExampleCodeOfItem(nullptr), -1);
-  EXPECT_EQ(DropDownDefaults(1).Wert3, 10);
-  EXPECT_EQ(DropDownDefaults(13).Wert3, 10);
-  EXPECT_EQ(DropDownDefaults(21).Wert3, 0);
-  EXPECT_EQ(DropDownDefaults(31).Wert3, 0);
+    const char* item;
+    const char* label;
+    int dropDown;
+    int32_t wert3;
+  } expected[] = {{1, "Fall1", "7.1", 0, 10},    {2, "Fall2", "7.2", 0, 10},    {3, "Fall3", "7.3", 0, 10},
+                  {11, "Fall11", "7.4", 1, 10},  {12, "Fall12", "7.5", 1, 10},  {13, "Fall13", "7.6", 1, 10},
+                  {21, "Fall21", "7.7", 2, 0},   {22, "Fall22", "7.8", 2, 0},   {23, "Fall23", "7.9", 2, 0},
+                  {31, "Fall31", "7.10", 3, 0}};
+  ASSERT_EQ(Examples.size(), std::size(expected));
+  for (size_t k = 0; k < Examples.size(); ++k) {
+    const auto& e = expected[k];
+    SCOPED_TRACE(e.label);
+    EXPECT_EQ(Examples[k].Code, e.code);
+    EXPECT_STREQ(Examples[k].ItemName, e.item);
+    EXPECT_STREQ(Examples[k].Label, e.label);
+    EXPECT_EQ(Examples[k].DropDown, e.dropDown);
+    EXPECT_NE(Examples[k].Branch, nullptr);
+    EXPECT_EQ(FindExample(static_cast<int8_t>(e.code)), &Examples[k]);
+    const TControlValues defaults = DropDownDefaults(static_cast<int8_t>(e.code));
+    EXPECT_EQ(defaults.Wert1, 0);
+    EXPECT_EQ(defaults.Wert2, 0);
+    EXPECT_EQ(defaults.Wert3, e.wert3);
+  }
+  for (int code : {0, 4, 10, 14, 20, 24, 30, 32, -1, 127, -128}) {
+    EXPECT_EQ(FindExample(static_cast<int8_t>(code)), nullptr) << code;
+    EXPECT_EQ(DropDownDefaults(static_cast<int8_t>(code)).Wert3, 0) << code;
+  }
 }
 
 TEST(SnapshotArgs, GoodCommandLines) {

@@ -5,9 +5,9 @@
 #include <QSaveFile>
 #include <cstdio>
 
-#include "app/frame.h"
-#include "platform/display.h"
+#include "core/frame.h"
 #include "platform/offscreen.h"
+#include "platform/startup.h"
 #include "tools/snapshot_args.h"
 
 int main(int argc, char** argv) {
@@ -22,29 +22,26 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::string why;
-  if (!CanOpenDisplay(why)) {
-    std::fprintf(stderr, "kavelmor-snapshot: %s\n", why.c_str());
-    return 1;
-  }
-  PreferX11Platform();
-  int qtArgc = 1;
-  QGuiApplication application(qtArgc, argv);
-  InitGlut();
+  int qtArgc = 1;  // the options are ours, not Qt's
+  const auto application = StartApplication<QGuiApplication>(qtArgc, argv, "kavelmor-snapshot");
+  if (!application) return 1;
 
+  std::string why;
   OffscreenTarget target;
   if (!target.Create(options.width, options.height, why)) {
     std::fprintf(stderr, "kavelmor-snapshot: %s\n", why.c_str());
     return 1;
   }
-  SetUpRenderingState();
+  TGlyphSets glyphs;
+  SetUpRenderingState(glyphs);
   ChooseRotation(options.axisItem);
   ViewerState.RotationAngle = static_cast<float>(options.angle);
   ViewerState.PerspectiveProjection = !options.parallel;
   ViewerState.ShowAxes = options.axes;
   ViewerState.CurrentExample = options.example;
-  DrawFrame(options.width, options.height, options.controls);
+  DrawFrame(glyphs, options.width, options.height, options.controls);
   const QImage image = target.Read();
+  DeleteGlyphSets(glyphs);
 
   // Written beside the target and renamed into place: a failed run leaves no partial file.
   QSaveFile file(QString::fromLocal8Bit(options.out.c_str()));

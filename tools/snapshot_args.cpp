@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/example_table.h"
+
 const char* const kSnapshotUsage =
     "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"
     "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
@@ -22,14 +24,13 @@ bool ReadInt32(const std::string& text, int32_t& value) {
 }
 
 bool ReadExample(const std::string& label, int8_t& code) {
-  static const struct {
-    const char* label;
-    int8_t code;
-  } kLabels[] = {{"none", 0}, {"7.1", 1},   {"7.2", 2},   {"7.3", 3},   {"7.4", 11}, {"7.5", 12},
-                 {"7.6", 13}, {"7.7", 21}, {"7.8", 22}, {"7.9", 23}, {"7.10", 31}};
-  for (const auto& entry : kLabels)
-    if (label == entry.label) {
-      code = entry.code;
+  if (label == "none") {
+    code = 0;
+    return true;
+  }
+  for (const TExample& example : Examples)
+    if (label == example.Label) {
+      code = example.Code;
       return true;
     }
   return false;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/viewer_state.h"
+#include "core/viewer_state.h"
 
 struct SnapshotOptions {
   std::string out;

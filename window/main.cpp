@@ -3,19 +3,13 @@
 #include <QScreen>
 #include <cstdio>
 
-#include "app/form.h"
-#include "platform/display.h"
 #include "platform/gl_surface.h"
+#include "platform/startup.h"
+#include "window/form.h"
 
 int main(int argc, char** argv) {
-  std::string why;
-  if (!CanOpenDisplay(why)) {
-    std::fprintf(stderr, "kavelmor: %s\n", why.c_str());
-    return 1;
-  }
-  PreferX11Platform();
-  QApplication application(argc, argv);
-  InitGlut();
+  const auto application = StartApplication<QApplication>(argc, argv, "kavelmor");
+  if (!application) return 1;
 
   TForm1 form;
   Form1 = &form;
@@ -25,10 +19,10 @@ int main(int argc, char** argv) {
   form.showMaximized();
   // For the start-up benchmark: say when the first frame is on screen, then end.
   if (qEnvironmentVariableIsSet("KAVELMOR_EXIT_AFTER_FIRST_FRAME"))
-    QObject::connect(form.Surface, &GLSurface::swapped, &application, [] {
+    QObject::connect(form.Surface, &GLSurface::swapped, application.get(), [] {
       std::puts("first frame");
       std::fflush(stdout);
       QCoreApplication::quit();
     });
-  return application.exec();
+  return application->exec();
 }

@@ -1,4 +1,4 @@
-#include "app/form.h"
+#include "window/form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/frame.h"
+#include "core/example_table.h"
+#include "core/frame.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
@@ -23,6 +24,14 @@ namespace {
 // window is shown and maximised, and never moved after.
 constexpr int kDesignedWidth = 642;
 constexpr int kDesignedHeight = 453;
+// Where the groups stand within that size: 25 from the left or right edge, the lowest
+// 70 above the bottom edge, 10 between two stacked groups.
+constexpr int kSideMargin = 25;
+constexpr int kBottomMargin = 70;
+constexpr int kGap = 10;
+
+// The timer's period: ten frames a second.
+constexpr int kTickMilliseconds = 100;
 
 QFont ArialPixels(int pixels) {
   QFont font(QStringLiteral("Arial"));
@@ -67,14 +76,15 @@ TForm1::TForm1() {
   CreateControls();
 
   Timer1 = new QTimer(this);
-  Timer1->setInterval(100);
+  Timer1->setInterval(kTickMilliseconds);
   connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded(this, [this] { Timer1Timer(); }); });
   Timer1->start();
 }
 
 TForm1::~TForm1() {
-  // FormDestroy: the context goes, and with it the display lists.
+  // FormDestroy: the glyph sets go in their own context, then the context.
   Timer1->stop();
+  if (Surface != nullptr && Surface->MakeCurrent()) DeleteGlyphSets(Glyphs);
   if (Surface != nullptr) Surface->DeleteContext();
   if (Form1 == this) Form1 = nullptr;
 }
@@ -85,49 +95,24 @@ void TForm1::CreateMenu() {
   QFont menuFont = QApplication::font(bar);
   menuFont.setResolveMask(QFont::AllPropertiesResolved);
   bar->setFont(menuFont);
-  struct Item {
-    const char* name;
-    const char* caption;
-  };
-  const Item items[10] = {
-      {"Fall1", "Beispiel 7.1 (Cubus ohne und mit Licht 0)"},
-      {"Fall2", "Beispiel 7.2 (Kugel mit Richtungs- und Positionslicht)"},
-      {"Fall3", "Beispiel 7.3 (Um einen Quader rotierende Lichtquelle)"},
-      {"Fall11", "Beispiel 7.4 (Um eine Kegelfläche rotierendes Punktlicht)"},
-      {"Fall12", "Beispiel 7.5 (Kugel mit Punktlicht, FLAT und SMOOTH)"},
-      {"Fall13", "Beispiel 7.6 (Ebene mit Spotlicht)"},
-      {"Fall21", "Beispiel 7.7 (Körper und Lichtfarben)"},
-      {"Fall22", "Beispiel 7.8 (glColorMaterial)"},
-      {"Fall23", "Beispiel 7.9 (Spezielle Matarialfarben)"},
-      {"Fall31", "Beispiel 7.10 (Nebel)"},
-  };
-  struct DropDown {
-    QMenu** menu;
-    const char* name;
-    const char* caption;
-    int firstItem, itemCount;
-    void (TForm1::*onOpen)();
-  };
-  const DropDown dropDowns[4] = {
-      {&Fall1bis, "Fall1bis", "||  Beispiele 7.1 bis 7.3  ||", 0, 3, &TForm1::Fall1bisClick},
-      {&Fall11bis, "Fall11bis", "Beispiele 7.4 bis 7.6   ||", 3, 3, &TForm1::Fall11bisClick},
-      {&Fall21bis, "Fall21bis", "Beispiel 7.7 bis 7.9  ||", 6, 3, &TForm1::Fall21bisClick},
-      {&Fall31bis, "Fall31bis", "Beispiel 7.10..  ||", 9, 1, &TForm1::Fall31bisClick},
-  };
-  for (const DropDown& d : dropDowns) {
-    QMenu* menu = bar->addMenu(QString::fromUtf8(d.caption));
-    menu->setObjectName(QString::fromLatin1(d.name));
-    *d.menu = menu;
-    // Fires as the drop-down is about to open, by mouse or keyboard, chosen or not.
-    const auto onOpen = d.onOpen;
-    connect(menu, &QMenu::aboutToShow, this, [this, onOpen] { RunGuarded(this, [&] { (this->*onOpen)(); }); });
-    for (int k = d.firstItem; k < d.firstItem + d.itemCount; ++k) {
-      QAction* action = menu->addAction(QString::fromUtf8(items[k].caption));
-      action->setObjectName(QString::fromLatin1(items[k].name));
-      connect(action, &QAction::triggered, this,
-              [this, action] { RunGuarded(this, [&] { Fall1Click(action); }); });
-      ExampleItems[k] = action;
-    }
+  // Fires as a drop-down is about to open, by mouse or keyboard, chosen or not.
+  void (TForm1::*const onOpen[4])() = {&TForm1::Fall1bisClick, &TForm1::Fall11bisClick, &TForm1::Fall21bisClick,
+                                       &TForm1::Fall31bisClick};
+  QMenu** const menus[4] = {&Fall1bis, &Fall11bis, &Fall21bis, &Fall31bis};
+  for (size_t d = 0; d < DropDowns.size(); ++d) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(DropDowns[d].Caption));
+    menu->setObjectName(QString::fromLatin1(DropDowns[d].Name));
+    *menus[d] = menu;
+    const auto open = onOpen[d];
+    connect(menu, &QMenu::aboutToShow, this, [this, open] { RunGuarded(this, [&] { (this->*open)(); }); });
+  }
+  for (size_t k = 0; k < Examples.size(); ++k) {
+    const TExample& example = Examples[k];
+    QAction* action = (*menus[example.DropDown])->addAction(QString::fromUtf8(example.Caption));
+    action->setObjectName(QString::fromLatin1(example.ItemName));
+    action->setData(static_cast<int>(example.Code));
+    connect(action, &QAction::triggered, this, [this, action] { RunGuarded(this, [&] { Fall1Click(action); }); });
+    ExampleItems[k] = action;
   }
   Ende1 = bar->addAction(QStringLiteral("Ende"));
   Ende1->setObjectName(QStringLiteral("Ende1"));
@@ -201,10 +186,11 @@ void TForm1::PlaceControlGroups() {
   Panel2->resize(193, 145);
   RadioGroup1->resize(201, 105);
   RadioGroup2->resize(201, 57);
-  Panel1->move(25, H - (RadioGroup2->height() + 70 + 10 + RadioGroup1->height() + 10 + Panel1->height()));
-  Panel2->move(W - (Panel2->width() + 25), H - (Panel2->height() + 70));
-  RadioGroup1->move(25, H - (RadioGroup2->height() + 70 + 10 + RadioGroup1->height()));
-  RadioGroup2->move(25, H - (RadioGroup2->height() + 70));
+  Panel1->move(kSideMargin, H - (RadioGroup2->height() + kBottomMargin + kGap + RadioGroup1->height() + kGap +
+                                 Panel1->height()));
+  Panel2->move(W - (Panel2->width() + kSideMargin), H - (Panel2->height() + kBottomMargin));
+  RadioGroup1->move(kSideMargin, H - (RadioGroup2->height() + kBottomMargin + kGap + RadioGroup1->height()));
+  RadioGroup2->move(kSideMargin, H - (RadioGroup2->height() + kBottomMargin));
 }
 
 void TForm1::FormCreate() {
@@ -214,7 +200,7 @@ void TForm1::FormCreate() {
     // matching the selected "keine Bewegung".
     ResetMotion();
     Surface->CreateContext();
-    SetUpRenderingState();
+    SetUpRenderingState(Glyphs);
   });
 }
 
@@ -230,11 +216,11 @@ TControlValues TForm1::SampleControls() const {
 void TForm1::FormPaint() {
   if (!Surface->HasContext()) return;
   const TControlValues controls = SampleControls();
-  Surface->RenderFrame([&](int width, int height) { DrawFrame(width, height, controls); });
+  Surface->RenderFrame([&](int width, int height) { DrawFrame(Glyphs, width, height, controls); });
 }
 
 void TForm1::Timer1Timer() {
-  Timer1->setInterval(100);
+  Timer1->setInterval(kTickMilliseconds);
   AdvanceRotation();
   FormPaint();
 }
@@ -255,21 +241,21 @@ void TForm1::CheckBox1Click() {
 void TForm1::CheckBox2Click() { ViewerState.MotionEnabled = !ViewerState.MotionEnabled; }
 
 void TForm1::Fall1Click(QObject* Sender) {
-  if (Sender == nullptr) return;
-  const int code = ExampleCodeOfItem(Sender->objectName().toLatin1().constData());
-  if (code >= 0) ViewerState.CurrentExample = static_cast<int8_t>(code);
+  const auto* item = qobject_cast<const QAction*>(Sender);
+  if (item == nullptr || !item->data().isValid()) return;  // not an example's item
+  ViewerState.CurrentExample = static_cast<int8_t>(item->data().toInt());
 }
 
-void TForm1::ResetValues(int8_t exampleOfMenu) {
-  const TControlValues values = DropDownDefaults(exampleOfMenu);
-  Wert1->SetValue(values.Wert1);
-  Wert2->SetValue(values.Wert2);
-  Wert3->SetValue(values.Wert3);
+void TForm1::ResetValues(int dropDown) {
+  const TDropDown& menu = DropDowns[static_cast<size_t>(dropDown)];
+  Wert1->SetValue(menu.Wert1);
+  Wert2->SetValue(menu.Wert2);
+  Wert3->SetValue(menu.Wert3);
 }
 
-void TForm1::Fall1bisClick() { ResetValues(1); }
-void TForm1::Fall11bisClick() { ResetValues(11); }
-void TForm1::Fall21bisClick() { ResetValues(21); }
-void TForm1::Fall31bisClick() { ResetValues(31); }
+void TForm1::Fall1bisClick() { ResetValues(0); }
+void TForm1::Fall11bisClick() { ResetValues(1); }
+void TForm1::Fall21bisClick() { ResetValues(2); }
+void TForm1::Fall31bisClick() { ResetValues(3); }
 
 void TForm1::Ende1Click() { close(); }

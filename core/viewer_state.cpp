@@ -1,7 +1,6 @@
-#include "app/viewer_state.h"
+#include "core/viewer_state.h"
 
 #include <cmath>
-#include <cstring>
 
 TViewerState ViewerState;
 
@@ -26,31 +25,4 @@ void ChooseRotation(int itemIndex) {
   ViewerState.Rotating = itemIndex != 0;
   for (int k = 0; k < 3; ++k) ViewerState.RotationAxis[k] = kAxes[itemIndex][k];
   if (itemIndex == 0) ViewerState.RotationAngle = 0.0f;
-}
-
-int ExampleCodeOfItem(const char* itemName) {
-  static const struct {
-    const char* name;
-    int code;
-  } kItems[] = {{"Fall1", 1},   {"Fall2", 2},   {"Fall3", 3},   {"Fall11", 11}, {"Fall12", 12},
-                {"Fall13", 13}, {"Fall21", 21}, {"Fall22", 22}, {"Fall23", 23}, {"Fall31", 31}};
-  if (itemName == nullptr) return -1;
-  for (const auto& item : kItems)
-    if (std::strcmp(item.name, itemName) == 0) return item.code;
-  return -1;
-}
-
-TControlValues DropDownDefaults(int8_t exampleCode) {
-  TControlValues v;
-  v.Wert1 = 0;
-  v.Wert2 = 0;
-  v.Wert3 = (exampleCode >= 1 && exampleCode <= 13) ? 10 : 0;
-  return v;
-}
-
-void SetVector4(float Target[4], float V0, float V1, float V2, float V3) {
-  Target[0] = V0;
-  Target[1] = V1;
-  Target[2] = V2;
-  Target[3] = V3;
 }

@@ -6,7 +6,8 @@
 #include <QMainWindow>
 #include <array>
 
-#include "app/viewer_state.h"
+#include "core/frame.h"
+#include "core/viewer_state.h"
 
 class QAction;
 class QCheckBox;
@@ -52,10 +53,13 @@ class TForm1 : public QMainWindow {
   QMenu* Fall11bis = nullptr;
   QMenu* Fall21bis = nullptr;
   QMenu* Fall31bis = nullptr;
-  std::array<QAction*, 10> ExampleItems{};  // Fall1, Fall2, Fall3, Fall11 ... Fall31
+  std::array<QAction*, 10> ExampleItems{};  // Fall1, Fall2, Fall3, Fall11 ... Fall31, as the example table
   QAction* Ende1 = nullptr;
   GLSurface* Surface = nullptr;
   QWidget* ClientArea = nullptr;
+
+  // The glyph sets of Surface's context, made with it and freed before it goes.
+  TGlyphSets Glyphs;
 
  public slots:
   void Timer1Timer();
@@ -63,6 +67,7 @@ class TForm1 : public QMainWindow {
   void RadioGroup2Click();
   void CheckBox1Click();
   void CheckBox2Click();
+  // Sender is a menu item of an example; its data holds the example's code.
   void Fall1Click(QObject* Sender);
   void Fall1bisClick();
   void Fall11bisClick();
@@ -74,7 +79,7 @@ class TForm1 : public QMainWindow {
   void CreateControls();
   void CreateMenu();
   void PlaceControlGroups();
-  void ResetValues(int8_t exampleOfMenu);
+  void ResetValues(int dropDown);
   TControlValues SampleControls() const;
 };
 

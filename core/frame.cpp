@@ -1,19 +1,17 @@
-#include "app/frame.h"
+#include "core/frame.h"
 
 #include <GL/glu.h>
 
-#include "examples/shared.h"
+#include "core/vectors.h"
 #include "gltools/gltools.h"
 
-GLuint FontListSmall = 0;
-GLuint FontListLarge = 0;
 GLint Viewport[4] = {0, 0, 0, 0};
 
-void SetUpRenderingState() {
-  FontListSmall = glGenLists(256);
-  BuildBitmapFont(FontListSmall, "Arial", 15);
-  FontListLarge = glGenLists(256);
-  BuildBitmapFont(FontListLarge, "Arial", 20);
+void SetUpRenderingState(TGlyphSets& Glyphs) {
+  Glyphs.FontListSmall = glGenLists(256);
+  BuildBitmapFont(Glyphs.FontListSmall, "Arial", 15);
+  Glyphs.FontListLarge = glGenLists(256);
+  BuildBitmapFont(Glyphs.FontListLarge, "Arial", 20);
 
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHT0);
@@ -21,23 +19,25 @@ void SetUpRenderingState() {
 
   // The modelview is still the identity, so both positions are eye coordinates:
   // light 1 shines from the direction (5, 5, 5), light 2 stands at (5, 5, 5).
-  glLightfv(GL_LIGHT1, GL_AMBIENT, ColorWhite);
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, ColorWhite);
-  glLightfv(GL_LIGHT1, GL_SPECULAR, ColorWhite);
+  SetLightColours(GL_LIGHT1, ColorWhite, ColorWhite, ColorWhite);
   SetVector4(LightVector, 5, 5, 5, 0);
   glLightfv(GL_LIGHT1, GL_POSITION, LightVector);
 
-  glLightfv(GL_LIGHT2, GL_AMBIENT, ColorWhite);
-  glLightfv(GL_LIGHT2, GL_DIFFUSE, ColorWhite);
-  glLightfv(GL_LIGHT2, GL_SPECULAR, ColorWhite);
+  SetLightColours(GL_LIGHT2, ColorWhite, ColorWhite, ColorWhite);
   SetVector4(LightVector, 5, 5, 5, 1);
   glLightfv(GL_LIGHT2, GL_POSITION, LightVector);
 
   glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
 }
 
-void DrawFrame(int clientWidth, int clientHeight, const TControlValues& controls) {
-  glClearColor(1.0f, 1.0f, 0.9f, 1.0f);
+void DeleteGlyphSets(TGlyphSets& Glyphs) {
+  if (Glyphs.FontListSmall != 0) glDeleteLists(Glyphs.FontListSmall, 256);
+  if (Glyphs.FontListLarge != 0) glDeleteLists(Glyphs.FontListLarge, 256);
+  Glyphs = TGlyphSets{};
+}
+
+void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, const TControlValues& controls) {
+  glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glViewport(0, 0, clientWidth, clientHeight);
@@ -49,20 +49,20 @@ void DrawFrame(int clientWidth, int clientHeight, const TControlValues& controls
   // projection would be degenerate and glOrtho would reject it, so none is loaded.
   if (clientWidth > 0 && clientHeight > 0) {
     if (ViewerState.PerspectiveProjection) {
-      gluPerspective(50.0, static_cast<double>(Viewport[2]) / static_cast<double>(Viewport[3]),
-                     1.0, 100.0);
+      gluPerspective(kViewAngle, static_cast<double>(Viewport[2]) / static_cast<double>(Viewport[3]),
+                     kNearPlane, kFarPlane);
     } else {
-      const double left = -20.0;
+      const double left = -kParallelHalfWidth;
       const double right = -left;
       const double bottom = left * clientHeight / clientWidth;
       const double top = -bottom;
-      glOrtho(left, right, bottom, top, 1.0, 100.0);
+      glOrtho(left, right, bottom, top, kNearPlane, kFarPlane);
     }
   }
 
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  gluLookAt(0, 0, 30, 0, 0, 0, 0, 1, 0);
+  gluLookAt(0, 0, kCameraDistance, 0, 0, 0, 0, 1, 0);
 
   if (ViewerState.ShowAxes) DrawAxes(5, 5, 5, 2);
 
@@ -71,5 +71,5 @@ void DrawFrame(int clientWidth, int clientHeight, const TControlValues& controls
   ViewerState.Value2 = controls.Wert2;
   ViewerState.Value3 = controls.Wert3;
 
-  DrawScene();
+  DrawScene(Glyphs);
 }

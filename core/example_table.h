@@ -1,0 +1,35 @@
+// The examples of the menu, written once: the dispatcher, the menu, the snapshot tool,
+// the benchmark and the tests all read this table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/frame.h"
+
+// A menu-bar drop-down; opening it writes its values into Wert1 to Wert3.
+struct TDropDown {
+  const char* Name;     // object name: Fall1bis, Fall11bis, ...
+  const char* Caption;  // UTF-8, as the menu bar shows it
+  int32_t Wert1, Wert2, Wert3;
+};
+
+// One example: how the menu shows it, how CurrentExample names it, what draws it.
+struct TExample {
+  int8_t Code;          // the value of CurrentExample
+  const char* Label;    // "7.1" ... "7.10", as the snapshot tool takes it
+  const char* ItemName; // object name of its menu item: Fall1, Fall2, ...
+  const char* Caption;  // UTF-8 caption of its menu item
+  int DropDown;         // index into DropDowns
+  void (*Branch)(const TGlyphSets& Glyphs);
+};
+
+extern const std::array<TDropDown, 4> DropDowns;
+extern const std::array<TExample, 10> Examples;
+
+// The example of a code, or nullptr.
+const TExample* FindExample(int8_t code);
+
+// The values opening the drop-down of an example writes into the spin edits; 0, 0, 0
+// for a code no menu item has.
+TControlValues DropDownDefaults(int8_t exampleCode);

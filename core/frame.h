@@ -1,0 +1,44 @@
+// One frame of the viewer, shared by the main window, the snapshot tool and the tests:
+// everything between "clear" and "swap", drawn into whichever GL context is current.
+#pragma once
+
+#include <GL/gl.h>
+
+#include "core/viewer_state.h"
+
+// The camera and view every frame is built on.
+constexpr GLfloat kClearColor[4] = {1.0f, 1.0f, 0.9f, 1.0f};  // a pale cream
+constexpr double kViewAngle = 50.0;           // perspective: vertical field of view, degrees
+constexpr double kParallelHalfWidth = 20.0;   // parallel: x from -20 to 20, y in proportion
+constexpr double kNearPlane = 1.0;
+constexpr double kFarPlane = 100.0;
+constexpr double kCameraDistance = 30.0;      // the eye on +z, looking at the origin, y up
+
+// The twenty attribute groups of OpenGL 1.x: all that glPushAttrib can save.
+constexpr GLbitfield kAllAttributeGroups = 0x000FFFFF;
+
+// The two glyph sets (256 lists each) of the face "Arial" at 15 and 20 pixels. Display
+// lists belong to the context that made them, so each context's owner keeps its own
+// pair, made by SetUpRenderingState and freed by DeleteGlyphSets in that context.
+struct TGlyphSets {
+  GLuint FontListSmall = 0;
+  GLuint FontListLarge = 0;
+};
+
+// The viewport OpenGL reported back in the last frame.
+extern GLint Viewport[4];
+
+// FormCreate's OpenGL part once the context is current: the glyph sets and the state
+// every frame starts from (depth test, light 0, lighting, lights 1 and 2 configured but
+// off, two-sided lighting).
+void SetUpRenderingState(TGlyphSets& Glyphs);
+
+// Frees the glyph sets; the context that made them must be current.
+void DeleteGlyphSets(TGlyphSets& Glyphs);
+
+// FormPaint without the swap: clear, viewport, projection, camera, axes, sampling of
+// the spin edits into the viewer state, then DrawScene.
+void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, const TControlValues& controls);
+
+// Title and chosen example inside a save and restore of all attributes.
+void DrawScene(const TGlyphSets& Glyphs);

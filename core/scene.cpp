@@ -1,0 +1,16 @@
+// The scene dispatcher: title, then the branch of the chosen example, all inside one
+// save and restore of every attribute so that no branch reaches the next frame.
+#include "core/example_table.h"
+#include "core/frame.h"
+#include "gltools/gltools.h"
+#include "platform/text1252.h"
+
+void DrawScene(const TGlyphSets& Glyphs) {
+  static const std::string title = Win1252("Projekt KAVELMOR");
+  glPushAttrib(kAllAttributeGroups);
+  glColor4f(0, 0, 0, 1);
+  PrintText(Glyphs.FontListLarge, title, -6, 10);
+  // Codes without a menu item (any other int8) draw the title only.
+  if (const TExample* example = FindExample(ViewerState.CurrentExample)) example->Branch(Glyphs);
+  glPopAttrib();
+}
