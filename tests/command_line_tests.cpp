@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <cmath>
 #include <tuple>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "tests/scene_view.h"
 
 namespace {
 struct ToolRun {
@@ -102,11 +103,7 @@ TEST(SnapshotTool, NumbersFollowTheLocaleOfTheEnvironment) {
     ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
     images[k] = QImage(out);
   }
-  // Where scene point (x, y, 0) lands: 50 degrees of view at a distance of 30.
-  const double halfHeight = 30 * std::tan(25 * M_PI / 180);
-  auto pixel = [&](double x, double y) {
-    return QPoint(int(640 + x / (halfHeight * 1.6) * 640), int(400 - y / halfHeight * 400));
-  };
+  auto pixel = [&](double x, double y) { return scene_view::Project(x, y, 0, 1280, 800, true); };
   const QRect numberA(pixel(6.5, -10) - QPoint(2, 16), QSize(50, 22));
   const QRect numberB(pixel(6.5, -10.8) - QPoint(2, 16), QSize(50, 22));
   int inA = 0, inB = 0, outside = 0;
@@ -133,12 +130,8 @@ TEST(SnapshotTool, LightColoursNeverChosenLeaveTheBodiesBlack) {
   const ToolRun run = Snapshot({"--out", out, "--example", "7.7", "--values", "1,7,0", "--size", "1280x800"});
   ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
   const QImage image(out);
-  const double halfHeight = 30 * std::tan(25 * M_PI / 180);
-  for (auto [x, y, z] : {std::tuple{0.0, -3.0, 1.5}, {0.0, 3.0, 1.5}, {-6.0, -3.0, 1.5}, {-6.0, 3.0, 1.5}}) {
-    const double scale = 30 / (30 - z);  // nearer points spread out
-    const QPoint p(int(640 + x * scale / (halfHeight * 1.6) * 640), int(400 - y * scale / halfHeight * 400));
-    EXPECT_EQ(image.pixelColor(p), QColor(0, 0, 0)) << x << ", " << y;
-  }
+  for (auto [x, y, z] : {std::tuple{0.0, -3.0, 1.5}, {0.0, 3.0, 1.5}, {-6.0, -3.0, 1.5}, {-6.0, 3.0, 1.5}})
+    EXPECT_EQ(image.pixelColor(scene_view::Project(x, y, z, 1280, 800, true)), QColor(0, 0, 0)) << x << ", " << y;
 }
 
 // The viewer without an X display says so in one line, with how to get one, and ends.

@@ -4,6 +4,7 @@
 // material diffuse x max(n.L, 0) + specular x material specular x max(n.h, 0)^shininess,
 // clamped to 1), worked out beside the test.
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "tests/render_fixture.h"
@@ -102,6 +103,12 @@ TEST_F(Example, SphereCountsAreBounded) {
     EXPECT_EQ(centre.b != 230, c.drawn) << "Value3 = " << c.value3;
     EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
   }
+  // 7.5 divides its spheres into Value3 + 10: any count above 256 draws the very
+  // picture of 256, which differs from that of 255.
+  const QImage at256 = Draw(12, 0, 0, 246);
+  EXPECT_EQ(Draw(12, 0, 0, 290), at256) << "300 slices and stacks are drawn as 256";
+  EXPECT_EQ(Draw(12, 0, 0, 1000000), at256);
+  EXPECT_NE(Draw(12, 0, 0, 245), at256) << "255 is not capped";
 }
 
 // 7.3: the light sits inside its grey marker, so the marker gets only the ambient share:
@@ -192,9 +199,38 @@ TEST_F(Example, FlatAndSmoothSpheresUnderALightThatStaysPut) {
       if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2) ++differing;
     }
   EXPECT_LT(differing, 40);
-  // Value1 = -10 takes the light's x offset away: the highlight moves to the top.
-  const QImage moved = Draw(12, -10, 0, 10);
-  EXPECT_NE(moved, image);
+}
+
+// The light stands at (5 + 0.5 Value1, 5 + 0.5 Value2, 5) from each centre. Only the
+// white highlight has green in it (the material is purple), so the greenest pixel of
+// the smooth sphere shows where it is: up and right at rest, straight up when Value1
+// takes the x offset away, straight right when Value2 takes the y offset away.
+TEST_F(Example, Value1MovesTheLightAlongXAndValue2AlongY) {
+  const struct {
+    int v1, v2;
+    bool right, up;
+  } cases[] = {{0, 0, true, true}, {-10, 0, false, true}, {0, -10, true, false}};
+  for (const auto& c : cases) {
+    const QImage image = Draw(12, c.v1, c.v2, 10);
+    const QPoint centre = R().Project(5, 0, 3);
+    QPoint greenest = centre;
+    for (int y = centre.y() - 40; y <= centre.y() + 40; ++y)
+      for (int x = centre.x() - 40; x <= centre.x() + 40; ++x) {
+        const Rgb p = PixelAt(image, {x, y});
+        if (p.r == p.b && p.g > PixelAt(image, greenest).g) greenest = {x, y};  // on the sphere, red = blue
+      }
+    SCOPED_TRACE(testing::Message() << "Value1 " << c.v1 << ", Value2 " << c.v2 << ": highlight at "
+                                    << greenest.x() - centre.x() << ", " << centre.y() - greenest.y());
+    EXPECT_GT(PixelAt(image, greenest).g, 40) << "a highlight shows";
+    EXPECT_EQ(greenest.x() - centre.x() > 8, c.right);
+    EXPECT_EQ(centre.y() - greenest.y() > 8, c.up);
+    if (!c.right) {
+      EXPECT_LE(std::abs(greenest.x() - centre.x()), 3);
+    }
+    if (!c.up) {
+      EXPECT_LE(std::abs(greenest.y() - centre.y()), 3);
+    }
+  }
 }
 
 
@@ -242,26 +278,34 @@ int Lit(double globalAmbient, double lightAmbient, double materialAmbient, doubl
 }
 }  // namespace
 
-// 7.7: the lower ellipsoid, lit by the directional light along -z, at the mesh vertex
-// whose normal is 72 degrees from +z (the 50 stacks are 3.6 degrees apart): n.L = n.h =
-// cos 72, so no highlight; global ambient black.
+// 7.7: the left ellipsoids at the mesh vertex whose normal n is 72 degrees from +z
+// towards +x (the 50 stacks are 3.6 degrees apart), on the equator where the scale
+// along y leaves n as it is; global ambient black. The lower one under the directional
+// light along -z: n.L = cos 72. The upper one under the point light at (0, 0, 15):
+// n.L = n . (L - P) / |L - P|, larger, as the light stands to the right of the body.
+// n.h stays below 0.5 for both, so the highlight (to the power 128) adds nothing.
 TEST_F(Example, BodyColoursFollowMaterialAndLight) {
   const double c = std::cos(72 * M_PI / 180), s = std::sin(72 * M_PI / 180);
-  const QPoint probe = R().Project(-6 + 1.5 * s, -3, 1.5 * c);
+  const double P[3] = {-6 + 1.5 * s, 3, 1.5 * c};
+  const double L[3] = {-P[0], -P[1], 15 - P[2]};
+  const double upperNDotL = (s * L[0] + c * L[2]) / std::sqrt(L[0] * L[0] + L[1] * L[1] + L[2] * L[2]);
+  const QPoint lower = R().Project(P[0], -3, P[2]), upper = R().Project(P[0], 3, P[2]);
   const struct {
     int material, light;
-    Rgb expected;
+    std::function<Rgb(double nDotL)> colour;
   } cases[] = {
-      {1, 0, {Lit(0, 1, 0.5, 1, 1, c), 0, 0}},                                   // red under white
-      {0, 3, {0, 0, Lit(0, 0.5, 0.3, 1, 0.5, c)}},                               // grey under blue
-      {2, 2, {0, Lit(0, 0.5, 0.5, 1, 1, c), 0}},                                 // green under green
-      {3, 1, {0, 0, 0}},                                                         // blue under red
-      {0, 0, {Lit(0, 1, 0.3, 1, 0.5, c), Lit(0, 1, 0.3, 1, 0.5, c), Lit(0, 1, 0.3, 1, 0.5, c)}},
-      {4, 9, {Lit(0, 1, 0.3, 1, 0.5, c), Lit(0, 1, 0.3, 1, 0.5, c), Lit(0, 1, 0.3, 1, 0.5, c)}},  // kept
+      {1, 0, [](double d) { return Rgb{Lit(0, 1, 0.5, 1, 1, d), 0, 0}; }},     // red under white
+      {0, 3, [](double d) { return Rgb{0, 0, Lit(0, 0.5, 0.3, 1, 0.5, d)}; }},  // grey under blue
+      {2, 2, [](double d) { return Rgb{0, Lit(0, 0.5, 0.5, 1, 1, d), 0}; }},    // green under green
+      {3, 1, [](double) { return Rgb{0, 0, 0}; }},                              // blue under red
+      {0, 0, [](double d) { const int g = Lit(0, 1, 0.3, 1, 0.5, d); return Rgb{g, g, g}; }},
+      {4, 9, [](double d) { const int g = Lit(0, 1, 0.3, 1, 0.5, d); return Rgb{g, g, g}; }},  // kept
   };
   for (const auto& k : cases) {
     const QImage image = Draw(21, k.material, k.light, 0);
-    EXPECT_TRUE(ColourNear(image, probe, k.expected)) << "Value1 " << k.material << ", Value2 " << k.light;
+    SCOPED_TRACE(testing::Message() << "Value1 " << k.material << ", Value2 " << k.light);
+    EXPECT_TRUE(ColourNear(image, lower, k.colour(c))) << "lower row, directional light";
+    EXPECT_TRUE(ColourNear(image, upper, k.colour(upperNDotL), 3)) << "upper row, point light";
   }
 }
 
@@ -275,24 +319,31 @@ TEST_F(Example, ChromeFromExample79ShowsInExample77) {
   EXPECT_TRUE(ColourNear(image, R().Project(-6 + 1.5 * s, -3, 1.5 * c), {grey, grey, grey}));
 }
 
-// 7.8: the front ambient tracks the mixed colour. Value1 = 10 gives ambient (1, 0, 0):
-// global 0.2 + light 1's ambient 1 make red 1.2, so every visible side is full red, with
-// grey diffuse added on the lit side. With all zeros the ambient is black and the sides
-// turned away from the light (5, 5, 5) are black.
+// 7.8: the front ambient tracks the colour mixed from Value1 (red), Value2 (green) and
+// Value3 (blue) in tenths. 10 in one of them gives an ambient of 1 in that channel:
+// global 0.2 + light 1's ambient 1 make 1.2, so every visible point is full in it,
+// while the other two get the same grey diffuse and white highlight. With all zeros
+// the ambient is black and the sides turned away from the light (5, 5, 5) are black.
 TEST_F(Example, TeapotAmbientTracksTheMixedColour) {
   const QPoint topLeft = R().Project(-5, 3.5), bottomRight = R().Project(5, -3);
   const QRect teapot(topLeft, bottomRight);
-  const QImage red = Draw(22, 10, 0, 0);
-  int body = 0, notRed = 0;
-  for (int y = teapot.top(); y <= teapot.bottom(); ++y)
-    for (int x = teapot.left(); x <= teapot.right(); ++x) {
-      const Rgb p = PixelAt(red, {x, y});
-      if (p.r == 255 && p.g == 255 && p.b == 230) continue;  // background
-      ++body;
-      if (p.r != 255 || p.g != p.b) ++notRed;
-    }
-  EXPECT_GT(body, 5000);
-  EXPECT_EQ(notRed, 0);
+  for (int channel = 0; channel < 3; ++channel) {
+    int values[3] = {0, 0, 0};
+    values[channel] = 10;
+    const QImage image = Draw(22, values[0], values[1], values[2]);
+    int body = 0, wrong = 0;
+    for (int y = teapot.top(); y <= teapot.bottom(); ++y)
+      for (int x = teapot.left(); x <= teapot.right(); ++x) {
+        const Rgb p = PixelAt(image, {x, y});
+        if (p.r == 255 && p.g == 255 && p.b == 230) continue;  // background
+        ++body;
+        const int rgb[3] = {p.r, p.g, p.b};
+        if (rgb[channel] != 255 || rgb[(channel + 1) % 3] != rgb[(channel + 2) % 3]) ++wrong;
+      }
+    SCOPED_TRACE(testing::Message() << "Value" << channel + 1 << " = 10");
+    EXPECT_GT(body, 5000);
+    EXPECT_EQ(wrong, 0);
+  }
 
   const QImage plain = Draw(22, 0, 0, 0);
   EXPECT_GT(CountColour(plain, teapot, kBlack, 0), 200);
