@@ -1,4 +1,4 @@
-// A spin edit of the lesson's kind: unbounded over the signed 32-bit range, typing
+// The spin edits of the main window: unbounded over the signed 32-bit range, typing
 // limited to digits, signs, the decimal separator and control keys, Enter refused,
 // pasted text taken as it is, arrows stepping by 1. An unreadable text is worth 0.
 #pragma once

@@ -14,12 +14,17 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <unistd.h>
 
-#include "window/form.h"
+#include "core/example_table.h"
+#include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
+#include "tests/message_box_watcher.h"
 #include "tests/render_fixture.h"
+#include "window/form.h"
 
 namespace {
 class Form : public ::testing::Test {
@@ -217,8 +222,7 @@ TEST_F(Form, OpeningADropDownResetsTheValuesWithoutAChoice) {
 }
 
 TEST_F(Form, ChoosingEachItemSetsItsCodeAndTheNextFrameSamplesTheValues) {
-  const int codes[10] = {1, 2, 3, 11, 12, 13, 21, 22, 23, 31};
-  for (int i = 0; i < 10; ++i) {
+  for (size_t i = 0; i < Examples.size(); ++i) {
     QAction* item = form->ExampleItems[i];
     QMenu* menu = qobject_cast<QMenu*>(item->parent());
     ASSERT_NE(menu, nullptr);
@@ -226,10 +230,10 @@ TEST_F(Form, ChoosingEachItemSetsItsCodeAndTheNextFrameSamplesTheValues) {
     OpenMenu(menu);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
-    EXPECT_EQ(ViewerState.CurrentExample, codes[i]);
+    EXPECT_EQ(ViewerState.CurrentExample, Examples[i].Code);
     form->Timer1Timer();
     EXPECT_EQ(ViewerState.Value2, 0) << "the drop-down reset the values before the choice";
-    EXPECT_EQ(ViewerState.Value3, codes[i] <= 13 ? 10 : 0);
+    EXPECT_EQ(ViewerState.Value3, menu == form->Fall1bis || menu == form->Fall11bis ? 10 : 0);
   }
   form->Fall1Click(form->Ende1);  // not an example item: nothing changes
   EXPECT_EQ(ViewerState.CurrentExample, 31);
@@ -283,17 +287,12 @@ TEST_F(Form, EndeClosesTheWindow) {
 TEST(FormWithoutContext, ShowsTheReasonAndKeepsTheControlsWorking) {
   ViewerState = TViewerState{};
   GLSurface::FailContextCreationForTests(true);
-  QString shown;
-  QTimer::singleShot(50, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      shown = box->text();
-      box->accept();
-    }
-  });
+  MessageBoxWatcher watcher;
   TForm1 form;
   form.FormCreate();
   GLSurface::FailContextCreationForTests(false);
-  EXPECT_TRUE(shown.contains("OpenGL")) << shown.toStdString();
+  ASSERT_EQ(watcher.Texts().size(), 1) << watcher.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(watcher.Texts()[0].contains("OpenGL")) << watcher.Texts()[0].toStdString();
   EXPECT_FALSE(form.Surface->HasContext());
   EXPECT_FALSE(ViewerState.Rotating) << "the motion starts at rest all the same";
 
@@ -306,6 +305,41 @@ TEST(FormWithoutContext, ShowsTheReasonAndKeepsTheControlsWorking) {
   EXPECT_EQ(ViewerState.RotationAngle, 3.0f);
   EXPECT_EQ(ViewerState.Value3, 0) << "no frame ran, so nothing was sampled";
   EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+  EXPECT_EQ(watcher.Texts().size(), 1) << "one error, one box";
+}
+
+namespace {
+// What `run` writes to standard error.
+std::string StandardErrorOf(const std::function<void()>& run) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  std::FILE* file = std::tmpfile();
+  dup2(fileno(file), STDERR_FILENO);
+  run();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
+  std::fclose(file);
+  return text;
+}
+}  // namespace
+
+// The timer goes on while a box is open: an error raised meanwhile gets no second box,
+// but is written to standard error rather than lost.
+TEST(ErrorBox, AnErrorWhileABoxShowsGoesToStandardError) {
+  std::string written;
+  MessageBoxWatcher watcher([&](QMessageBox*) {
+    if (written.empty()) written = StandardErrorOf([] { ShowErrorBox(nullptr, QStringLiteral("zweiter Fehler")); });
+  });
+  ShowErrorBox(nullptr, QStringLiteral("erster Fehler"));
+  EXPECT_EQ(watcher.Texts(), QStringList{QStringLiteral("erster Fehler")});
+  EXPECT_NE(written.find("zweiter Fehler"), std::string::npos) << written;
+  // With no box showing, the next error gets its box again.
+  ShowErrorBox(nullptr, QStringLiteral("dritter Fehler"));
+  EXPECT_EQ(watcher.Texts().size(), 2);
 }
 
 int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }

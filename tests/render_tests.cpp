@@ -114,6 +114,36 @@ TEST_F(Frame, PrintTextDrawsInTheCurrentColourAndRestoresBlendAndLighting) {
   EXPECT_GT(TextPixels(image, r.Project(-2, -4), 80, 15), 20);
 }
 
+// Display lists belong to their context: each owner draws with the glyph sets made in
+// its own context, even where the two contexts hand out different list numbers.
+TEST_F(Frame, EachContextDrawsWithItsOwnGlyphSets) {
+  std::string error;
+  OffscreenTarget first, second;
+  TGlyphSets firstSets, secondSets;
+  ASSERT_TRUE(first.Create(320, 200, error)) << error;
+  SetUpRenderingState(firstSets);
+  ASSERT_TRUE(second.Create(320, 200, error)) << error;
+  const GLuint taken = glGenLists(700);  // the second context's first lists are in use
+  SetUpRenderingState(secondSets);
+  EXPECT_NE(firstSets.FontListSmall, secondSets.FontListSmall);
+
+  QImage pictures[2];
+  for (int k : {0, 1, 0}) {  // back to the first after the second was set up and drew
+    OffscreenTarget& target = k == 0 ? first : second;
+    target.MakeCurrent();
+    DrawFrame(k == 0 ? firstSets : secondSets, 320, 200, DefaultsFor(0));
+    pictures[k] = target.Read();
+    EXPECT_GT(CountColour(pictures[k], pictures[k].rect(), kBlack, 0), 100) << "the title, context " << k;
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+  second.MakeCurrent();
+  glDeleteLists(taken, 700);
+  DeleteGlyphSets(secondSets);
+  EXPECT_EQ(secondSets.FontListSmall, 0u);
+  first.MakeCurrent();
+  DeleteGlyphSets(firstSets);
+}
+
 TEST_F(Frame, UmlautCodesDrawTheirGlyphs) {
   FrameRenderer& r = Renderer();
   // Each pair differs only by the dots: the code with dots must set more pixels.
