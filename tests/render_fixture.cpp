@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <cstdlib>
+#include <fstream>
 
 #include "core/example_table.h"
 #include "platform/startup.h"
@@ -88,6 +89,14 @@ const std::vector<int8_t>& AllCodes() {
     return all;
   }();
   return codes;
+}
+
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
 }
 
 unsigned GLErrorNow() { return glGetError(); }

@@ -75,6 +75,9 @@ TControlValues DefaultsFor(int8_t example);
 // Resets the viewer state between tests.
 void ResetViewerState();
 
+// The process's resident memory in kB (VmRSS), -1 if unknown.
+long ResidentKilobytes();
+
 // The OpenGL error of the context, GL_NO_ERROR if none.
 unsigned GLErrorNow();
 

@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <tuple>
 
 #include "tests/render_fixture.h"
@@ -59,13 +58,6 @@ class Robustness : public ::testing::Test {
   void SetUp() override { ResetViewerState(); }
 };
 
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
 }  // namespace
 
 TEST_F(Robustness, EveryExampleSurvivesEveryValue) {

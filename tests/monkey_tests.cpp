@@ -1,0 +1,239 @@
+// A monkey in the real main window: random user actions, from a seed, for a bounded
+// time, with the timer running. Clicks on the radio items and check boxes, drop-downs
+// opened and closed or an item chosen, text typed and pasted into the four spin edits
+// (digits, signs, letters, huge numbers, nothing), arrow keys, window resizes.
+//
+// After every hundred actions: no error box, no OpenGL error, the attribute and matrix
+// stacks as every frame leaves them. At the end, resident memory within 2 MB of where it
+// stood after the first thousand actions (at the same window size).
+//
+//   KAVELMOR_MONKEY_SECONDS  how long to run (default 120)
+//   KAVELMOR_MONKEY_SEED     replay the run with this seed (default: from the clock)
+//
+// The seed is printed first; a failure names it, and the same seed repeats the same
+// actions in the same order.
+#include <GL/gl.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "platform/gl_surface.h"
+#include "platform/radio_group.h"
+#include "platform/spin_edit.h"
+#include "tests/message_box_watcher.h"
+#include "tests/render_fixture.h"
+#include "window/form.h"
+
+namespace {
+uint64_t SeedFromEnvironment() {
+  bool ok = false;
+  const qulonglong seed = qEnvironmentVariable("KAVELMOR_MONKEY_SEED").toULongLong(&ok);
+  if (ok) return seed;
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+int SecondsFromEnvironment() {
+  bool ok = false;
+  const int seconds = qEnvironmentVariable("KAVELMOR_MONKEY_SECONDS").toInt(&ok);
+  return ok && seconds > 0 ? seconds : 120;
+}
+
+class Monkey {
+ public:
+  Monkey(TForm1& form, uint64_t seed) : form_(form), random_(seed) {}
+
+  // One random action; returns what it did, for the failure message.
+  std::string Act() {
+    switch (Pick(10)) {
+      case 0: {
+        const int item = Pick(5);
+        Click(form_.RadioGroup1->Item(item));
+        return "motion item " + std::to_string(item);
+      }
+      case 1: {
+        const int item = Pick(2);
+        Click(form_.RadioGroup2->Item(item));
+        return "projection item " + std::to_string(item);
+      }
+      case 2: {
+        QCheckBox* box = Pick(2) == 0 ? form_.CheckBox1 : form_.CheckBox2;
+        Click(box);
+        return "check box " + box->text().toStdString();
+      }
+      case 3:
+      case 4:
+        return UseMenu();
+      case 5: {
+        TSpinEdit* edit = AnyEdit();
+        const QString text = AnyText(/*typeable=*/true);
+        edit->setFocus();
+        edit->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(edit, text);
+        return "typed '" + text.toStdString() + "'";
+      }
+      case 6: {
+        TSpinEdit* edit = AnyEdit();
+        const QString text = AnyText(/*typeable=*/false);
+        QApplication::clipboard()->setText(text);
+        edit->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        return "pasted '" + text.toStdString() + "'";
+      }
+      case 7: {
+        TSpinEdit* edit = AnyEdit();
+        const bool up = Pick(2) == 0;
+        const int times = 1 + Pick(5);
+        for (int i = 0; i < times; ++i) QTest::keyClick(edit, up ? Qt::Key_Up : Qt::Key_Down);
+        return std::string(up ? "up" : "down") + " x" + std::to_string(times);
+      }
+      case 8: {
+        const QSize size(300 + Pick(1300), 250 + Pick(750));
+        form_.resize(size);
+        QApplication::processEvents();
+        return "resized to " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+      }
+      default: {
+        const int ms = Pick(250);
+        QTest::qWait(ms);  // the timer ticks meanwhile
+        return "waited " + std::to_string(ms) + " ms";
+      }
+    }
+  }
+
+ private:
+  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+  void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+  }
+
+  TSpinEdit* AnyEdit() {
+    TSpinEdit* edits[4] = {form_.SpinEdit1, form_.Wert1, form_.Wert2, form_.Wert3};
+    return edits[Pick(4)];
+  }
+
+  // QTest types ASCII only; umlauts come by pasting.
+  QString AnyText(bool typeable) {
+    static const char* const kTexts[] = {"",       "0",           "1",           "-1",         "10",
+                                         "41",     "42",          "255",         "-70",        "-2147483648",
+                                         "2147483647", "2147483648", "99999999999", "$FF",     "-$80000000",
+                                         "+",      "-",           "abc",         "1a2",        " 7",
+                                         "1,5",    "1.5",         "-+3",         "\t"};
+    if (Pick(3) > 0) return QString::fromLatin1(kTexts[Pick(std::size(kTexts))]);
+    // Or a few characters of any kind.
+    static const QString kCharacters = QString::fromUtf8("0123456789+-,.$ aZ#\u00e4\u00df");
+    const int choices = typeable ? kCharacters.size() - 2 : kCharacters.size();
+    QString text;
+    const int length = Pick(12);
+    for (int i = 0; i < length; ++i) text += kCharacters[Pick(choices)];
+    return text;
+  }
+
+  std::string UseMenu() {
+    QMenu* menus[4] = {form_.Fall1bis, form_.Fall11bis, form_.Fall21bis, form_.Fall31bis};
+    QMenu* menu = menus[Pick(4)];
+    QMenuBar* bar = form_.menuBar();
+    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return "menu did not open";
+    const QList<QAction*> items = menu->actions();
+    const int choice = Pick(items.size() + 1);
+    if (choice == items.size()) {
+      QTest::keyClick(menu, Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(items[choice]).center());
+    }
+    if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000)) {
+      menu->hide();
+      return "menu did not close";
+    }
+    return choice == items.size() ? "menu opened and closed" : "chose " + items[choice]->text().toStdString();
+  }
+
+  TForm1& form_;
+  std::mt19937_64 random_;
+};
+
+// What every frame leaves behind, read in the window's own context.
+::testing::AssertionResult StateIsClean(TForm1& form) {
+  if (!form.Surface->MakeCurrent()) return ::testing::AssertionFailure() << "the context cannot be made current";
+  const GLenum error = glGetError();
+  GLint attrib = -1, modelview = -1, projection = -1;
+  glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &attrib);
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelview);
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projection);
+  if (error == GL_NO_ERROR && attrib == 0 && modelview == 1 && projection == 1) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "GL error 0x" << std::hex << error << std::dec << ", attribute stack "
+                                       << attrib << ", modelview " << modelview << ", projection " << projection;
+}
+}  // namespace
+
+TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
+  const uint64_t seed = SeedFromEnvironment();
+  const int seconds = SecondsFromEnvironment();
+  std::printf("monkey seed %llu for %d s (replay with KAVELMOR_MONKEY_SEED=%llu)\n",
+              static_cast<unsigned long long>(seed), seconds, static_cast<unsigned long long>(seed));
+  std::fflush(stdout);
+
+  ViewerState = TViewerState{};
+  MessageBoxWatcher watcher;
+  TForm1 form;
+  Form1 = &form;
+  form.FormCreate();
+  form.resize(1280, 800);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(form.Timer1->isActive()) << "the timer runs throughout";
+
+  Monkey monkey(form, seed);
+  QElapsedTimer clock;
+  clock.start();
+  long residentAfter1000 = -1;
+  std::vector<std::string> recent;
+  int actions = 0;
+  while (clock.elapsed() < seconds * 1000LL) {
+    recent.push_back(monkey.Act());
+    if (recent.size() > 100) recent.erase(recent.begin());
+    ++actions;
+    if (actions % 100 == 0) {
+      const std::string context = "seed " + std::to_string(seed) + ", after action " + std::to_string(actions) +
+                                  " (last: " + recent.back() + ")";
+      ASSERT_TRUE(watcher.Texts().isEmpty()) << context << ": error box '"
+                                             << watcher.Texts().join(" | ").toStdString() << "'";
+      ASSERT_TRUE(StateIsClean(form)) << context;
+    }
+    if (actions == 1000) {
+      form.resize(1280, 800);
+      QTest::qWait(300);
+      residentAfter1000 = ResidentKilobytes();
+    }
+  }
+  form.resize(1280, 800);
+  QTest::qWait(300);
+  EXPECT_TRUE(watcher.Texts().isEmpty()) << "seed " << seed << ": " << watcher.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(StateIsClean(form)) << "seed " << seed;
+  const long residentAtEnd = ResidentKilobytes();
+  std::printf("%d actions; resident memory %ld kB after 1000 actions, %ld kB at the end\n", actions,
+              residentAfter1000, residentAtEnd);
+  Form1 = nullptr;
+#ifdef __SANITIZE_ADDRESS__
+  return;  // AddressSanitizer's quarantine grows resident memory by design
+#endif
+  if (residentAfter1000 < 0) GTEST_SKIP() << "fewer than 1000 actions: no memory comparison";
+  EXPECT_LE(std::labs(residentAtEnd - residentAfter1000), 2048) << "seed " << seed;
+}
+
+int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }
