@@ -38,7 +38,11 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
   }
   if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) return;  // no stepping by ten
   const QString text = event->text();
-  const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  // Ctrl and Ctrl+Shift are the editing shortcuts (copy, cut, paste, select all, undo,
+  // redo), which the line edit never types as text. With any other modifier (Alt, Meta,
+  // AltGr) it would type the character, so those go through the filter below.
+  const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+  const bool shortcut = held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier);
   const bool noCharacter = text.isEmpty();  // arrows, Home, End, Delete, ...
   const bool control = text.size() == 1 && (text[0].unicode() < 0x20 || text[0].unicode() == 0x7F);
   const bool accepted = text.size() == 1 && ((text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) ||

@@ -245,10 +245,39 @@ TEST_F(Form, SpinEditsTakeOnlyNumberKeysAndStepWithoutWrapping) {
   Type(edit, "1a2 x");
   EXPECT_EQ(Text(edit), "12");
   EXPECT_EQ(rejected.count(), 3);
+  // Letters stay out whatever modifier is held; Ctrl's editing shortcuts stay shortcuts.
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* textAfter;
+    bool beeps;
+  } keys[] = {
+      {Qt::Key_A, Qt::AltModifier, "12", true},
+      {Qt::Key_A, Qt::MetaModifier, "12", true},
+      {Qt::Key_B, Qt::AltModifier | Qt::ShiftModifier, "12", true},
+      {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, "12", true},  // AltGr on some keyboards
+      {Qt::Key_5, Qt::AltModifier, "125", false},                      // a digit is a digit
+      {Qt::Key_A, Qt::ControlModifier, "125", false},                  // select all
+      {Qt::Key_C, Qt::ControlModifier, "125", false},                  // copy
+      {Qt::Key_X, Qt::ControlModifier, "", false},                     // cut
+      {Qt::Key_V, Qt::ControlModifier, "125", false},                  // paste
+      {Qt::Key_Z, Qt::ControlModifier, "", false},                     // undo the paste
+      {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "125", false},  // and redo it
+  };
+  for (const auto& k : keys) {
+    const int before = rejected.count();
+    QTest::keyClick(edit, k.key, k.modifiers);
+    SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << k.key << " with modifiers 0x" << k.modifiers.toInt());
+    EXPECT_EQ(Text(edit), k.textAfter);
+    EXPECT_EQ(rejected.count() - before, k.beeps ? 1 : 0);
+  }
+  EXPECT_EQ(QApplication::clipboard()->text(), "125");
+  edit->findChild<QLineEdit*>()->setText("12");
+  rejected.clear();
   QTest::keyClick(edit, Qt::Key_Return);
   QTest::keyClick(edit, Qt::Key_Enter);
   EXPECT_EQ(Text(edit), "12") << "Enter changes nothing";
-  EXPECT_EQ(rejected.count(), 5) << "and beeps";
+  EXPECT_EQ(rejected.count(), 2) << "and beeps";
   QTest::keyClick(edit, Qt::Key_Backspace);
   Type(edit, "-+");
   EXPECT_EQ(Text(edit), "-+");
