@@ -2,16 +2,28 @@
 
 #include <GL/glu.h>
 
+#include <cmath>
+
 #include "core/vectors.h"
 #include "gltools/gltools.h"
 
 GLint Viewport[4] = {0, 0, 0, 0};
 
-void SetUpRenderingState(TGlyphSets& Glyphs) {
+int SmallGlyphHeight(double DevicePixelRatio) { return static_cast<int>(std::lround(15 * DevicePixelRatio)); }
+int LargeGlyphHeight(double DevicePixelRatio) { return static_cast<int>(std::lround(20 * DevicePixelRatio)); }
+
+void UpdateGlyphSets(TGlyphSets& Glyphs, double DevicePixelRatio) {
+  if (Glyphs.PixelRatio == DevicePixelRatio) return;
+  DeleteGlyphSets(Glyphs);
   Glyphs.FontListSmall = glGenLists(256);
-  BuildBitmapFont(Glyphs.FontListSmall, "Arial", 15);
+  BuildBitmapFont(Glyphs.FontListSmall, "Arial", SmallGlyphHeight(DevicePixelRatio));
   Glyphs.FontListLarge = glGenLists(256);
-  BuildBitmapFont(Glyphs.FontListLarge, "Arial", 20);
+  BuildBitmapFont(Glyphs.FontListLarge, "Arial", LargeGlyphHeight(DevicePixelRatio));
+  Glyphs.PixelRatio = DevicePixelRatio;
+}
+
+void SetUpRenderingState(TGlyphSets& Glyphs, double DevicePixelRatio) {
+  UpdateGlyphSets(Glyphs, DevicePixelRatio);
 
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHT0);

@@ -17,21 +17,32 @@ constexpr double kCameraDistance = 30.0;      // the eye on +z, looking at the o
 // The twenty attribute groups of OpenGL 1.x: all that glPushAttrib can save.
 constexpr GLbitfield kAllAttributeGroups = 0x000FFFFF;
 
-// The two glyph sets (256 lists each) of the face "Arial" at 15 and 20 pixels. Display
-// lists belong to the context that made them, so each context's owner keeps its own
-// pair, made by SetUpRenderingState and freed by DeleteGlyphSets in that context.
+// The two glyph sets (256 lists each) of the face "Arial" at 15 and 20 pixels, times the
+// device pixel ratio they were made for. Display lists belong to the context that made
+// them, so each context's owner keeps its own pair, made by SetUpRenderingState (or
+// UpdateGlyphSets) and freed by DeleteGlyphSets in that context.
 struct TGlyphSets {
   GLuint FontListSmall = 0;
   GLuint FontListLarge = 0;
+  double PixelRatio = 0;  // 0: not made
 };
+
+// The glyph heights of the two sets at a device pixel ratio: 15 and 20 times it, rounded.
+int SmallGlyphHeight(double DevicePixelRatio);
+int LargeGlyphHeight(double DevicePixelRatio);
 
 // The viewport OpenGL reported back in the last frame.
 extern GLint Viewport[4];
 
-// FormCreate's OpenGL part once the context is current: the glyph sets and the state
-// every frame starts from (depth test, light 0, lighting, lights 1 and 2 configured but
-// off, two-sided lighting).
-void SetUpRenderingState(TGlyphSets& Glyphs);
+// FormCreate's OpenGL part once the context is current: the glyph sets for the device
+// pixel ratio and the state every frame starts from (depth test, light 0, lighting,
+// lights 1 and 2 configured but off, two-sided lighting).
+void SetUpRenderingState(TGlyphSets& Glyphs, double DevicePixelRatio = 1.0);
+
+// Makes the glyph sets again when the device pixel ratio is no longer the one they were
+// made for (the window moved to another screen, or the screen's scale changed); the
+// old lists are deleted first. The context that owns them must be current.
+void UpdateGlyphSets(TGlyphSets& Glyphs, double DevicePixelRatio);
 
 // Frees the glyph sets; the context that made them must be current.
 void DeleteGlyphSets(TGlyphSets& Glyphs);

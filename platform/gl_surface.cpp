@@ -49,10 +49,12 @@ bool GLSurface::MakeCurrent() {
   return context_->makeCurrent(this);
 }
 
-void GLSurface::RenderFrame(const std::function<void(int, int)>& draw) {
+double GLSurface::PixelRatio() const { return ratioForTests_ > 0 ? ratioForTests_ : devicePixelRatio(); }
+
+void GLSurface::RenderFrame(const std::function<void(int, int, double)>& draw) {
   if (!MakeCurrent()) return;
-  const qreal ratio = devicePixelRatio();
-  draw(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+  const double ratio = PixelRatio();
+  draw(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio), ratio);
   // A hidden or minimised window has nothing to show; swapping it is undefined in Qt.
   if (isExposed()) {
     context_->swapBuffers(this);

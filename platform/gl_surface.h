@@ -27,11 +27,18 @@ class GLSurface : public QWindow {
   bool MakeCurrent();
 
   // Makes the context current, lets `draw` draw a frame of the client size in device
-  // pixels and swaps. Without a context nothing happens.
-  void RenderFrame(const std::function<void(int width, int height)>& draw);
+  // pixels at the window's device pixel ratio, and swaps. Without a context nothing
+  // happens.
+  void RenderFrame(const std::function<void(int width, int height, double pixelRatio)>& draw);
+
+  // The device pixel ratio frames are drawn at.
+  double PixelRatio() const;
 
   // For tests only: the next context creations fail as if no OpenGL were there.
   static void FailContextCreationForTests(bool fail);
+  // For tests only: frames are drawn as at this device pixel ratio (0: the window's own),
+  // as after a move to a screen of another scale.
+  void SetPixelRatioForTests(double ratio) { ratioForTests_ = ratio; }
 
  signals:
   // The window system wants the picture (shown, uncovered or resized).
@@ -44,4 +51,5 @@ class GLSurface : public QWindow {
 
  private:
   std::unique_ptr<QOpenGLContext> context_;
+  double ratioForTests_ = 0;
 };

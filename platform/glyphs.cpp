@@ -1,71 +1,96 @@
 #include "platform/glyphs.h"
 
-#include <algorithm>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QImage>
-#include <QPainter>
-#include <QString>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "platform/text1252.h"
 
+namespace {
+// The font file and face index fontconfig chooses for a family (Arial is Liberation
+// Sans on Debian), as the desktop's own font matching would.
+struct FontFile {
+  std::string path;
+  int index = 0;
+};
+
+FontFile MatchFont(const char* family) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  if (pattern == nullptr) throw std::runtime_error(std::string("no font pattern for ") + family);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  FontFile file;
+  FcChar8* path = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+    file.path = reinterpret_cast<const char*>(path);
+    FcPatternGetInteger(match, FC_INDEX, 0, &file.index);
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  if (file.path.empty()) throw std::runtime_error(std::string("no font found for the face ") + family);
+  return file;
+}
+
+struct LibraryDeleter {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceDeleter {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+}  // namespace
+
 std::vector<GlyphBitmap> RenderGlyphs(const char* faceName, int glyphHeight) {
-  QFont font(QString::fromLatin1(faceName));
-  // A negative height asks for the character (em) height, which is Qt's pixel size.
-  font.setPixelSize(glyphHeight > 0 ? glyphHeight : 1);
-  font.setStyleStrategy(QFont::NoAntialias);
-  font.setHintingPreference(QFont::PreferFullHinting);
-  QFontMetrics metrics(font);
-  const int pad = metrics.height();
-  const int baseline = pad + metrics.ascent();  // image row just below the baseline
+  const FontFile file = MatchFont(faceName);
+  FT_Library rawLibrary = nullptr;
+  if (FT_Init_FreeType(&rawLibrary) != 0) throw std::runtime_error("FreeType cannot start");
+  const std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(rawLibrary);
+  FT_Face rawFace = nullptr;
+  if (FT_New_Face(library.get(), file.path.c_str(), file.index, &rawFace) != 0)
+    throw std::runtime_error("FreeType cannot read the font " + file.path);
+  const std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
+  // The height is the em height in pixels, as a bitmap font of that size is asked for.
+  FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(glyphHeight > 0 ? glyphHeight : 1));
 
   std::vector<GlyphBitmap> glyphs(256);
   for (int code = 0; code < 256; ++code) {
     GlyphBitmap& g = glyphs[code];
-    const char32_t cp = UnicodeOf1252(static_cast<unsigned char>(code));
-    const QString text = QString::fromUcs4(&cp, 1);
-    g.advance = code < 0x20 ? 0.0f : static_cast<float>(metrics.horizontalAdvance(text));
     // Blank glyphs (blanks, control codes) get a 1 x 1 bitmap with no bit set: Mesa's
     // glCallLists drops the advance of a list whose bitmap has no size.
     g.width = g.height = 1;
     g.bits.assign(1, 0);
-    if (code < 0x20) continue;  // control codes draw nothing
+    if (code < 0x20) continue;  // control codes draw nothing and do not advance
 
-    QImage image(std::max(1, int(g.advance)) + 2 * pad, baseline + metrics.descent() + pad,
-                 QImage::Format_Grayscale8);
-    image.fill(0);
-    {
-      QPainter painter(&image);
-      painter.setFont(font);
-      painter.setPen(Qt::white);
-      painter.drawText(pad, baseline, text);
-    }
-    // Trim to the pixels set, so that each list draws as little as it must.
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-      const uchar* row = image.constScanLine(y);
-      for (int x = 0; x < image.width(); ++x)
-        if (row[x] >= 128) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0) continue;  // a blank glyph: only the advance
-    g.width = right - left + 1;
-    g.height = bottom - top + 1;
-    g.xorig = static_cast<float>(pad - left);
-    // Image row r spans heights baseline - r - 1 .. baseline - r above the baseline.
-    g.yorig = static_cast<float>(bottom + 1 - baseline);
+    // Fully hinted for one bit a pixel by FreeType's auto-hinter, which snaps each stem
+    // to the face's standard width: every stem of a size is equally wide, as in a
+    // bitmap font. (Liberation Sans' own instructions, in either of FreeType's
+    // TrueType interpreters, leave the stems of l and L at 15 px 1 and 2 px wide.)
+    const FT_UInt index = FT_Get_Char_Index(face.get(), UnicodeOf1252(static_cast<unsigned char>(code)));
+    if (FT_Load_Glyph(face.get(), index, FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT) != 0) continue;
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) continue;
+    const FT_GlyphSlot slot = face->glyph;
+    g.advance = static_cast<float>((slot->advance.x + 32) >> 6);
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.width == 0 || bitmap.rows == 0) continue;  // a blank glyph: only the advance
+
+    g.width = static_cast<int>(bitmap.width);
+    g.height = static_cast<int>(bitmap.rows);
+    g.xorig = static_cast<float>(-slot->bitmap_left);
+    // bitmap_top is the top row's height above the baseline.
+    g.yorig = static_cast<float>(g.height - slot->bitmap_top);
     const int rowBytes = (g.width + 7) / 8;
     g.bits.assign(static_cast<size_t>(rowBytes) * g.height, 0);
+    // FreeType's rows run top to bottom, most significant bit first; OpenGL's bottom
+    // to top.
     for (int r = 0; r < g.height; ++r) {
-      const uchar* src = image.constScanLine(bottom - r);
-      uint8_t* dst = g.bits.data() + static_cast<size_t>(r) * rowBytes;
-      for (int x = 0; x < g.width; ++x)
-        if (src[left + x] >= 128) dst[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(g.height - 1 - r) * bitmap.pitch;
+      std::copy(src, src + rowBytes, g.bits.begin() + static_cast<ptrdiff_t>(r) * rowBytes);
     }
   }
   return glyphs;

@@ -1,6 +1,6 @@
 // Glyph bitmaps of a system font, for OpenGL bitmap display lists. Stands in for the
-// font mapper and wglUseFontBitmaps: Qt finds the face (fontconfig maps "Arial" to
-// Liberation Sans) and draws each glyph once into a one-bit image.
+// font mapper and wglUseFontBitmaps: fontconfig finds the face ("Arial" is Liberation
+// Sans on Debian) and FreeType renders each glyph once, fully hinted, one bit a pixel.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +18,5 @@ struct GlyphBitmap {
 };
 
 // The 256 glyphs of Windows-1252 codes 0..255 of `faceName` with an em height of
-// `glyphHeight` pixels. Needs a QGuiApplication.
+// `glyphHeight` pixels. Throws std::runtime_error when no font can be found or read.
 std::vector<GlyphBitmap> RenderGlyphs(const char* faceName, int glyphHeight);

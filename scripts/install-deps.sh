@@ -6,7 +6,7 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins
   libgl-dev libglu1-mesa-dev freeglut3-dev libx11-dev libgl1-mesa-dri
-  fonts-liberation2 fontconfig
+  fonts-liberation2 fontconfig libfreetype-dev libfontconfig-dev
   libgtest-dev
   xvfb xauth
   clang libclang-rt-14-dev

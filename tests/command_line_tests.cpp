@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <QFile>
 #include <QImage>
@@ -85,6 +87,43 @@ TEST(SnapshotTool, NoDisplayOrUnwritableFileFailsWithStatus1AndNoFile) {
   EXPECT_TRUE(run.stdErr.contains("cannot write")) << run.stdErr.toStdString();
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0)
       << "no partial or temporary file is left";
+}
+
+namespace {
+// The bounding box of the black pixels in a rectangle.
+QRect BlackBox(const QImage& image, const QRect& within) {
+  QRect box;
+  for (int y = within.top(); y <= within.bottom(); ++y)
+    for (int x = within.left(); x <= within.right(); ++x)
+      if (image.valid(x, y) && image.pixelColor(x, y) == QColor(0, 0, 0)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+}  // namespace
+
+// --scale R renders as on a screen of scale R: the picture is R times the client area,
+// the scene scales with it, and the text is R times as tall, as on a high-DPI display.
+TEST(SnapshotTool, TextScalesWithTheScale) {
+  QTemporaryDir dir;
+  QRect titleAtOne;
+  for (double scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+    const QString out = dir.filePath(QString("scale%1.png").arg(scale));
+    const ToolRun run = Snapshot({"--out", out, "--example", "7.6", "--size", "320x200", "--scale", QString::number(scale)});
+    ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    const QImage image(out);
+    const int w = static_cast<int>(std::lround(320 * scale)), h = static_cast<int>(std::lround(200 * scale));
+    ASSERT_EQ(image.size(), QSize(w, h)) << scale;
+    // The title starts at (-6, 10) and stands above its start.
+    const QPoint start = scene_view::Project(-6, 10, 0, w, h, true);
+    const QRect title = BlackBox(image, QRect(start.x() - 5, start.y() - 40 * scale, 160 * scale, 50 * scale));
+    if (scale == 1.0) titleAtOne = title;
+    SCOPED_TRACE(testing::Message() << "scale " << scale << ": title " << title.width() << "x" << title.height());
+    EXPECT_NEAR(title.height(), titleAtOne.height() * scale, std::max(1.5, 0.05 * title.height()));
+    EXPECT_NEAR(title.width(), titleAtOne.width() * scale, 0.06 * title.width() + 2);
+    EXPECT_NEAR(title.left(), start.x(), 2 * scale) << "the text starts where the scene puts it";
+    // The spot sits where the scene puts it at any scale.
+    const QPoint spot = scene_view::Project(0, 0, 0, w, h, true);
+    EXPECT_EQ(image.pixelColor(spot), QColor(255, 0, 0));
+  }
 }
 
 // The half axes of example 7.3 are printed with the locale's decimal separator: a point

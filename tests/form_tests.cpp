@@ -308,6 +308,21 @@ TEST_F(Form, SpinEditsTakeOnlyNumberKeysAndStepWithoutWrapping) {
   EXPECT_EQ(edit->Value(), 0);
 }
 
+// Moved to a screen of another scale, the next frame makes the glyph sets again for it,
+// in the window's own context.
+TEST_F(Form, GlyphSetsFollowTheScreensScale) {
+  EXPECT_EQ(form->Glyphs.PixelRatio, form->Surface->devicePixelRatio());
+  for (double ratio : {2.0, 1.5, 1.0}) {
+    form->Surface->SetPixelRatioForTests(ratio);
+    form->Timer1Timer();
+    EXPECT_EQ(form->Glyphs.PixelRatio, ratio);
+    ASSERT_TRUE(form->Surface->MakeCurrent());
+    EXPECT_TRUE(glIsList(form->Glyphs.FontListLarge + 'P'));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  form->Surface->SetPixelRatioForTests(0);
+}
+
 TEST_F(Form, EndeClosesTheWindow) {
   form->Ende1->trigger();
   EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }));

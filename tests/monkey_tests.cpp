@@ -99,7 +99,11 @@ class Monkey {
         return std::string(up ? "up" : "down") + " x" + std::to_string(times);
       }
       case 8: {
-        const QSize size(300 + Pick(1300), 250 + Pick(750));
+        // A few sizes, odd ones among them: the driver keeps buffers for the sizes it
+        // has drawn, so a bounded set lets memory settle within the first thousand
+        // actions, where any size at all would grow it by megabytes at random.
+        static const QSize kSizes[] = {{1280, 800}, {300, 250}, {1601, 999}, {777, 333}, {1024, 700}, {451, 900}};
+        const QSize size = kSizes[Pick(std::size(kSizes))];
         form_.resize(size);
         QApplication::processEvents();
         return "resized to " + std::to_string(size.width()) + "x" + std::to_string(size.height());

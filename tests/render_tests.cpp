@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "examples/examples.h"
 #include "gltools/gltools.h"
@@ -142,6 +143,99 @@ TEST_F(Frame, EachContextDrawsWithItsOwnGlyphSets) {
   EXPECT_EQ(secondSets.FontListSmall, 0u);
   first.MakeCurrent();
   DeleteGlyphSets(firstSets);
+}
+
+namespace {
+// The stem of each glyph drawn on its own: over the rows the glyph covers, the most
+// frequent length of its leftmost run of black pixels (the stem of l, L, I, i, R, 1,
+// | and E; a bar or a flag covers only a few rows).
+std::vector<int> StemWidths(FrameRenderer& r, GLuint listBase, const std::string& glyphs) {
+  r.Draw(0, DefaultsFor(0));
+  glColor3f(0, 0, 0);
+  for (size_t k = 0; k < glyphs.size(); ++k) PrintText(listBase, glyphs.substr(k, 1), -18 + 4.5 * k, -5);
+  const QImage image = r.Read();
+  std::vector<int> widths;
+  for (size_t k = 0; k < glyphs.size(); ++k) {
+    const QPoint origin = r.Project(-18 + 4.5 * k, -5);
+    std::map<int, int> runs;  // length -> rows
+    for (int y = origin.y() - 50; y <= origin.y() + 10; ++y) {
+      int x = origin.x() - 4;
+      while (x < origin.x() + 55 && PixelAt(image, {x, y}).r != 0) ++x;
+      int length = 0;
+      while (x + length < origin.x() + 55 && PixelAt(image, {x + length, y}).r == 0) ++length;
+      if (length > 0) ++runs[length];
+    }
+    int best = 0, rows = 0;
+    for (auto [length, count] : runs)
+      if (count > rows) best = length, rows = count;
+    widths.push_back(best);
+  }
+  return widths;
+}
+}  // namespace
+
+// A bitmap font has even stems: every vertical stem of one glyph set is as wide as every
+// other, at the viewer's two heights and at twice them (a display scale of 2). The face
+// draws the bar | thinner than the letters (166 against 180 to 191 units of 2048): at
+// 40 px that is 3.2 px against 3.5 to 3.7, so there the bar may be a pixel narrower.
+TEST_F(Frame, GlyphStemsAreEvenAtEveryHeight) {
+  FrameRenderer& r = Renderer();
+  const std::string glyphs = "lLIiR1|E";
+  const GLuint base = glGenLists(256);
+  for (int height : {15, 20, 30, 40}) {
+    BuildBitmapFont(base, "Arial", height);
+    const std::vector<int> widths = StemWidths(r, base, glyphs);
+    std::string listing;
+    for (size_t k = 0; k < glyphs.size(); ++k) listing += glyphs.substr(k, 1) + ":" + std::to_string(widths[k]) + " ";
+    std::printf("stems at %d px: %s\n", height, listing.c_str());
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+      if (glyphs[k] == '|' && height == 40) {
+        EXPECT_GE(widths[k], widths[0] - 1) << listing;
+        continue;
+      }
+      EXPECT_EQ(widths[k], widths[0]) << height << " px: " << listing;
+    }
+    EXPECT_GE(widths[0], 1);
+  }
+  glDeleteLists(base, 256);
+}
+
+// A change of the device pixel ratio makes the sets again, 15 and 20 times the ratio
+// high, in place of the old ones, which are deleted; the same ratio again makes nothing
+// new.
+TEST_F(Frame, GlyphSetsFollowThePixelRatioWithoutLeakingLists) {
+  FrameRenderer& r = Renderer();
+  TGlyphSets sets;
+  UpdateGlyphSets(sets, 1.0);
+  const GLuint firstSmall = sets.FontListSmall;
+  UpdateGlyphSets(sets, 1.0);
+  EXPECT_EQ(sets.FontListSmall, firstSmall) << "the same ratio keeps the sets";
+  auto capitalHeight = [&](const TGlyphSets& s) {
+    r.Draw(0, DefaultsFor(0));
+    glColor3f(0, 0, 0);
+    PrintText(s.FontListLarge, "H", 0, -5);
+    int rows = 0;
+    const QImage image = r.Read();
+    const QPoint at = r.Project(0, -5);
+    for (int y = at.y() - 80; y <= at.y() + 5; ++y)
+      if (CountColour(image, QRect(at.x(), y, 60, 1), kBlack, 0) > 0) ++rows;
+    return rows;
+  };
+  const int heightAtOne = capitalHeight(sets);
+  for (double ratio : {1.25, 1.5, 2.0, 3.0, 1.0}) {
+    const TGlyphSets old = sets;
+    UpdateGlyphSets(sets, ratio);
+    EXPECT_EQ(sets.PixelRatio, ratio);
+    EXPECT_NEAR(capitalHeight(sets), heightAtOne * ratio, 1.0) << "ratio " << ratio;
+    for (GLuint code : {0u, 'H' + 0u, 255u}) {
+      EXPECT_FALSE(glIsList(old.FontListSmall + code)) << "ratio " << ratio << ": the old small set is deleted";
+      EXPECT_FALSE(glIsList(old.FontListLarge + code)) << "ratio " << ratio << ": the old large set is deleted";
+      EXPECT_TRUE(glIsList(sets.FontListSmall + code) && glIsList(sets.FontListLarge + code));
+    }
+  }
+  DeleteGlyphSets(sets);
+  EXPECT_EQ(sets.PixelRatio, 0);
+  EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
 }
 
 TEST_F(Frame, UmlautCodesDrawTheirGlyphs) {

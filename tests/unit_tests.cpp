@@ -177,6 +177,22 @@ TEST(SnapshotArgs, GoodCommandLines) {
   EXPECT_EQ(p.width, 1);
   EXPECT_EQ(p.height, 8192);
 
+  EXPECT_EQ(p.pixelWidth, 1);
+  EXPECT_EQ(p.pixelHeight, 8192);
+
+  // The picture is the client area times the scale, rounded.
+  const struct {
+    const char* scale;
+    int width, height;
+  } scales[] = {{"1", 1280, 800}, {"1.25", 1600, 1000}, {"1.5", 1920, 1200}, {"2", 2560, 1600}, {"3", 3840, 2400},
+                {"4", 5120, 3200}, {"1.001", 1281, 801}};
+  for (const auto& c : scales) {
+    SnapshotOptions r;
+    ASSERT_EQ(ParseSnapshotArgs({"--out", "s.png", "--scale", c.scale}, r), "") << c.scale;
+    EXPECT_EQ(r.pixelWidth, c.width) << c.scale;
+    EXPECT_EQ(r.pixelHeight, c.height) << c.scale;
+  }
+
   SnapshotOptions q;
   ASSERT_EQ(ParseSnapshotArgs({"--out", "c.png", "--example", "7.10", "--values", "-2147483648,+5,2147483647"}, q), "");
   EXPECT_EQ(q.example, 31);
@@ -204,6 +220,13 @@ TEST(SnapshotArgs, BadCommandLinesNameTheArgument) {
       {{"--out", "x.png", "--size", "8193x10"}, "--size"},
       {{"--out", "x.png", "--size", "100"}, "--size"},
       {{"--out", "x.png", "--bogus"}, "--bogus"},
+      {{"--out", "x.png", "--scale", "0.5"}, "--scale"},
+      {{"--out", "x.png", "--scale", "4.01"}, "--scale"},
+      {{"--out", "x.png", "--scale", "2x"}, "--scale"},
+      {{"--out", "x.png", "--scale", "nan"}, "--scale"},
+      {{"--out", "x.png", "--scale", ""}, "--scale"},
+      {{"--out", "x.png", "--scale", "1,5"}, "--scale"},
+      {{"--out", "x.png", "--size", "5000x100", "--scale", "2"}, "--scale"},
   };
   for (const auto& c : cases) {
     SnapshotOptions o;

@@ -28,18 +28,18 @@ int main(int argc, char** argv) {
 
   std::string why;
   OffscreenTarget target;
-  if (!target.Create(options.width, options.height, why)) {
+  if (!target.Create(options.pixelWidth, options.pixelHeight, why)) {
     std::fprintf(stderr, "kavelmor-snapshot: %s\n", why.c_str());
     return 1;
   }
   TGlyphSets glyphs;
-  SetUpRenderingState(glyphs);
+  SetUpRenderingState(glyphs, options.scale);
   ChooseRotation(options.axisItem);
   ViewerState.RotationAngle = static_cast<float>(options.angle);
   ViewerState.PerspectiveProjection = !options.parallel;
   ViewerState.ShowAxes = options.axes;
   ViewerState.CurrentExample = options.example;
-  DrawFrame(glyphs, options.width, options.height, options.controls);
+  DrawFrame(glyphs, options.pixelWidth, options.pixelHeight, options.controls);
   const QImage image = target.Read();
   DeleteGlyphSets(glyphs);
 

@@ -1,18 +1,22 @@
 #include "tools/snapshot_args.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "core/example_table.h"
 
 const char* const kSnapshotUsage =
     "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"
     "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
+    "                         [--scale R]\n"
     "Renders one frame of the viewer into a PNG file.\n"
     "  --example   7.1 to 7.10, or none (default: the title only)\n"
     "  --values    three signed 32-bit integers (default: what opening the example's menu sets)\n"
     "  --axis      the rotation axis (default none); --angle its angle in whole degrees (default 0)\n"
     "  --parallel  parallel projection instead of perspective; --axes shows the coordinate axes\n"
-    "  --size      the client area in pixels, each side 1 to 8192 (default 1280x800)\n";
+    "  --size      the client area in pixels, each side 1 to 8192 (default 1280x800)\n"
+    "  --scale     render as on a screen of this scale, 1 to 4 (default 1): --size 1280x800\n"
+    "              --scale 2 gives a picture of 2560x1600 whose text is twice as tall\n";
 
 namespace {
 bool ReadInt32(const std::string& text, int32_t& value) {
@@ -34,6 +38,15 @@ bool ReadExample(const std::string& label, int8_t& code) {
       return true;
     }
   return false;
+}
+
+bool ReadScale(const std::string& text, double& scale) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+  if (!(value >= 1 && value <= 4)) return false;
+  scale = value;
+  return true;
 }
 
 bool ReadValues(const std::string& text, TControlValues& controls) {
@@ -83,7 +96,7 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
       continue;
     }
     const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" ||
-                            arg == "--axis" || arg == "--angle" || arg == "--size";
+                            arg == "--axis" || arg == "--angle" || arg == "--size" || arg == "--scale";
     if (!takesValue) return "unknown argument '" + arg + "'";
     if (i + 1 >= args.size()) return arg + " needs a value";
     const std::string& value = args[++i];
@@ -110,9 +123,16 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     } else if (arg == "--size") {
       if (!ReadSize(value, options.width, options.height))
         return "--size '" + value + "': expected WxH with each side 1 to 8192";
+    } else if (arg == "--scale") {
+      if (!ReadScale(value, options.scale)) return "--scale '" + value + "': expected a number from 1 to 4";
     }
   }
   if (options.out.empty()) return "--out FILE.png is missing";
+  options.pixelWidth = static_cast<int>(std::lround(options.width * options.scale));
+  options.pixelHeight = static_cast<int>(std::lround(options.height * options.scale));
+  if (options.pixelWidth > 8192 || options.pixelHeight > 8192)
+    return "--size and --scale give a picture of " + std::to_string(options.pixelWidth) + "x" +
+           std::to_string(options.pixelHeight) + ", more than 8192 on a side";
   if (options.angle != 0 && options.axisItem == 0)
     return "--angle " + std::to_string(options.angle) + " needs --axis x, y, z or all (the viewer turns only about an axis)";
   if (!valuesGiven) {

@@ -15,8 +15,11 @@ struct SnapshotOptions {
   int32_t angle = 0;         // degrees
   bool parallel = false;
   bool axes = false;
-  int width = 1280;
+  int width = 1280;          // the client area, as --size gives it
   int height = 800;
+  double scale = 1;          // the device pixel ratio to render at (--scale)
+  int pixelWidth = 1280;     // the picture: the client area times the scale, rounded
+  int pixelHeight = 800;
   bool help = false;
 };
 

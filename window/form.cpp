@@ -200,7 +200,7 @@ void TForm1::FormCreate() {
     // matching the selected "keine Bewegung".
     ResetMotion();
     Surface->CreateContext();
-    SetUpRenderingState(Glyphs);
+    SetUpRenderingState(Glyphs, Surface->PixelRatio());
   });
 }
 
@@ -216,7 +216,11 @@ TControlValues TForm1::SampleControls() const {
 void TForm1::FormPaint() {
   if (!Surface->HasContext()) return;
   const TControlValues controls = SampleControls();
-  Surface->RenderFrame([&](int width, int height) { DrawFrame(Glyphs, width, height, controls); });
+  Surface->RenderFrame([&](int width, int height, double ratio) {
+    // Text keeps its size beside the controls on a screen of any scale.
+    UpdateGlyphSets(Glyphs, ratio);
+    DrawFrame(Glyphs, width, height, controls);
+  });
 }
 
 void TForm1::Timer1Timer() {
