@@ -5,7 +5,7 @@
 //
 // After every hundred actions: no error box, no OpenGL error, the attribute and matrix
 // stacks as every frame leaves them. At the end, resident memory within 2 MB of where it
-// stood after the first thousand actions (at the same window size).
+// stood after the first thousand actions, both read settled (see SettledKilobytes).
 //
 //   KAVELMOR_MONKEY_SECONDS  how long to run (default 120)
 //   KAVELMOR_MONKEY_SEED     replay the run with this seed (default: from the clock)
@@ -29,6 +29,10 @@
 #include <cstdio>
 #include <random>
 
+#include <QPixmapCache>
+#include <malloc.h>
+
+#include "core/example_table.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
@@ -37,6 +41,41 @@
 #include "window/form.h"
 
 namespace {
+const QSize kSizes[] = {{1280, 800}, {300, 250}, {1601, 999}, {777, 333}, {1024, 700}, {451, 900}};
+
+// Resident memory that a leak would grow: read with the window at its starting size,
+// after Qt's pixmap cache and the heap's free pages are let go, which hold memory on
+// purpose and swing by megabytes with what was drawn last.
+long SettledKilobytes(TForm1& form) {
+  form.resize(kSizes[0]);
+  QTest::qWait(300);
+  QPixmapCache::clear();
+  malloc_trim(0);
+  return ResidentKilobytes();
+}
+
+// Draws what the monkey can reach once before it starts: every example in both
+// projections, with and without axes, and the largest spheres, at every size. The
+// software rasteriser compiles and keeps code for each new combination of state, and
+// the driver keeps buffers for the largest body and each size: memory that settles
+// here is not mistaken for a leak later.
+void WarmUp(TForm1& form) {
+  for (const QSize& size : kSizes) {
+    form.resize(size);
+    QApplication::processEvents();
+    for (const TExample& example : Examples)
+      for (int variant = 0; variant < 4; ++variant) {
+        ViewerState.CurrentExample = example.Code;
+        ViewerState.PerspectiveProjection = variant % 2 == 0;
+        ViewerState.ShowAxes = variant / 2 == 1;
+        form.Wert3->SetValue(variant == 3 ? 246 : 10);  // 256 slices in 7.2 and 7.5 (capped)
+        form.Timer1Timer();
+      }
+  }
+  ViewerState = TViewerState{};
+  form.Wert3->SetValue(10);
+}
+
 uint64_t SeedFromEnvironment() {
   bool ok = false;
   const qulonglong seed = qEnvironmentVariable("KAVELMOR_MONKEY_SEED").toULongLong(&ok);
@@ -102,7 +141,6 @@ class Monkey {
         // A few sizes, odd ones among them: the driver keeps buffers for the sizes it
         // has drawn, so a bounded set lets memory settle within the first thousand
         // actions, where any size at all would grow it by megabytes at random.
-        static const QSize kSizes[] = {{1280, 800}, {300, 250}, {1601, 999}, {777, 333}, {1024, 700}, {451, 900}};
         const QSize size = kSizes[Pick(std::size(kSizes))];
         form_.resize(size);
         QApplication::processEvents();
@@ -202,6 +240,7 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   ASSERT_TRUE(form.Timer1->isActive()) << "the timer runs throughout";
 
+  WarmUp(form);
   Monkey monkey(form, seed);
   QElapsedTimer clock;
   clock.start();
@@ -219,17 +258,11 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
                                              << watcher.Texts().join(" | ").toStdString() << "'";
       ASSERT_TRUE(StateIsClean(form)) << context;
     }
-    if (actions == 1000) {
-      form.resize(1280, 800);
-      QTest::qWait(300);
-      residentAfter1000 = ResidentKilobytes();
-    }
+    if (actions == 1000) residentAfter1000 = SettledKilobytes(form);
   }
-  form.resize(1280, 800);
-  QTest::qWait(300);
   EXPECT_TRUE(watcher.Texts().isEmpty()) << "seed " << seed << ": " << watcher.Texts().join(" | ").toStdString();
   EXPECT_TRUE(StateIsClean(form)) << "seed " << seed;
-  const long residentAtEnd = ResidentKilobytes();
+  const long residentAtEnd = SettledKilobytes(form);
   std::printf("%d actions; resident memory %ld kB after 1000 actions, %ld kB at the end\n", actions,
               residentAfter1000, residentAtEnd);
   Form1 = nullptr;

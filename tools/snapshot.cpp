@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
     std::fputs(kSnapshotUsage, stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("kavelmor-snapshot %s\n", KAVELMOR_VERSION);
+    return 0;
+  }
 
   int qtArgc = 1;  // the options are ours, not Qt's
   const auto application = StartApplication<QGuiApplication>(qtArgc, argv, "kavelmor-snapshot");

@@ -9,6 +9,7 @@ const char* const kSnapshotUsage =
     "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"
     "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
     "                         [--scale R]\n"
+    "       kavelmor-snapshot --help | --version\n"
     "Renders one frame of the viewer into a PNG file.\n"
     "  --example   7.1 to 7.10, or none (default: the title only)\n"
     "  --values    three signed 32-bit integers (default: what opening the example's menu sets)\n"
@@ -85,6 +86,10 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+      return "";
+    }
+    if (arg == "--version") {
+      options.version = true;
       return "";
     }
     if (arg == "--parallel") {

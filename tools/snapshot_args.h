@@ -21,6 +21,7 @@ struct SnapshotOptions {
   int pixelWidth = 1280;     // the picture: the client area times the scale, rounded
   int pixelHeight = 800;
   bool help = false;
+  bool version = false;
 };
 
 extern const char* const kSnapshotUsage;

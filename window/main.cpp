@@ -5,9 +5,24 @@
 
 #include "platform/gl_surface.h"
 #include "platform/startup.h"
+#include "window/command_line.h"
 #include "window/form.h"
 
 int main(int argc, char** argv) {
+  const ViewerCommandLine line = ReadViewerCommandLine(argc, argv);
+  switch (line.action) {
+    case ViewerCommandLine::PrintHelp:
+      std::fputs(kViewerUsage, stdout);
+      return 0;
+    case ViewerCommandLine::PrintVersion:
+      std::printf("kavelmor %s\n", KAVELMOR_VERSION);
+      return 0;
+    case ViewerCommandLine::Refuse:
+      std::fprintf(stderr, "kavelmor: unknown argument '%s' (see --help)\n", line.refused.c_str());
+      return 2;
+    case ViewerCommandLine::Run:
+      break;
+  }
   const auto application = StartApplication<QApplication>(argc, argv, "kavelmor");
   if (!application) return 1;
 
