@@ -9,6 +9,7 @@ packages=(
   fonts-liberation2 fontconfig libfreetype-dev libfontconfig-dev
   libgtest-dev
   xvfb xauth
+  openbox x11-utils
   desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev
 )

@@ -20,10 +20,10 @@ int RunRenderTests(int argc, char** argv, bool widgets) {
   return RUN_ALL_TESTS();
 }
 
-FrameRenderer::FrameRenderer(int width, int height) {
+FrameRenderer::FrameRenderer(int width, int height, double pixelRatio) {
   std::string error;
   if (!target_.Create(width, height, error)) throw std::runtime_error(error);
-  SetUpRenderingState(glyphs_);
+  SetUpRenderingState(glyphs_, pixelRatio);
 }
 
 FrameRenderer::~FrameRenderer() {

@@ -23,7 +23,8 @@ int RunRenderTests(int argc, char** argv, bool widgets = false);
 // An offscreen context of its own with its glyph sets, drawing the viewer's frames.
 class FrameRenderer {
  public:
-  FrameRenderer(int width, int height);
+  // A picture of width x height device pixels, with text as on a screen of this scale.
+  FrameRenderer(int width, int height, double pixelRatio = 1.0);
   ~FrameRenderer();
 
   // Sets the viewer state that a test cares about and draws one frame.

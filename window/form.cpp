@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -202,6 +203,11 @@ void TForm1::FormCreate() {
     Surface->CreateContext();
     SetUpRenderingState(Glyphs, Surface->PixelRatio());
   });
+}
+
+void TForm1::ShowMaximisedAtStart() {
+  setGeometry(screen()->availableGeometry());
+  showMaximized();
 }
 
 TControlValues TForm1::SampleControls() const {

@@ -32,6 +32,10 @@ class TForm1 : public QMainWindow {
   // Draws one frame synchronously (nothing without a context).
   void FormPaint();
 
+  // Shows the window maximised, filling the screen's work area (also where no window
+  // manager maximises it).
+  void ShowMaximisedAtStart();
+
   // The controls, named as the form designer numbers them.
   TRadioGroup* RadioGroup1 = nullptr;
   TRadioGroup* RadioGroup2 = nullptr;

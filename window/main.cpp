@@ -1,6 +1,5 @@
 // kavelmor: the lighting viewer.
 #include <QApplication>
-#include <QScreen>
 #include <cstdio>
 
 #include "platform/gl_surface.h"
@@ -29,9 +28,7 @@ int main(int argc, char** argv) {
   TForm1 form;
   Form1 = &form;
   form.FormCreate();
-  // Maximised, filling the screen's work area (also where no window manager maximises).
-  form.setGeometry(form.screen()->availableGeometry());
-  form.showMaximized();
+  form.ShowMaximisedAtStart();
   // For the start-up benchmark: say when the first frame is on screen, then end.
   if (qEnvironmentVariableIsSet("KAVELMOR_EXIT_AFTER_FIRST_FRAME"))
     QObject::connect(form.Surface, &GLSurface::swapped, application.get(), [] {

@@ -1,0 +1,146 @@
+// The real window as the X server shows it: read back from the screen, not from an
+// offscreen framebuffer. Run at the display scale of the environment (the suite runs
+// it at QT_SCALE_FACTOR 1 and 2) and, under a real window manager, for how the window
+// comes up.
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "core/example_table.h"
+#include "platform/gl_surface.h"
+#include "platform/radio_group.h"
+#include "tests/render_fixture.h"
+#include "window/form.h"
+
+namespace {
+// The window with 7.6 chosen from its menu by the mouse, one frame drawn.
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ViewerState = TViewerState{};
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->FormCreate();
+    form->Timer1->stop();
+  }
+  void TearDown() override {
+    Form1 = nullptr;
+    form.reset();
+  }
+
+  void ChooseFromMenu(const TExample& example) {
+    QMenu* menus[4] = {form->Fall1bis, form->Fall11bis, form->Fall21bis, form->Fall31bis};
+    QMenu* menu = menus[example.DropDown];
+    QMenuBar* bar = form->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QAction* item = form->findChild<QAction*>(QString::fromLatin1(example.ItemName));
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+    ASSERT_EQ(ViewerState.CurrentExample, example.Code);
+  }
+
+  std::unique_ptr<TForm1> form;
+};
+
+const TExample& ExampleLabelled(const char* label) {
+  for (const TExample& example : Examples)
+    if (std::string(example.Label) == label) return example;
+  throw std::runtime_error(label);
+}
+}  // namespace
+
+// What the X server shows in the drawing surface is what the offscreen path draws for
+// the same size, scale and state, pixel for pixel, wherever no control group covers it:
+// the title and the red spot among it, scaled by the display's ratio.
+TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
+  form->resize(1000, 700);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ChooseFromMenu(ExampleLabelled("7.6"));
+  form->Timer1Timer();
+  QTest::qWait(200);
+  form->Timer1Timer();  // the frame now on screen
+  QApplication::processEvents();
+
+  const double ratio = form->Surface->devicePixelRatio();
+  std::printf("device pixel ratio %.2f\n", ratio);
+  const QImage shown = form->Surface->screen()->grabWindow(form->Surface->winId()).toImage().convertToFormat(QImage::Format_RGB888);
+  const QSize size(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  ASSERT_EQ(shown.size(), size);
+  EXPECT_EQ(form->Glyphs.PixelRatio, ratio);
+
+  FrameRenderer offscreen(size.width(), size.height(), ratio);
+  const QImage drawn = offscreen.Draw(ExampleLabelled("7.6").Code, DropDownDefaults(13));
+
+  // The control groups stand over the picture; everything else must match.
+  QList<QRect> covered;
+  for (QWidget* group : {static_cast<QWidget*>(form->Panel1), static_cast<QWidget*>(form->Panel2),
+                         static_cast<QWidget*>(form->RadioGroup1), static_cast<QWidget*>(form->RadioGroup2)}) {
+    const QRect r(group->mapTo(form->ClientArea, QPoint(0, 0)) - form->Surface->position(), group->size());
+    covered << QRect(std::floor(r.left() * ratio) - 1, std::floor(r.top() * ratio) - 1, std::ceil(r.width() * ratio) + 2,
+                     std::ceil(r.height() * ratio) + 2);
+  }
+  int compared = 0, differing = 0;
+  QPoint firstDifference;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      if (std::any_of(covered.begin(), covered.end(), [&](const QRect& r) { return r.contains(x, y); })) continue;
+      ++compared;
+      if (shown.pixel(x, y) != drawn.pixel(x, y) && differing++ == 0) firstDifference = {x, y};
+    }
+  EXPECT_GT(compared, size.width() * size.height() / 2);
+  EXPECT_EQ(differing, 0) << "first at (" << firstDifference.x() << ", " << firstDifference.y() << ")";
+
+  // And the two things a student looks for, where the scene puts them at this ratio.
+  const QPoint spot = offscreen.Project(0, 0);
+  EXPECT_TRUE(ColourNear(shown, spot, {255, 0, 0}, 0)) << "the spot";
+  const QPoint title = offscreen.Project(-6, 10);
+  EXPECT_GT(CountColour(shown, QRect(title.x(), title.y() - 22 * ratio, 200 * ratio, 26 * ratio), kBlack, 0),
+            100 * ratio * ratio)
+      << "the title";
+}
+
+// Under a real window manager the viewer comes up maximised over the work area, and the
+// control groups stand where the designed 642 x 453 window puts them, whatever size the
+// window then takes.
+TEST_F(RealWindow, ComesUpMaximisedWithTheGroupsInPlace) {
+  if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
+  form->ShowMaximisedAtStart();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->isMaximized(); }, 5000));
+  QTest::qWait(300);  // the manager's final configure
+  const QRect available = form->screen()->availableGeometry();
+  std::printf("work area %dx%d+%d+%d, frame %dx%d+%d+%d\n", available.width(), available.height(), available.x(),
+              available.y(), form->frameGeometry().width(), form->frameGeometry().height(), form->frameGeometry().x(),
+              form->frameGeometry().y());
+  EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+  EXPECT_TRUE(form->windowHandle()->windowStates() & Qt::WindowMaximized);
+  EXPECT_EQ(form->frameGeometry(), available) << "the frame fills the work area";
+  EXPECT_GT(form->geometry().top(), form->frameGeometry().top()) << "the manager's title bar stands above it";
+  EXPECT_GT(form->Surface->width(), 642) << "the drawing surface grew with the window";
+
+  const struct {
+    QWidget* group;
+    QRect geometry;
+  } groups[] = {{form->Panel1, {25, 112, 201, 89}},
+                {form->RadioGroup1, {25, 211, 201, 105}},
+                {form->RadioGroup2, {25, 326, 201, 57}},
+                {form->Panel2, {424, 238, 193, 145}}};
+  for (const auto& g : groups) {
+    EXPECT_EQ(g.group->geometry(), g.geometry) << g.group->metaObject()->className();
+    EXPECT_TRUE(g.group->isVisible());
+    // Where the X server has it: the same place within the client area.
+    const QPoint onScreen = g.group->mapToGlobal(QPoint(0, 0)) - form->ClientArea->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(onScreen, g.geometry.topLeft());
+  }
+}
+
+int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }
