@@ -58,6 +58,8 @@ TEST(SnapshotTool, BadArgumentsExitWithStatus2AndNameTheArgument) {
       {{"--out", out, "--size", "9000x10"}, "--size"},
       {{"--out", out, "--frobnicate"}, "--frobnicate"},
       {{"--out", out, "--size"}, "--size"},
+      {{"--out", out, "--scale", "5"}, "--scale"},
+      {{"--out", out, "--scale", "0"}, "--scale"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Snapshot(c.args);
@@ -69,6 +71,10 @@ TEST(SnapshotTool, BadArgumentsExitWithStatus2AndNameTheArgument) {
   const ToolRun help = Snapshot({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.stdOut.contains("--example"));
+  EXPECT_TRUE(help.stdOut.contains("--scale"));
+  const ToolRun version = Snapshot({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(version.stdOut.startsWith("kavelmor-snapshot " KAVELMOR_VERSION "\n")) << version.stdOut.toStdString();
 }
 
 TEST(SnapshotTool, NoDisplayOrUnwritableFileFailsWithStatus1AndNoFile) {
@@ -171,6 +177,28 @@ TEST(SnapshotTool, LightColoursNeverChosenLeaveTheBodiesBlack) {
   const QImage image(out);
   for (auto [x, y, z] : {std::tuple{0.0, -3.0, 1.5}, {0.0, 3.0, 1.5}, {-6.0, -3.0, 1.5}, {-6.0, 3.0, 1.5}})
     EXPECT_EQ(image.pixelColor(scene_view::Project(x, y, z, 1280, 800, true)), QColor(0, 0, 0)) << x << ", " << y;
+}
+
+// --help and --version answer without a window (and so without a display); any other
+// argument is refused in one line that names it.
+TEST(Viewer, AnswersHelpAndVersionAndRefusesAnythingElse) {
+  QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+  noDisplay.remove("DISPLAY");
+  noDisplay.remove("WAYLAND_DISPLAY");
+  const ToolRun help = Start(VIEWER, {"--help"}, noDisplay);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.stdOut.startsWith("usage: kavelmor")) << help.stdOut.toStdString();
+  EXPECT_TRUE(help.stdErr.isEmpty()) << help.stdErr.toStdString();
+  const ToolRun version = Start(VIEWER, {"--version"}, noDisplay);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.stdOut, "kavelmor " KAVELMOR_VERSION "\n");
+  for (const QStringList& args : {QStringList{"--frobnicate"}, QStringList{"7.6"}, QStringList{"-platform", "xcb"},
+                                  QStringList{"--Help"}}) {
+    const ToolRun run = Start(VIEWER, args, QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+    EXPECT_EQ(run.stdErr.count('\n'), 1) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.contains(args[0])) << run.stdErr.toStdString();
+  }
 }
 
 // The viewer without an X display says so in one line, with how to get one, and ends.
