@@ -7,7 +7,8 @@
 // stacks as every frame leaves them. At the end, resident memory within 2 MB of where it
 // stood after the first thousand actions, both read settled (see SettledKilobytes).
 //
-//   KAVELMOR_MONKEY_SECONDS  how long to run (default 120)
+//   KAVELMOR_MONKEY_SECONDS  how long to run (default 120); where memory is compared, on
+//                            until 2,000 actions are done, but not beyond four times that
 //   KAVELMOR_MONKEY_SEED     replay the run with this seed (default: from the clock)
 //
 // The seed is printed first; a failure names it, and the same seed repeats the same
@@ -147,7 +148,7 @@ class Monkey {
         return "resized to " + std::to_string(size.width()) + "x" + std::to_string(size.height());
       }
       default: {
-        const int ms = Pick(250);
+        const int ms = Pick(150);
         QTest::qWait(ms);  // the timer ticks meanwhile
         return "waited " + std::to_string(ms) + " ms";
       }
@@ -247,7 +248,16 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
   long residentAfter1000 = -1;
   std::vector<std::string> recent;
   int actions = 0;
-  while (clock.elapsed() < seconds * 1000LL) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr bool kCompareMemory = false;  // AddressSanitizer's quarantine grows resident memory by design
+#else
+  constexpr bool kCompareMemory = true;
+#endif
+  const auto goOn = [&] {
+    const qint64 ms = clock.elapsed();
+    return ms < seconds * 1000LL || (kCompareMemory && actions < 2000 && ms < seconds * 4000LL);
+  };
+  while (goOn()) {
     recent.push_back(monkey.Act());
     if (recent.size() > 100) recent.erase(recent.begin());
     ++actions;
@@ -266,9 +276,7 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
   std::printf("%d actions; resident memory %ld kB after 1000 actions, %ld kB at the end\n", actions,
               residentAfter1000, residentAtEnd);
   Form1 = nullptr;
-#ifdef __SANITIZE_ADDRESS__
-  return;  // AddressSanitizer's quarantine grows resident memory by design
-#endif
+  if (!kCompareMemory) return;
   if (residentAfter1000 < 0) GTEST_SKIP() << "fewer than 1000 actions: no memory comparison";
   EXPECT_LE(std::labs(residentAtEnd - residentAfter1000), 2048) << "seed " << seed;
 }
