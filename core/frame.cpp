@@ -29,13 +29,13 @@ void SetUpRenderingState(TGlyphSets& Glyphs, double DevicePixelRatio) {
   glEnable(GL_LIGHT0);
   glEnable(GL_LIGHTING);
 
-  // The modelview is still the identity, so both positions are eye coordinates:
-  // light 1 shines from the direction (5, 5, 5), light 2 stands at (5, 5, 5).
-  SetLightColours(GL_LIGHT1, ColorWhite, ColorWhite, ColorWhite);
+  // Lights 1 and 2 white in all three colours. The modelview is still the identity, so
+  // both positions are eye coordinates: light 1 shines from the direction (5, 5, 5),
+  // light 2 stands at (5, 5, 5).
+  for (GLenum light : {GL_LIGHT1, GL_LIGHT2})
+    for (GLenum colour : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR}) glLightfv(light, colour, ColorWhite);
   SetVector4(LightVector, 5, 5, 5, 0);
   glLightfv(GL_LIGHT1, GL_POSITION, LightVector);
-
-  SetLightColours(GL_LIGHT2, ColorWhite, ColorWhite, ColorWhite);
   SetVector4(LightVector, 5, 5, 5, 1);
   glLightfv(GL_LIGHT2, GL_POSITION, LightVector);
 

@@ -1,16 +1,25 @@
 // The scene dispatcher: title, then the branch of the chosen example, all inside one
 // save and restore of every attribute so that no branch reaches the next frame.
+#include "core/call_listing.h"
 #include "core/example_table.h"
 #include "core/frame.h"
 #include "gltools/gltools.h"
 #include "platform/text1252.h"
+
+TCallListing CallListing;
 
 void DrawScene(const TGlyphSets& Glyphs) {
   static const std::string title = Win1252("Projekt KAVELMOR");
   glPushAttrib(kAllAttributeGroups);
   glColor4f(0, 0, 0, 1);
   PrintText(Glyphs.FontListLarge, title, -6, 10);
-  // Codes without a menu item (any other int8) draw the title only.
-  if (const TExample* example = FindExample(ViewerState.CurrentExample)) example->Branch(Glyphs);
+  // Codes without a menu item (any other int8) draw the title only. Only the branch's
+  // own calls are listed, not the title's or the frame's.
+  if (CallListing.Enabled) CallListing.Lines.clear();
+  if (const TExample* example = FindExample(ViewerState.CurrentExample)) {
+    CallListing.Active = CallListing.Enabled;
+    example->Branch(Glyphs);
+    CallListing.Active = false;
+  }
   glPopAttrib();
 }

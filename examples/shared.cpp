@@ -18,6 +18,12 @@ const TColourChoice* ChooseColours(std::span<const TColourChoice> Table, int32_t
   return &c;
 }
 
+void SetLightColours(GLenum Light, const GLfloat Ambient[4], const GLfloat Diffuse[4], const GLfloat Specular[4]) {
+  glLightfv(Light, GL_AMBIENT, Ambient);
+  glLightfv(Light, GL_DIFFUSE, Diffuse);
+  glLightfv(Light, GL_SPECULAR, Specular);
+}
+
 void ApplyFrontMaterial(GLfloat Shininess) {
   glMaterialfv(GL_FRONT, GL_AMBIENT, MaterialAmbient);
   glMaterialfv(GL_FRONT, GL_DIFFUSE, MaterialDiffuse);

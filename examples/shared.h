@@ -18,6 +18,10 @@
 #include "platform/number_format.h"
 #include "platform/text1252.h"
 
+// Last: from here on, the calls that set lighting and transforms or draw bodies go
+// through the recording layer.
+#include "examples/recorded_gl.h"
+
 // pi in extended precision.
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
@@ -48,6 +52,9 @@ const TColourChoice* ChooseColours(std::span<const TColourChoice> Table, int32_t
 
 // The front material from MaterialAmbient, MaterialDiffuse, MaterialSpecular and Shininess.
 void ApplyFrontMaterial(GLfloat Shininess);
+
+// A light's ambient, diffuse and specular colours, in that order.
+void SetLightColours(GLenum Light, const GLfloat Ambient[4], const GLfloat Diffuse[4], const GLfloat Specular[4]);
 
 // Places positional light 1 at LightVector and marks it with a small grey sphere around
 // it, which therefore shows the ambient share only; the front material is dark green

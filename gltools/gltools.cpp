@@ -67,9 +67,3 @@ void SetVector4(float Target[4], float V0, float V1, float V2, float V3) {
   Target[2] = V2;
   Target[3] = V3;
 }
-
-void SetLightColours(GLenum Light, const GLfloat Ambient[4], const GLfloat Diffuse[4], const GLfloat Specular[4]) {
-  glLightfv(Light, GL_AMBIENT, Ambient);
-  glLightfv(Light, GL_DIFFUSE, Diffuse);
-  glLightfv(Light, GL_SPECULAR, Specular);
-}

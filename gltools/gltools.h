@@ -1,6 +1,5 @@
 // Drawing aids shared by the frame and the examples: coloured axes, bitmap glyph sets
-// and text placed in the scene, vector and light-colour setters, and the subdivided
-// parametric surface.
+// and text placed in the scene, the vector setter, and the subdivided parametric surface.
 #pragma once
 
 #include <GL/gl.h>
@@ -23,9 +22,6 @@ void PrintText(GLuint ListBase, const std::string& Text, double X, double Y);
 
 // Fills a vector of four singles.
 void SetVector4(float Target[4], float V0, float V1, float V2, float V3);
-
-// A light's ambient, diffuse and specular colours, in that order.
-void SetLightColours(GLenum Light, const GLfloat Ambient[4], const GLfloat Diffuse[4], const GLfloat Specular[4]);
 
 // The parametric surface: a point function of (u, v) in [0, 1] x [0, 1] and its parameters.
 typedef void (*SurfacePointProc)(const float* Params, int ParamCount, float u, float v, float& X,

@@ -1,5 +1,8 @@
 #include "platform/gl_surface.h"
 
+#include <GL/gl.h>
+
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <stdexcept>
@@ -64,4 +67,26 @@ void GLSurface::RenderFrame(const std::function<void(int, int, double)>& draw) {
 
 void GLSurface::exposeEvent(QExposeEvent*) {
   if (isExposed()) emit exposed();
+}
+
+void GLSurface::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    emit contextMenuRequested(event->globalPosition().toPoint(), event->position().toPoint());
+    event->accept();
+    return;
+  }
+  QWindow::mousePressEvent(event);
+}
+
+QImage GLSurface::ReadDrawnPixels(int width, int height) {
+  QImage image(width, height, QImage::Format_RGBA8888);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+  glPopClientAttrib();
+  // OpenGL's rows run bottom to top.
+  return image.mirrored(false, true).convertToFormat(QImage::Format_RGB888);
 }

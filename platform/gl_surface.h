@@ -4,6 +4,7 @@
 // the widgets (about 25 ms against 3 ms a frame at 1920x1080 on software GL).
 #pragma once
 
+#include <QImage>
 #include <QWindow>
 #include <functional>
 #include <memory>
@@ -31,6 +32,9 @@ class GLSurface : public QWindow {
   // happens.
   void RenderFrame(const std::function<void(int width, int height, double pixelRatio)>& draw);
 
+  // The colour buffer just drawn (before the swap), as an image of width x height.
+  static QImage ReadDrawnPixels(int width, int height);
+
   // The device pixel ratio frames are drawn at.
   double PixelRatio() const;
 
@@ -45,9 +49,12 @@ class GLSurface : public QWindow {
   void exposed();
   // A frame reached the screen.
   void swapped();
+  // The right mouse button went down on the picture (global and window position).
+  void contextMenuRequested(QPoint global, QPoint local);
 
  protected:
   void exposeEvent(QExposeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   std::unique_ptr<QOpenGLContext> context_;

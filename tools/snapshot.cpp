@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <cstdio>
 
+#include "core/call_listing.h"
 #include "core/frame.h"
 #include "platform/offscreen.h"
 #include "platform/startup.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   ViewerState.PerspectiveProjection = !options.parallel;
   ViewerState.ShowAxes = options.axes;
   ViewerState.CurrentExample = options.example;
+  CallListing.Enabled = !options.calls.empty();
   DrawFrame(glyphs, options.pixelWidth, options.pixelHeight, options.controls);
   const QImage image = target.Read();
   DeleteGlyphSets(glyphs);
@@ -53,6 +55,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavelmor-snapshot: cannot write '%s': %s\n", options.out.c_str(),
                  file.errorString().toLocal8Bit().constData());
     return 1;
+  }
+  if (!options.calls.empty()) {
+    std::string listing;
+    for (const std::string& line : CallListing.Lines) listing += line + "\n";
+    if (options.calls == "-") {
+      std::fwrite(listing.data(), 1, listing.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    QSaveFile callsFile(QString::fromLocal8Bit(options.calls.c_str()));
+    if (!callsFile.open(QIODevice::WriteOnly) ||
+        callsFile.write(listing.data(), static_cast<qint64>(listing.size())) != static_cast<qint64>(listing.size()) ||
+        !callsFile.commit()) {
+      std::fprintf(stderr, "kavelmor-snapshot: cannot write '%s': %s\n", options.calls.c_str(),
+                   callsFile.errorString().toLocal8Bit().constData());
+      return 1;
+    }
   }
   return 0;
 }

@@ -8,7 +8,7 @@
 const char* const kSnapshotUsage =
     "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"
     "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
-    "                         [--scale R]\n"
+    "                         [--scale R] [--calls FILE|-]\n"
     "       kavelmor-snapshot --help | --version\n"
     "Renders one frame of the viewer into a PNG file.\n"
     "  --example   7.1 to 7.10, or none (default: the title only)\n"
@@ -17,7 +17,9 @@ const char* const kSnapshotUsage =
     "  --parallel  parallel projection instead of perspective; --axes shows the coordinate axes\n"
     "  --size      the client area in pixels, each side 1 to 8192 (default 1280x800)\n"
     "  --scale     render as on a screen of this scale, 1 to 4 (default 1): --size 1280x800\n"
-    "              --scale 2 gives a picture of 2560x1600 whose text is twice as tall\n";
+    "              --scale 2 gives a picture of 2560x1600 whose text is twice as tall\n"
+    "  --calls     also write the OpenGL calls the example made in this frame, one a line, to\n"
+    "              FILE, or to standard output for -\n";
 
 namespace {
 bool ReadInt32(const std::string& text, int32_t& value) {
@@ -101,7 +103,8 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
       continue;
     }
     const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" ||
-                            arg == "--axis" || arg == "--angle" || arg == "--size" || arg == "--scale";
+                            arg == "--axis" || arg == "--angle" || arg == "--size" || arg == "--scale" ||
+                            arg == "--calls";
     if (!takesValue) return "unknown argument '" + arg + "'";
     if (i + 1 >= args.size()) return arg + " needs a value";
     const std::string& value = args[++i];
@@ -128,6 +131,9 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     } else if (arg == "--size") {
       if (!ReadSize(value, options.width, options.height))
         return "--size '" + value + "': expected WxH with each side 1 to 8192";
+    } else if (arg == "--calls") {
+      if (value.empty()) return "--calls needs a file name, or - for standard output";
+      options.calls = value;
     } else if (arg == "--scale") {
       if (!ReadScale(value, options.scale)) return "--scale '" + value + "': expected a number from 1 to 4";
     }

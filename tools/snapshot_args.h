@@ -9,6 +9,7 @@
 
 struct SnapshotOptions {
   std::string out;
+  std::string calls;         // where the listing of the frame's calls goes ("-": standard output), "" for nowhere
   int8_t example = 0;        // the viewer's example code, 0 for none
   TControlValues controls;   // what the spin edits hold
   int axisItem = 0;          // the item of "Bewegungen": 0 none, 1 x, 2 y, 3 z, 4 all

@@ -3,20 +3,27 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <stdexcept>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QDir>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/call_listing.h"
 #include "core/example_table.h"
 #include "core/frame.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
+#include "window/calls_window.h"
 
 TForm1* Form1 = nullptr;
 
@@ -75,6 +82,7 @@ TForm1::TForm1() {
   setGeometry(221, 190, kDesignedWidth, kDesignedHeight);
   CreateMenu();
   CreateControls();
+  CreatePictureMenu();
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(kTickMilliseconds);
@@ -85,6 +93,7 @@ TForm1::TForm1() {
 TForm1::~TForm1() {
   // FormDestroy: the glyph sets go in their own context, then the context.
   Timer1->stop();
+  CallListing.Enabled = false;
   if (Surface != nullptr && Surface->MakeCurrent()) DeleteGlyphSets(Glyphs);
   if (Surface != nullptr) Surface->DeleteContext();
   if (Form1 == this) Form1 = nullptr;
@@ -118,6 +127,29 @@ void TForm1::CreateMenu() {
   Ende1 = bar->addAction(QStringLiteral("Ende"));
   Ende1->setObjectName(QStringLiteral("Ende1"));
   connect(Ende1, &QAction::triggered, this, [this] { RunGuarded(this, [this] { Ende1Click(); }); });
+}
+
+void TForm1::CreatePictureMenu() {
+  // Shortcuts that work wherever the focus is in the program, the picture included.
+  ShowCallsItem = new QAction(QStringLiteral("OpenGL-Aufrufe anzeigen"), this);
+  ShowCallsItem->setObjectName(QStringLiteral("ShowCallsItem"));
+  ShowCallsItem->setCheckable(true);
+  ShowCallsItem->setShortcut(Qt::Key_F2);
+  ShowCallsItem->setShortcutContext(Qt::ApplicationShortcut);
+  connect(ShowCallsItem, &QAction::triggered, this, [this] { RunGuarded(this, [this] { ShowCallsClick(); }); });
+  SavePictureItem = new QAction(QString::fromUtf8("Bild speichern \u2026"), this);
+  SavePictureItem->setObjectName(QStringLiteral("SavePictureItem"));
+  SavePictureItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  SavePictureItem->setShortcutContext(Qt::ApplicationShortcut);
+  connect(SavePictureItem, &QAction::triggered, this, [this] { RunGuarded(this, [this] { SavePictureClick(); }); });
+  addAction(ShowCallsItem);
+  addAction(SavePictureItem);
+
+  PictureMenu = new QMenu(this);
+  PictureMenu->setObjectName(QStringLiteral("PictureMenu"));
+  PictureMenu->addAction(ShowCallsItem);
+  PictureMenu->addAction(SavePictureItem);
+  connect(Surface, &GLSurface::contextMenuRequested, this, [this](QPoint global, QPoint) { PictureMenu->popup(global); });
 }
 
 void TForm1::CreateControls() {
@@ -227,6 +259,69 @@ void TForm1::FormPaint() {
     UpdateGlyphSets(Glyphs, ratio);
     DrawFrame(Glyphs, width, height, controls);
   });
+  if (CallsWindow != nullptr && CallsWindow->isVisible()) CallsWindow->ShowListing(CallListing.Lines);
+}
+
+QImage TForm1::RenderPicture() {
+  if (!Surface->HasContext()) throw std::runtime_error("Es gibt kein Bild: OpenGL steht nicht zur Verf\u00fcgung.");
+  const TControlValues controls = SampleControls();
+  QImage picture;
+  Surface->RenderFrame([&](int width, int height, double ratio) {
+    UpdateGlyphSets(Glyphs, ratio);
+    DrawFrame(Glyphs, width, height, controls);
+    picture = GLSurface::ReadDrawnPixels(width, height);
+  });
+  if (picture.isNull()) throw std::runtime_error("Das Bild konnte nicht gelesen werden.");
+  return picture;
+}
+
+void TForm1::SavePicture(const QString& fileName) {
+  const QImage picture = RenderPicture();
+  // Written beside the target and renamed into place: a failure leaves no partial file.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
+    throw std::runtime_error(QString(QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1\n%2"))
+                                 .arg(QDir::toNativeSeparators(fileName), file.errorString())
+                                 .toLocal8Bit()
+                                 .toStdString());
+}
+
+void TForm1::SavePictureClick() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  const TExample* example = FindExample(ViewerState.CurrentExample);
+  const QString name = QStringLiteral("kavelmor-%1.png").arg(example ? QString::fromLatin1(example->Label) : "titel");
+  QFileDialog dialog(this, QString::fromUtf8("Bild speichern"), QDir(folder).filePath(name),
+                     QStringLiteral("PNG-Bilder (*.png)"));
+  dialog.setObjectName(QStringLiteral("SavePictureDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SavePicture(dialog.selectedFiles().first());
+}
+
+void TForm1::ShowCallsClick() {
+  if (CallsWindow != nullptr && CallsWindow->isVisible()) {
+    CallsWindow->close();  // its closed() stops the recording
+    return;
+  }
+  if (CallsWindow == nullptr) {
+    CallsWindow = new TCallsWindow(this);
+    connect(CallsWindow, &TCallsWindow::closed, this, [this] {
+      CallListing.Enabled = false;
+      ShowCallsItem->setChecked(false);
+    });
+    // Beside the main window's controls: at the right of the screen it stands on.
+    const QRect area = geometry();
+    CallsWindow->move(area.right() - CallsWindow->width() - 24, area.top() + 48);
+  }
+  CallListing.Enabled = true;
+  ShowCallsItem->setChecked(true);
+  CallsWindow->show();
+  CallsWindow->raise();
+  FormPaint();  // the listing at once, not at the next tick
 }
 
 void TForm1::Timer1Timer() {

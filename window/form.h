@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class GLSurface;
+class TCallsWindow;
 class TRadioGroup;
 class TSpinEdit;
 
@@ -65,6 +66,19 @@ class TForm1 : public QMainWindow {
   // The glyph sets of Surface's context, made with it and freed before it goes.
   TGlyphSets Glyphs;
 
+  // Beyond the menu bar: the context menu on the picture and its shortcuts.
+  QMenu* PictureMenu = nullptr;
+  QAction* ShowCallsItem = nullptr;    // "OpenGL-Aufrufe anzeigen", F2
+  QAction* SavePictureItem = nullptr;  // "Bild speichern …", Ctrl+S
+  TCallsWindow* CallsWindow = nullptr;
+
+  // Draws a frame of the current state and returns it: the picture alone, at the
+  // surface's size in device pixels. Throws when there is no context.
+  QImage RenderPicture();
+
+  // Writes the picture as PNG, all or nothing. Throws with the reason when it cannot.
+  void SavePicture(const QString& fileName);
+
  public slots:
   void Timer1Timer();
   void RadioGroup1Click();
@@ -78,10 +92,13 @@ class TForm1 : public QMainWindow {
   void Fall21bisClick();
   void Fall31bisClick();
   void Ende1Click();
+  void ShowCallsClick();
+  void SavePictureClick();
 
  private:
   void CreateControls();
   void CreateMenu();
+  void CreatePictureMenu();
   void PlaceControlGroups();
   void ResetValues(int dropDown);
   TControlValues SampleControls() const;

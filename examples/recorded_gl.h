@@ -1,0 +1,160 @@
+// The recording layer: how the listing of a frame's OpenGL calls comes from the calls
+// the examples really make, while their source stays plain OpenGL.
+//
+// Every example file (and the steps they share) includes this header after the GL, GLU
+// and GLUT headers, through examples/shared.h. Below, each entry point that sets
+// lighting or transform state or draws a body is defined again as an inline wrapper
+// that makes the real call and then, only while the dispatcher is inside an example's
+// branch of a frame being recorded (CallListing.Active), appends one line with the
+// arguments as passed. The macros at the end route the examples' calls to the wrappers;
+// they are defined after the wrappers, so the wrappers themselves call OpenGL. Nothing
+// else is compiled with them: the frame, the text and the axes are not listed, nor are
+// the calls freeglut and GLU make inside a body, which is one line. Recording off costs
+// one predictable branch per call.
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <GL/freeglut.h>
+
+#include "core/call_listing.h"
+#include "gltools/gltools.h"
+
+namespace recorded_gl {
+// The lines, formatted out of line: only a frame being recorded gets here.
+void Enable(const char* name, GLenum cap);
+void Light(const char* name, GLenum light, GLenum pname, const GLfloat* values, bool vector);
+void LightModel(const char* name, GLenum pname, const GLfloat* values, bool vector);
+void Material(const char* name, GLenum face, GLenum pname, const GLfloat* values, bool vector);
+void Enums(const char* name, GLenum a, GLenum b);  // b == 0: one argument
+void Floats(const char* name, const GLfloat* values, int count);
+void Body(const char* name, const double* sizes, int sizeCount, const GLint* counts, int countCount);
+void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, const char* pointProc);
+void Begin(GLenum mode);
+void Vertex();
+void End();
+
+inline bool On() { return __builtin_expect(CallListing.Active, 0); }
+
+inline void Enable(GLenum cap) { glEnable(cap); if (On()) Enable("glEnable", cap); }
+inline void Disable(GLenum cap) { glDisable(cap); if (On()) Enable("glDisable", cap); }
+inline void Lightf(GLenum l, GLenum p, GLfloat v) { glLightf(l, p, v); if (On()) Light("glLightf", l, p, &v, false); }
+inline void Lightfv(GLenum l, GLenum p, const GLfloat* v) { glLightfv(l, p, v); if (On()) Light("glLightfv", l, p, v, true); }
+inline void LightModelf(GLenum p, GLfloat v) { glLightModelf(p, v); if (On()) LightModel("glLightModelf", p, &v, false); }
+inline void LightModelfv(GLenum p, const GLfloat* v) { glLightModelfv(p, v); if (On()) LightModel("glLightModelfv", p, v, true); }
+inline void Materialf(GLenum f, GLenum p, GLfloat v) { glMaterialf(f, p, v); if (On()) Material("glMaterialf", f, p, &v, false); }
+inline void Materialfv(GLenum f, GLenum p, const GLfloat* v) { glMaterialfv(f, p, v); if (On()) Material("glMaterialfv", f, p, v, true); }
+inline void ColorMaterial(GLenum f, GLenum m) { glColorMaterial(f, m); if (On()) Enums("glColorMaterial", f, m); }
+inline void ShadeModel(GLenum m) { glShadeModel(m); if (On()) Enums("glShadeModel", m, 0); }
+inline void FrontFace(GLenum m) { glFrontFace(m); if (On()) Enums("glFrontFace", m, 0); }
+inline void PolygonMode(GLenum f, GLenum m) { glPolygonMode(f, m); if (On()) Enums("glPolygonMode", f, m); }
+inline void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+  glClearColor(r, g, b, a);
+  if (On()) {
+    const GLfloat v[4] = {r, g, b, a};
+    Floats("glClearColor", v, 4);
+  }
+}
+inline void Color3f(GLfloat r, GLfloat g, GLfloat b) {
+  glColor3f(r, g, b);
+  if (On()) {
+    const GLfloat v[3] = {r, g, b};
+    Floats("glColor3f", v, 3);
+  }
+}
+inline void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+  glColor4f(r, g, b, a);
+  if (On()) {
+    const GLfloat v[4] = {r, g, b, a};
+    Floats("glColor4f", v, 4);
+  }
+}
+inline void PushMatrix() { glPushMatrix(); if (On()) Floats("glPushMatrix", nullptr, 0); }
+inline void PopMatrix() { glPopMatrix(); if (On()) Floats("glPopMatrix", nullptr, 0); }
+inline void Translatef(GLfloat x, GLfloat y, GLfloat z) {
+  glTranslatef(x, y, z);
+  if (On()) {
+    const GLfloat v[3] = {x, y, z};
+    Floats("glTranslatef", v, 3);
+  }
+}
+inline void Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+  glRotatef(angle, x, y, z);
+  if (On()) {
+    const GLfloat v[4] = {angle, x, y, z};
+    Floats("glRotatef", v, 4);
+  }
+}
+inline void Scalef(GLfloat x, GLfloat y, GLfloat z) {
+  glScalef(x, y, z);
+  if (On()) {
+    const GLfloat v[3] = {x, y, z};
+    Floats("glScalef", v, 3);
+  }
+}
+inline void SolidSphere(double radius, GLint slices, GLint stacks) {
+  glutSolidSphere(radius, slices, stacks);
+  if (On()) {
+    const GLint counts[2] = {slices, stacks};
+    Body("glutSolidSphere", &radius, 1, counts, 2);
+  }
+}
+inline void SolidCube(double size) { glutSolidCube(size); if (On()) Body("glutSolidCube", &size, 1, nullptr, 0); }
+inline void SolidTorus(double inner, double outer, GLint sides, GLint rings) {
+  glutSolidTorus(inner, outer, sides, rings);
+  if (On()) {
+    const double sizes[2] = {inner, outer};
+    const GLint counts[2] = {sides, rings};
+    Body("glutSolidTorus", sizes, 2, counts, 2);
+  }
+}
+inline void SolidTeapot(double size) { glutSolidTeapot(size); if (On()) Body("glutSolidTeapot", &size, 1, nullptr, 0); }
+inline void Cylinder(GLUquadric* q, double base, double top, double height, GLint slices, GLint stacks) {
+  gluCylinder(q, base, top, height, slices, stacks);
+  if (On()) {
+    const double sizes[3] = {base, top, height};
+    const GLint counts[2] = {slices, stacks};
+    Body("gluCylinder", sizes, 3, counts, 2);
+  }
+}
+inline void Mesh(uint32_t u, uint32_t v, const float* params, int count, SurfacePointProc proc, const char* procName) {
+  DrawSurfaceMesh(u, v, params, count, proc);
+  if (On()) SurfaceMesh(u, v, params, count, procName);
+}
+// A glBegin ... glEnd block is one line: its primitive and how many vertices it had.
+inline void BeginBlock(GLenum mode) { glBegin(mode); if (On()) Begin(mode); }
+inline void EndBlock() { glEnd(); if (On()) End(); }
+inline void Vertex3f(GLfloat x, GLfloat y, GLfloat z) { glVertex3f(x, y, z); if (On()) Vertex(); }
+inline void Vertex3fv(const GLfloat* v) { glVertex3fv(v); if (On()) Vertex(); }
+}  // namespace recorded_gl
+
+#define glEnable recorded_gl::Enable
+#define glDisable recorded_gl::Disable
+#define glLightf recorded_gl::Lightf
+#define glLightfv recorded_gl::Lightfv
+#define glLightModelf recorded_gl::LightModelf
+#define glLightModelfv recorded_gl::LightModelfv
+#define glMaterialf recorded_gl::Materialf
+#define glMaterialfv recorded_gl::Materialfv
+#define glColorMaterial recorded_gl::ColorMaterial
+#define glShadeModel recorded_gl::ShadeModel
+#define glFrontFace recorded_gl::FrontFace
+#define glPolygonMode recorded_gl::PolygonMode
+#define glClearColor recorded_gl::ClearColor
+#define glColor3f recorded_gl::Color3f
+#define glColor4f recorded_gl::Color4f
+#define glPushMatrix recorded_gl::PushMatrix
+#define glPopMatrix recorded_gl::PopMatrix
+#define glTranslatef recorded_gl::Translatef
+#define glRotatef recorded_gl::Rotatef
+#define glScalef recorded_gl::Scalef
+#define glutSolidSphere recorded_gl::SolidSphere
+#define glutSolidCube recorded_gl::SolidCube
+#define glutSolidTorus recorded_gl::SolidTorus
+#define glutSolidTeapot recorded_gl::SolidTeapot
+#define gluCylinder recorded_gl::Cylinder
+#define DrawSurfaceMesh(U, V, Params, Count, Proc) recorded_gl::Mesh(U, V, Params, Count, Proc, #Proc)
+#define glBegin recorded_gl::BeginBlock
+#define glEnd recorded_gl::EndBlock
+#define glVertex3f recorded_gl::Vertex3f
+#define glVertex3fv recorded_gl::Vertex3fv

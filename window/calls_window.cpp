@@ -1,0 +1,88 @@
+#include "window/calls_window.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qint64 kHighlightMilliseconds = 1000;
+}
+
+TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+  setObjectName(QStringLiteral("CallsWindow"));
+  setWindowTitle(QStringLiteral("OpenGL-Aufrufe"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  auto* layout = new QVBoxLayout(this);
+  Listing = new QPlainTextEdit(this);
+  Listing->setReadOnly(true);
+  Listing->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Listing->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  Listing->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  Status = new QLabel(this);
+  Status->setWordWrap(true);
+  layout->addWidget(Listing);
+  layout->addWidget(Status);
+  resize(560, 640);
+  clock_.start();
+  Status->setText(QStringLiteral("Die Aufrufe des gewählten Beispiels im letzten Bild; geänderte Werte sind eine "
+                                 "Sekunde lang hervorgehoben."));
+}
+
+void TCallsWindow::ShowListing(const std::vector<std::string>& lines) {
+  const qint64 now = clock_.elapsed();
+  // A selection is kept: the listing waits until the user lets it go.
+  if (Listing->textCursor().hasSelection()) {
+    Status->setText(QStringLiteral("Auswahl: die Anzeige ist angehalten, bis die Auswahl aufgehoben ist "
+                                   "(Strg+C kopiert sie)."));
+    return;
+  }
+  changedAt_.resize(lines.size(), -kHighlightMilliseconds);
+  bool changed = lines.size() != shown_.size();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (i >= shown_.size() || lines[i] != shown_[i]) {
+      changedAt_[i] = now;
+      changed = true;
+    }
+  if (changed) {
+    QString text;
+    for (const std::string& line : lines) text += QString::fromUtf8(line) + QLatin1Char('\n');
+    if (text.isEmpty()) text = QStringLiteral("(kein Beispiel gewählt)");
+    // Where the reader has scrolled to stays in view.
+    const int scrolled = Listing->verticalScrollBar()->value();
+    Listing->setPlainText(text);
+    Listing->verticalScrollBar()->setValue(scrolled);
+    shown_ = lines;
+    Status->setText(QStringLiteral("Die Aufrufe des gewählten Beispiels im letzten Bild; geänderte Werte sind eine "
+                                   "Sekunde lang hervorgehoben."));
+  }
+  Highlight();
+}
+
+QList<int> TCallsWindow::HighlightedLines() const {
+  QList<int> lines;
+  const qint64 now = clock_.elapsed();
+  for (size_t i = 0; i < shown_.size() && i < changedAt_.size(); ++i)
+    if (now - changedAt_[i] < kHighlightMilliseconds) lines << static_cast<int>(i);
+  return lines;
+}
+
+void TCallsWindow::Highlight() {
+  QList<QTextEdit::ExtraSelection> marks;
+  for (int line : HighlightedLines()) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(Listing->document()->findBlockByNumber(line));
+    mark.format.setBackground(QColor(255, 236, 140));
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks << mark;
+  }
+  Listing->setExtraSelections(marks);
+}
+
+void TCallsWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  emit closed();
+}

@@ -1,0 +1,41 @@
+// The "OpenGL-Aufrufe" window: the calls the chosen example made in the latest frame,
+// one a line, in a monospaced font. Lines whose text differs from the frame before are
+// highlighted for a second, so a changed value shows where it lands. While the user
+// has text selected, the listing holds still so that it can be copied.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+
+class TCallsWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TCallsWindow(QWidget* owner);
+
+  // The listing of the latest frame.
+  void ShowListing(const std::vector<std::string>& lines);
+
+  // The lines highlighted now (for tests and the status line).
+  QList<int> HighlightedLines() const;
+
+  QPlainTextEdit* Listing = nullptr;
+  QLabel* Status = nullptr;
+
+ signals:
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Highlight();
+
+  std::vector<std::string> shown_;
+  std::vector<qint64> changedAt_;  // per line, when its text last changed
+  QElapsedTimer clock_;
+};
