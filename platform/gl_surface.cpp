@@ -1,7 +1,5 @@
 #include "platform/gl_surface.h"
 
-#include <GL/gl.h>
-
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -78,15 +76,3 @@ void GLSurface::mousePressEvent(QMouseEvent* event) {
   QWindow::mousePressEvent(event);
 }
 
-QImage GLSurface::ReadDrawnPixels(int width, int height) {
-  QImage image(width, height, QImage::Format_RGBA8888);
-  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-  glPopClientAttrib();
-  // OpenGL's rows run bottom to top.
-  return image.mirrored(false, true).convertToFormat(QImage::Format_RGB888);
-}

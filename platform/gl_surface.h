@@ -4,7 +4,6 @@
 // the widgets (about 25 ms against 3 ms a frame at 1920x1080 on software GL).
 #pragma once
 
-#include <QImage>
 #include <QWindow>
 #include <functional>
 #include <memory>
@@ -32,8 +31,6 @@ class GLSurface : public QWindow {
   // happens.
   void RenderFrame(const std::function<void(int width, int height, double pixelRatio)>& draw);
 
-  // The colour buffer just drawn (before the swap), as an image of width x height.
-  static QImage ReadDrawnPixels(int width, int height);
 
   // The device pixel ratio frames are drawn at.
   double PixelRatio() const;

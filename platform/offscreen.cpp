@@ -5,8 +5,32 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <stdexcept>
 
 #include "platform/surface_format.h"
+
+namespace {
+// RGBA with 8 bits a channel and a depth buffer: every picture that is read back is
+// drawn into this format, so that the same frame gives the same bytes everywhere.
+QOpenGLFramebufferObjectFormat PictureFormat() {
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::Depth);
+  format.setInternalTextureFormat(GL_RGBA8);
+  format.setSamples(0);
+  return format;
+}
+}  // namespace
+
+QImage DrawIntoFramebuffer(int width, int height, const std::function<void()>& draw) {
+  QOpenGLFramebufferObject fbo(width, height, PictureFormat());
+  if (!fbo.isValid() || !fbo.bind())
+    throw std::runtime_error("cannot create a framebuffer of " + std::to_string(width) + "x" + std::to_string(height));
+  draw();
+  glFinish();
+  QImage picture = fbo.toImage(true).convertToFormat(QImage::Format_RGB888);
+  QOpenGLFramebufferObject::bindDefault();
+  return picture;
+}
 
 OffscreenTarget::OffscreenTarget() = default;
 
@@ -49,11 +73,7 @@ bool OffscreenTarget::Create(int width, int height, std::string& error) {
             " exceeds what OpenGL can render offscreen (" + std::to_string(maxSize) + ")";
     return false;
   }
-  QOpenGLFramebufferObjectFormat fboFormat;
-  fboFormat.setAttachment(QOpenGLFramebufferObject::Depth);
-  fboFormat.setInternalTextureFormat(GL_RGBA8);
-  fboFormat.setSamples(0);
-  fbo_ = std::make_unique<QOpenGLFramebufferObject>(width, height, fboFormat);
+  fbo_ = std::make_unique<QOpenGLFramebufferObject>(width, height, PictureFormat());
   if (!fbo_->isValid()) {
     error = "cannot create an offscreen framebuffer of " + std::to_string(width) + "x" +
             std::to_string(height);

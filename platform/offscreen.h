@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,3 +37,9 @@ class OffscreenTarget {
   int width_ = 0;
   int height_ = 0;
 };
+
+// Lets `draw` draw into a framebuffer object of width x height (the format of
+// OffscreenTarget's) in the current context and returns the picture (top row first).
+// The window's own framebuffer is bound again afterwards. Throws std::runtime_error
+// when no such framebuffer can be made.
+QImage DrawIntoFramebuffer(int width, int height, const std::function<void()>& draw);

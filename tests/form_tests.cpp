@@ -17,6 +17,12 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/call_listing.h"
 #include "core/example_table.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
@@ -24,6 +30,7 @@
 #include "platform/spin_edit.h"
 #include "tests/message_box_watcher.h"
 #include "tests/render_fixture.h"
+#include "window/calls_window.h"
 #include "window/form.h"
 
 namespace {
@@ -44,7 +51,23 @@ class Form : public ::testing::Test {
   void TearDown() override {
     form.reset();
     GLSurface::FailContextCreationForTests(false);
+    CallListing = TCallListing{};
   }
+
+  // Chooses an example from its drop-down with the mouse.
+  void Choose(const char* label) {
+    for (size_t i = 0; i < Examples.size(); ++i)
+      if (std::string(Examples[i].Label) == label) {
+        QAction* item = form->ExampleItems[i];
+        QMenu* menu = qobject_cast<QMenu*>(item->parent());
+        OpenMenu(menu);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+        return;
+      }
+    FAIL() << "no example " << label;
+  }
+  QString ListingText() const { return form->CallsWindow->Listing->toPlainText(); }
 
   void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
 
@@ -321,6 +344,182 @@ TEST_F(Form, GlyphSetsFollowTheScreensScale) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
   form->Surface->SetPixelRatioForTests(0);
+}
+
+// F2 opens the calls window and records; F2 again closes it and stops. The context menu
+// of the picture (right button) opens it as well.
+TEST_F(Form, F2AndThePictureMenuOpenTheCallsWindow) {
+  Choose("7.6");
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  ASSERT_NE(form->CallsWindow, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->CallsWindow));
+  EXPECT_EQ(form->CallsWindow->windowTitle(), "OpenGL-Aufrufe");
+  EXPECT_TRUE(CallListing.Enabled);
+  EXPECT_TRUE(ListingText().contains("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)")) << ListingText().toStdString();
+  EXPECT_TRUE(form->CallsWindow->Listing->font().fixedPitch() ||
+              QFontInfo(form->CallsWindow->Listing->font()).fixedPitch())
+      << "a monospaced font";
+  QTest::keyClick(form->CallsWindow, Qt::Key_F2);  // from the calls window too
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !form->CallsWindow->isVisible(); }));
+  EXPECT_FALSE(CallListing.Enabled) << "closing stops the recording";
+
+  form->activateWindow();
+  QTest::mouseClick(form->Surface, Qt::RightButton, {}, QPoint(300, 200));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureMenu->isVisible(); }));
+  const QList<QAction*> items = form->PictureMenu->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), "OpenGL-Aufrufe anzeigen");
+  EXPECT_EQ(items[1]->text(), QString::fromUtf8("Bild speichern \u2026"));
+  EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {}, form->PictureMenu->actionGeometry(items[0]).center());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  EXPECT_TRUE(CallListing.Enabled);
+  EXPECT_EQ(form->menuBar()->actions().size(), 5) << "the menu bar is as it was";
+}
+
+// A typed value reaches the listing with the next tick, and its line is highlighted for
+// a second. While text is selected the listing holds still, and the selection copies.
+TEST_F(Form, ATypedValueShowsInTheListingWithinOneTick) {
+  Choose("7.6");
+  form->ShowCallsClick();
+  const QString spot = "glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {1, 0, -1, 1})";
+  EXPECT_FALSE(ListingText().contains(spot));
+  QTest::qWait(1100);
+  form->Timer1Timer();
+  EXPECT_TRUE(form->CallsWindow->HighlightedLines().isEmpty()) << "nothing changed for a second";
+  Type(form->Wert1, "20");
+  form->Timer1Timer();
+  ASSERT_TRUE(ListingText().contains(spot)) << ListingText().toStdString();
+  const int line = ListingText().split('\n').indexOf(spot);
+  EXPECT_EQ(form->CallsWindow->HighlightedLines(), QList<int>{line}) << "only the changed line";
+  QTest::qWait(1100);
+  form->Timer1Timer();
+  EXPECT_TRUE(form->CallsWindow->HighlightedLines().isEmpty()) << "for a second";
+
+  QPlainTextEdit* listing = form->CallsWindow->Listing;
+  listing->selectAll();
+  Type(form->Wert1, "0");
+  form->Timer1Timer();
+  EXPECT_TRUE(ListingText().contains(spot)) << "held while selected";
+  QTest::keyClick(listing, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(spot));
+  QTextCursor cursor = listing->textCursor();
+  cursor.clearSelection();
+  listing->setTextCursor(cursor);
+  form->Timer1Timer();
+  EXPECT_TRUE(ListingText().contains("glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {0, 0, -1, 1})"));
+}
+
+// The window survives what the main window survives: every example with every value of
+// the sweep, switching examples while open, and a hundred closings and openings.
+TEST_F(Form, CallsWindowSurvivesSweepsSwitchesAndAHundredOpenings) {
+  MessageBoxWatcher watcher;
+  form->resize(400, 300);
+  form->ShowCallsClick();
+  const int32_t sweep[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1, 0,
+                           1,         3,           4,   6,   7,   10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
+  TSpinEdit* edits[3] = {form->Wert1, form->Wert2, form->Wert3};
+  for (size_t i = 0; i < Examples.size(); ++i) {
+    form->ExampleItems[i]->trigger();
+    for (int which = 0; which < 3; ++which)
+      for (int32_t v : sweep) {
+        edits[which]->SetValue(v);
+        form->Timer1Timer();
+      }
+    edits[0]->SetValue(0), edits[1]->SetValue(0), edits[2]->SetValue(10);
+    form->Timer1Timer();
+    EXPECT_EQ(ListingText().isEmpty() || ListingText().startsWith("(kein"), Examples[i].Code == 31) << Examples[i].Label;
+  }
+  for (int round = 0; round < 100; ++round) {
+    form->ShowCallsClick();
+    form->ExampleItems[round % Examples.size()]->trigger();
+    form->Timer1Timer();
+  }
+  EXPECT_TRUE(form->CallsWindow->isVisible()) << "opened as often as closed, and once more";
+  EXPECT_TRUE(CallListing.Enabled);
+  EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
+  ASSERT_TRUE(form->Surface->MakeCurrent());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace {
+// Types a file name into the save dialog when it shows and presses Enter, as a user would.
+class SaveDialogDriver {
+ public:
+  explicit SaveDialogDriver(QString fileName) : fileName_(std::move(fileName)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        title = dialog->windowTitle();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+          dialog->reject();
+          continue;
+        }
+        name->setText(fileName_);
+        QTest::keyClick(name, Qt::Key_Return);
+        timer_.stop();
+      }
+    });
+    timer_.start();
+  }
+  QString title;
+
+ private:
+  QString fileName_;
+  QTimer timer_;
+};
+}  // namespace
+
+// "Bild speichern …" writes the drawing alone at the surface's size in device pixels,
+// equal pixel for pixel to what kavelmor-snapshot renders for the same state; an
+// unwritable place shows a message box and leaves no file.
+TEST_F(Form, SavedPictureEqualsTheSnapshot) {
+  form->resize(900, 620);
+  QApplication::processEvents();
+  Choose("7.6");
+  Type(form->Wert1, "20");
+  Click(form->RadioGroup1->Item(4));  // all axes
+  for (int i = 0; i < 3; ++i) form->Timer1Timer();
+  Click(form->CheckBox2);  // hold the angle at 3
+  Click(form->CheckBox1);  // axes on
+  Click(form->RadioGroup2->Item(1));  // parallel
+
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("gespeichert.png");
+  {
+    SaveDialogDriver driver(saved);
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(driver.title.toStdString(), "Bild speichern");
+  }
+  const QImage picture(saved);
+  ASSERT_FALSE(picture.isNull()) << "nothing written to " << saved.toStdString();
+  const double ratio = form->Surface->devicePixelRatio();
+  const QSize size(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  EXPECT_EQ(picture.size(), size);
+
+  const QString snapshot = dir.filePath("snapshot.png");
+  QProcess tool;
+  tool.start(SNAPSHOT_TOOL, {"--out", snapshot, "--example", "7.6", "--values", "20,0,10", "--axis", "all", "--angle",
+                             "3", "--parallel", "--axes", "--scale", QString::number(ratio), "--size",
+                             QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height())});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  const QImage rendered(snapshot);
+  ASSERT_EQ(rendered.size(), picture.size()) << tool.readAllStandardError().toStdString();
+  EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB888), rendered.convertToFormat(QImage::Format_RGB888));
+
+  MessageBoxWatcher watcher;
+  const QString unwritable = dir.filePath("kein/ordner/bild.png");
+  form->SavePictureClick();  // the watcher closes the dialog: nothing chosen, nothing written
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+  RunGuarded(form.get(), [&] { form->SavePicture(unwritable); });
+  ASSERT_EQ(watcher.Texts().size(), 2) << watcher.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(watcher.Texts()[1].contains("nicht gespeichert")) << watcher.Texts()[1].toStdString();
+  EXPECT_FALSE(QFile::exists(unwritable));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no partial file";
 }
 
 TEST_F(Form, EndeClosesTheWindow) {

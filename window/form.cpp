@@ -21,6 +21,7 @@
 #include "core/frame.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
+#include "platform/offscreen.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
 #include "window/calls_window.h"
@@ -264,15 +265,14 @@ void TForm1::FormPaint() {
 
 QImage TForm1::RenderPicture() {
   if (!Surface->HasContext()) throw std::runtime_error("Es gibt kein Bild: OpenGL steht nicht zur Verf\u00fcgung.");
+  if (!Surface->MakeCurrent()) throw std::runtime_error("Das Bild konnte nicht gezeichnet werden.");
+  // The same frame as on screen, drawn into a framebuffer of the snapshot tool's format,
+  // so that the file holds the very bytes the tool would write.
   const TControlValues controls = SampleControls();
-  QImage picture;
-  Surface->RenderFrame([&](int width, int height, double ratio) {
-    UpdateGlyphSets(Glyphs, ratio);
-    DrawFrame(Glyphs, width, height, controls);
-    picture = GLSurface::ReadDrawnPixels(width, height);
-  });
-  if (picture.isNull()) throw std::runtime_error("Das Bild konnte nicht gelesen werden.");
-  return picture;
+  const double ratio = Surface->PixelRatio();
+  const int width = static_cast<int>(Surface->width() * ratio), height = static_cast<int>(Surface->height() * ratio);
+  UpdateGlyphSets(Glyphs, ratio);
+  return DrawIntoFramebuffer(width, height, [&] { DrawFrame(Glyphs, width, height, controls); });
 }
 
 void TForm1::SavePicture(const QString& fileName) {
