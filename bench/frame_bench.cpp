@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/call_listing.h"
 #include "core/example_table.h"
 #include "core/frame.h"
 #include "platform/gl_surface.h"
@@ -73,13 +74,6 @@ Stats Summary(std::vector<double> ms) {
   return {ms[ms.size() / 2], ms[(ms.size() * 9) / 10]};
 }
 
-Stats Measure(const std::function<void()>& frame) {
-  std::vector<double> ms;
-  for (int i = 0; i < warmup; ++i) frame();
-  Sample(ms, frames, frame);
-  return Summary(ms);
-}
-
 double CpuSeconds() {
   rusage usage;
   getrusage(RUSAGE_SELF, &usage);
@@ -108,7 +102,7 @@ int main(int argc, char** argv) {
   QApplication& app = *application;
   std::string why;
 
-  Stats a[kCount], b[kCount], c[kCount];
+  Stats a[kCount], b[kCount], c[kCount], recorded[kCount];
 
   // (c) offscreen: the GL work alone.
   {
@@ -120,12 +114,21 @@ int main(int argc, char** argv) {
     TGlyphSets glyphs;
     SetUpRenderingState(glyphs);
     for (size_t k = 0; k < kCount; ++k) {
-      Prepare(kExamples[k].code);
-      c[k] = Measure([&] {
-        AdvanceRotation();
-        DrawFrame(glyphs, width, height, Defaults(kExamples[k].code));
-        glFinish();
-      });
+      // Recording off and on, in alternating blocks as (a) and (b) below.
+      std::vector<double> off, on;
+      for (int block = 0; block < 4; ++block)
+        for (bool recording : {false, true}) {
+          Prepare(kExamples[k].code);
+          CallListing.Enabled = recording;
+          Sample(recording ? on : off, frames / 4, [&] {
+            AdvanceRotation();
+            DrawFrame(glyphs, width, height, Defaults(kExamples[k].code));
+            glFinish();
+          });
+        }
+      CallListing.Enabled = false;
+      c[k] = Summary(off);
+      recorded[k] = Summary(on);
     }
 
     // The slowest frame of the value sweep: every example, each value over the extremes
@@ -236,11 +239,13 @@ int main(int argc, char** argv) {
   form.Timer1->stop();
 
   std::printf("\nFrame times at %dx%d, %d frames each (ms):\n\n", width, height, frames);
-  std::printf("| example | (a) viewer median | (a) p90 | (b) freeglut median | (b) p90 | (c) offscreen median | a / b |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+  std::printf("| example | (a) viewer median | (a) p90 | (b) freeglut median | (b) p90 | (c) offscreen median | a / b |"
+              " (c) recording calls | recording / not |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (size_t k = 0; k < kCount; ++k)
-    std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", kExamples[k].label, a[k].median, a[k].p90,
-                b[k].median, b[k].p90, c[k].median, a[k].median / b[k].median);
+    std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", kExamples[k].label, a[k].median,
+                a[k].p90, b[k].median, b[k].p90, c[k].median, a[k].median / b[k].median, recorded[k].median,
+                recorded[k].median / c[k].median);
 
   // Start-up: from starting the viewer's process to its first frame on screen.
   if (viewer != nullptr) {
