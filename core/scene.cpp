@@ -2,6 +2,7 @@
 // save and restore of every attribute so that no branch reaches the next frame.
 #include "core/call_listing.h"
 #include "core/example_table.h"
+#include "core/explain.h"
 #include "core/frame.h"
 #include "gltools/gltools.h"
 #include "platform/text1252.h"
@@ -18,6 +19,7 @@ void DrawScene(const TGlyphSets& Glyphs) {
   if (CallListing.Enabled) CallListing.Lines.clear();
   if (const TExample* example = FindExample(ViewerState.CurrentExample)) {
     CallListing.Active = CallListing.Enabled;
+    if (CallListing.Active) StartRecordedBranch();
     example->Branch(Glyphs);
     CallListing.Active = false;
   }

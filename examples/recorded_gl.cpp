@@ -160,6 +160,7 @@ void Body(const char* name, const double* sizes, int sizeCount, const GLint* cou
     Append(line, counts[k]);
   }
   CallListing.Lines.push_back(line + ")");
+  if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
 }
 
 void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, const char* pointProc) {
@@ -172,6 +173,49 @@ void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, co
   line += ", ";
   Append(line, paramCount);
   CallListing.Lines.push_back(line + ", " + pointProc + ")");
+  if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
+}
+
+void Track(GLenum cap, bool on) {
+  TBodyState& state = CallListing.Tracked;
+  if (cap == GL_LIGHTING) state.lighting = on;
+  if (cap == GL_COLOR_MATERIAL) state.colorMaterial = on;
+  if (cap >= GL_LIGHT0 && cap <= GL_LIGHT7) {
+    const unsigned bit = 1u << (cap - GL_LIGHT0);
+    state.lights = on ? (state.lights | bit) : (state.lights & ~bit);
+  }
+}
+
+// A body's polygons follow its mark in the feedback buffer; its line is added by Body().
+void BeforeBody() {
+  if (!CallListing.MarkBodies) return;
+  glPassThrough(static_cast<GLfloat>(CallListing.Bodies.size()));
+  CallListing.Bodies.push_back(CallListing.Tracked);
+}
+
+namespace {
+const GLfloat kZero[4] = {0, 0, 0, 0};
+}
+
+const GLfloat* LightTerm(GLenum light, GLenum pname, const GLfloat* values) {
+  const TLightingTerm& term = CallListing.Term;
+  if (term.kind == TLightingTerm::All) return values;
+  if (pname != GL_AMBIENT && pname != GL_DIFFUSE && pname != GL_SPECULAR) return values;
+  const bool kept = term.kind == TLightingTerm::Light && light == GL_LIGHT0 + static_cast<GLenum>(term.light) &&
+                    pname == term.component;
+  return kept ? values : kZero;
+}
+
+const GLfloat* ModelTerm(GLenum pname, const GLfloat* values) {
+  const TLightingTerm& term = CallListing.Term;
+  if (term.kind == TLightingTerm::All || pname != GL_LIGHT_MODEL_AMBIENT) return values;
+  return term.kind == TLightingTerm::GlobalAmbient ? values : kZero;
+}
+
+const GLfloat* MaterialTerm(GLenum pname, const GLfloat* values) {
+  const TLightingTerm& term = CallListing.Term;
+  if (term.kind == TLightingTerm::All || pname != GL_EMISSION) return values;
+  return term.kind == TLightingTerm::Emission ? values : kZero;
 }
 
 void Begin(GLenum mode) {
@@ -185,5 +229,6 @@ void End() {
   std::string line = "glBegin(" + EnumName(blockMode) + ") \u2026 glEnd()  // ";
   Append(line, blockVertices);
   CallListing.Lines.push_back(line + " Eckpunkte");
+  if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
 }
 }  // namespace recorded_gl

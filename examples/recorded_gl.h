@@ -11,11 +11,18 @@
 // else is compiled with them: the frame, the text and the axes are not listed, nor are
 // the calls freeglut and GLU make inside a body, which is one line. Recording off costs
 // one predictable branch per call.
+//
+// To explain a pixel (core/explain.cpp), the same wrappers keep the state each body is
+// drawn under, put a glPassThrough mark before each body so that its polygons can be
+// told in feedback mode, and, for the pass of one term of the lighting equation, hand
+// OpenGL zero for every light colour, global ambient or emission of another term.
 #pragma once
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/freeglut.h>
+
+#include <algorithm>
 
 #include "core/call_listing.h"
 #include "gltools/gltools.h"
@@ -33,20 +40,54 @@ void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, co
 void Begin(GLenum mode);
 void Vertex();
 void End();
+// The explanation's share: the state that changed, the mark before a body, and the
+// values one term's pass hands OpenGL in place of the frame's.
+void Track(GLenum cap, bool on);
+void BeforeBody();
+const GLfloat* LightTerm(GLenum light, GLenum pname, const GLfloat* values);
+const GLfloat* ModelTerm(GLenum pname, const GLfloat* values);
+const GLfloat* MaterialTerm(GLenum pname, const GLfloat* values);
 
 inline bool On() { return __builtin_expect(CallListing.Active, 0); }
 
-inline void Enable(GLenum cap) { glEnable(cap); if (On()) Enable("glEnable", cap); }
-inline void Disable(GLenum cap) { glDisable(cap); if (On()) Enable("glDisable", cap); }
+inline void Enable(GLenum cap) { glEnable(cap); if (On()) Enable("glEnable", cap), Track(cap, true); }
+inline void Disable(GLenum cap) { glDisable(cap); if (On()) Enable("glDisable", cap), Track(cap, false); }
 inline void Lightf(GLenum l, GLenum p, GLfloat v) { glLightf(l, p, v); if (On()) Light("glLightf", l, p, &v, false); }
-inline void Lightfv(GLenum l, GLenum p, const GLfloat* v) { glLightfv(l, p, v); if (On()) Light("glLightfv", l, p, v, true); }
-inline void LightModelf(GLenum p, GLfloat v) { glLightModelf(p, v); if (On()) LightModel("glLightModelf", p, &v, false); }
-inline void LightModelfv(GLenum p, const GLfloat* v) { glLightModelfv(p, v); if (On()) LightModel("glLightModelfv", p, v, true); }
+inline void Lightfv(GLenum l, GLenum p, const GLfloat* v) {
+  glLightfv(l, p, On() ? LightTerm(l, p, v) : v);
+  if (On()) Light("glLightfv", l, p, v, true);
+}
+inline void LightModelf(GLenum p, GLfloat v) {
+  glLightModelf(p, v);
+  if (On()) {
+    LightModel("glLightModelf", p, &v, false);
+    if (p == GL_LIGHT_MODEL_TWO_SIDE) CallListing.Tracked.twoSide = v != 0;
+  }
+}
+inline void LightModelfv(GLenum p, const GLfloat* v) {
+  glLightModelfv(p, On() ? ModelTerm(p, v) : v);
+  if (On()) LightModel("glLightModelfv", p, v, true);
+}
 inline void Materialf(GLenum f, GLenum p, GLfloat v) { glMaterialf(f, p, v); if (On()) Material("glMaterialf", f, p, &v, false); }
-inline void Materialfv(GLenum f, GLenum p, const GLfloat* v) { glMaterialfv(f, p, v); if (On()) Material("glMaterialfv", f, p, v, true); }
-inline void ColorMaterial(GLenum f, GLenum m) { glColorMaterial(f, m); if (On()) Enums("glColorMaterial", f, m); }
-inline void ShadeModel(GLenum m) { glShadeModel(m); if (On()) Enums("glShadeModel", m, 0); }
-inline void FrontFace(GLenum m) { glFrontFace(m); if (On()) Enums("glFrontFace", m, 0); }
+inline void Materialfv(GLenum f, GLenum p, const GLfloat* v) {
+  glMaterialfv(f, p, On() ? MaterialTerm(p, v) : v);
+  if (On()) Material("glMaterialfv", f, p, v, true);
+}
+inline void ColorMaterial(GLenum f, GLenum m) {
+  glColorMaterial(f, m);
+  if (On()) {
+    Enums("glColorMaterial", f, m);
+    CallListing.Tracked.colorMaterialFace = f, CallListing.Tracked.colorMaterialMode = m;
+  }
+}
+inline void ShadeModel(GLenum m) {
+  glShadeModel(m);
+  if (On()) Enums("glShadeModel", m, 0), CallListing.Tracked.smooth = m == GL_SMOOTH;
+}
+inline void FrontFace(GLenum m) {
+  glFrontFace(m);
+  if (On()) Enums("glFrontFace", m, 0), CallListing.Tracked.clockwiseFront = m == GL_CW;
+}
 inline void PolygonMode(GLenum f, GLenum m) { glPolygonMode(f, m); if (On()) Enums("glPolygonMode", f, m); }
 inline void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
   glClearColor(r, g, b, a);
@@ -58,8 +99,9 @@ inline void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
 inline void Color3f(GLfloat r, GLfloat g, GLfloat b) {
   glColor3f(r, g, b);
   if (On()) {
-    const GLfloat v[3] = {r, g, b};
+    const GLfloat v[4] = {r, g, b, 1};
     Floats("glColor3f", v, 3);
+    std::copy(v, v + 4, CallListing.Tracked.currentColour);
   }
 }
 inline void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
@@ -67,6 +109,7 @@ inline void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
   if (On()) {
     const GLfloat v[4] = {r, g, b, a};
     Floats("glColor4f", v, 4);
+    std::copy(v, v + 4, CallListing.Tracked.currentColour);
   }
 }
 inline void PushMatrix() { glPushMatrix(); if (On()) Floats("glPushMatrix", nullptr, 0); }
@@ -93,14 +136,20 @@ inline void Scalef(GLfloat x, GLfloat y, GLfloat z) {
   }
 }
 inline void SolidSphere(double radius, GLint slices, GLint stacks) {
+  if (On()) BeforeBody();
   glutSolidSphere(radius, slices, stacks);
   if (On()) {
     const GLint counts[2] = {slices, stacks};
     Body("glutSolidSphere", &radius, 1, counts, 2);
   }
 }
-inline void SolidCube(double size) { glutSolidCube(size); if (On()) Body("glutSolidCube", &size, 1, nullptr, 0); }
+inline void SolidCube(double size) {
+  if (On()) BeforeBody();
+  glutSolidCube(size);
+  if (On()) Body("glutSolidCube", &size, 1, nullptr, 0);
+}
 inline void SolidTorus(double inner, double outer, GLint sides, GLint rings) {
+  if (On()) BeforeBody();
   glutSolidTorus(inner, outer, sides, rings);
   if (On()) {
     const double sizes[2] = {inner, outer};
@@ -108,8 +157,13 @@ inline void SolidTorus(double inner, double outer, GLint sides, GLint rings) {
     Body("glutSolidTorus", sizes, 2, counts, 2);
   }
 }
-inline void SolidTeapot(double size) { glutSolidTeapot(size); if (On()) Body("glutSolidTeapot", &size, 1, nullptr, 0); }
+inline void SolidTeapot(double size) {
+  if (On()) BeforeBody();
+  glutSolidTeapot(size);
+  if (On()) Body("glutSolidTeapot", &size, 1, nullptr, 0);
+}
 inline void Cylinder(GLUquadric* q, double base, double top, double height, GLint slices, GLint stacks) {
+  if (On()) BeforeBody();
   gluCylinder(q, base, top, height, slices, stacks);
   if (On()) {
     const double sizes[3] = {base, top, height};
@@ -118,11 +172,16 @@ inline void Cylinder(GLUquadric* q, double base, double top, double height, GLin
   }
 }
 inline void Mesh(uint32_t u, uint32_t v, const float* params, int count, SurfacePointProc proc, const char* procName) {
+  if (On()) BeforeBody();
   DrawSurfaceMesh(u, v, params, count, proc);
   if (On()) SurfaceMesh(u, v, params, count, procName);
 }
 // A glBegin ... glEnd block is one line: its primitive and how many vertices it had.
-inline void BeginBlock(GLenum mode) { glBegin(mode); if (On()) Begin(mode); }
+inline void BeginBlock(GLenum mode) {
+  if (On()) BeforeBody();
+  glBegin(mode);
+  if (On()) Begin(mode);
+}
 inline void EndBlock() { glEnd(); if (On()) End(); }
 inline void Vertex3f(GLfloat x, GLfloat y, GLfloat z) { glVertex3f(x, y, z); if (On()) Vertex(); }
 inline void Vertex3fv(const GLfloat* v) { glVertex3fv(v); if (On()) Vertex(); }

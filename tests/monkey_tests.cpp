@@ -4,8 +4,8 @@
 // (digits, signs, letters, huge numbers, nothing), arrow keys, window resizes.
 //
 // After every hundred actions: no error box, no OpenGL error, the attribute and matrix
-// stacks as every frame leaves them. At the end, resident memory within 2 MB of where it
-// stood after the first thousand actions, both read settled (see SettledKilobytes).
+// stacks as every frame leaves them. At the end, memory within 2 MB of where it stood
+// after the first thousand actions, both read settled (see SettledKilobytes).
 //
 //   KAVELMOR_MONKEY_SECONDS  how long to run (default 120); where memory is compared, on
 //                            until 2,000 actions are done, but not beyond four times that
@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <random>
 
 #include <QPixmapCache>
@@ -44,15 +45,28 @@
 namespace {
 const QSize kSizes[] = {{1280, 800}, {300, 250}, {1601, 999}, {777, 333}, {1024, 700}, {451, 900}};
 
-// Resident memory that a leak would grow: read with the window at its starting size,
-// after Qt's pixmap cache and the heap's free pages are let go, which hold memory on
-// purpose and swing by megabytes with what was drawn last.
+// The process's anonymous resident memory in kB (RssAnon): the heap and what is mapped
+// without a file. Resident memory as a whole also counts the pages of the shared
+// libraries read in so far, and the software rasteriser reads in more of LLVM's code
+// (over 100 MB of it) with each new kind of shader it compiles: megabytes that come
+// and go with what was drawn, and no leak.
+long AnonymousKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("RssAnon:", 0) == 0) return std::stol(line.substr(8));
+  return -1;
+}
+
+// Memory that a leak would grow: read with the window at its starting size, after
+// Qt's pixmap cache and the heap's free pages are let go, which hold memory on purpose
+// and swing by megabytes with what was drawn last.
 long SettledKilobytes(TForm1& form) {
   form.resize(kSizes[0]);
   QTest::qWait(300);
   QPixmapCache::clear();
   malloc_trim(0);
-  return ResidentKilobytes();
+  return AnonymousKilobytes();
 }
 
 // Draws what the monkey can reach once before it starts: every example in both
@@ -273,7 +287,7 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
   EXPECT_TRUE(watcher.Texts().isEmpty()) << "seed " << seed << ": " << watcher.Texts().join(" | ").toStdString();
   EXPECT_TRUE(StateIsClean(form)) << "seed " << seed;
   const long residentAtEnd = SettledKilobytes(form);
-  std::printf("%d actions; resident memory %ld kB after 1000 actions, %ld kB at the end\n", actions,
+  std::printf("%d actions; anonymous resident memory %ld kB after 1000 actions, %ld kB at the end\n", actions,
               residentAfter1000, residentAtEnd);
   Form1 = nullptr;
   if (!kCompareMemory) return;

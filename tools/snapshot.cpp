@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/call_listing.h"
+#include "core/explain.h"
 #include "core/frame.h"
 #include "platform/offscreen.h"
 #include "platform/startup.h"
@@ -47,6 +48,18 @@ int main(int argc, char** argv) {
   CallListing.Enabled = !options.calls.empty();
   DrawFrame(glyphs, options.pixelWidth, options.pixelHeight, options.controls);
   const QImage image = target.Read();
+  std::string explanation;
+  if (options.explainX >= 0) {
+    // The frame again, taken apart at the pixel; the picture above is the one written.
+    const TCallListing listing = CallListing;
+    try {
+      explanation = ExplanationJson(ExplainPixel(glyphs, options.pixelWidth, options.pixelHeight, options.controls,
+                                                 options.explainX, options.explainY));
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "kavelmor-snapshot: cannot explain the pixel: %s\n", error.what());
+      return 1;
+    }
+  }
   DeleteGlyphSets(glyphs);
 
   // Written beside the target and renamed into place: a failed run leaves no partial file.
@@ -56,6 +69,7 @@ int main(int argc, char** argv) {
                  file.errorString().toLocal8Bit().constData());
     return 1;
   }
+  if (!explanation.empty()) std::fputs(explanation.c_str(), stdout);
   if (!options.calls.empty()) {
     std::string listing;
     for (const std::string& line : CallListing.Lines) listing += line + "\n";

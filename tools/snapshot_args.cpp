@@ -8,7 +8,7 @@
 const char* const kSnapshotUsage =
     "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"
     "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
-    "                         [--scale R] [--calls FILE|-]\n"
+    "                         [--scale R] [--calls FILE|-] [--explain X,Y]\n"
     "       kavelmor-snapshot --help | --version\n"
     "Renders one frame of the viewer into a PNG file.\n"
     "  --example   7.1 to 7.10, or none (default: the title only)\n"
@@ -19,7 +19,10 @@ const char* const kSnapshotUsage =
     "  --scale     render as on a screen of this scale, 1 to 4 (default 1): --size 1280x800\n"
     "              --scale 2 gives a picture of 2560x1600 whose text is twice as tall\n"
     "  --calls     also write the OpenGL calls the example made in this frame, one a line, to\n"
-    "              FILE, or to standard output for -\n";
+    "              FILE, or to standard output for -\n"
+    "  --explain   also write, as JSON to standard output, why pixel X,Y (column and row of\n"
+    "              the picture, 0,0 at the top left) has its colour: the lighting equation's\n"
+    "              terms per vertex of the triangle there, summed, clamped and interpolated\n";
 
 namespace {
 bool ReadInt32(const std::string& text, int32_t& value) {
@@ -104,7 +107,7 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     }
     const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" ||
                             arg == "--axis" || arg == "--angle" || arg == "--size" || arg == "--scale" ||
-                            arg == "--calls";
+                            arg == "--calls" || arg == "--explain";
     if (!takesValue) return "unknown argument '" + arg + "'";
     if (i + 1 >= args.size()) return arg + " needs a value";
     const std::string& value = args[++i];
@@ -131,6 +134,13 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     } else if (arg == "--size") {
       if (!ReadSize(value, options.width, options.height))
         return "--size '" + value + "': expected WxH with each side 1 to 8192";
+    } else if (arg == "--explain") {
+      const size_t comma = value.find(',');
+      int32_t x = -1, y = -1;
+      if (comma == std::string::npos || !ReadInt32(value.substr(0, comma), x) || !ReadInt32(value.substr(comma + 1), y) ||
+          x < 0 || y < 0)
+        return "--explain '" + value + "': expected X,Y, a pixel's column and row";
+      options.explainX = x, options.explainY = y;
     } else if (arg == "--calls") {
       if (value.empty()) return "--calls needs a file name, or - for standard output";
       options.calls = value;
@@ -141,6 +151,12 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
   if (options.out.empty()) return "--out FILE.png is missing";
   options.pixelWidth = static_cast<int>(std::lround(options.width * options.scale));
   options.pixelHeight = static_cast<int>(std::lround(options.height * options.scale));
+  if (options.explainX >= options.pixelWidth || options.explainY >= options.pixelHeight)
+    return "--explain " + std::to_string(options.explainX) + "," + std::to_string(options.explainY) +
+           " is outside the picture of " + std::to_string(options.pixelWidth) + "x" +
+           std::to_string(options.pixelHeight);
+  if (options.explainX >= 0 && options.calls == "-")
+    return "--explain and --calls - would both write to standard output: give --calls a file";
   if (options.pixelWidth > 8192 || options.pixelHeight > 8192)
     return "--size and --scale give a picture of " + std::to_string(options.pixelWidth) + "x" +
            std::to_string(options.pixelHeight) + ", more than 8192 on a side";

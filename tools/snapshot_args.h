@@ -21,6 +21,7 @@ struct SnapshotOptions {
   double scale = 1;          // the device pixel ratio to render at (--scale)
   int pixelWidth = 1280;     // the picture: the client area times the scale, rounded
   int pixelHeight = 800;
+  int explainX = -1, explainY = -1;  // --explain: the pixel to explain, -1 for none
   bool help = false;
   bool version = false;
 };

@@ -1,0 +1,66 @@
+// Why a pixel has its colour: the lighting equation at the triangle under it, term by
+// term, per vertex, then summed, clamped and interpolated as OpenGL does it.
+//
+// How: the frame is drawn once to read the pixel and its depth, and once without text
+// and once without axes to tell those apart. Then it runs in OpenGL's feedback mode,
+// which hands back every polygon with its vertices in window coordinates and their lit
+// colours: the recording layer puts a mark before each body, so the polygons can be
+// told by body, and keeps what was in force for it. The front-most polygon covering the
+// pixel centre whose depth matches the depth buffer is the one seen. Lighting is linear
+// before the clamp and the polygons come in the same order in every pass, so the frame
+// runs once more per term (emission, global ambient, each enabled light's ambient,
+// diffuse and specular), with every other term handed to OpenGL as zero: per vertex the
+// terms add up to the unclamped colour. Clamp per vertex, interpolate with the pixel
+// centre's weights (or take the one colour of a flat triangle), and compare with the
+// pixel.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/frame.h"
+
+struct TExplainedTerm {
+  std::string name;  // "Emission", "Globales Umgebungslicht", "Licht 1: diffus", ...
+  std::array<double, 3> rgb{};
+};
+
+struct TExplainedVertex {
+  std::array<double, 3> window{};  // x, y (from the bottom), depth
+  std::vector<TExplainedTerm> terms;
+  std::array<double, 3> sum{};      // unclamped
+  std::array<double, 3> clamped{};
+  double weight = 0;                // of the pixel centre
+};
+
+struct TExplanation {
+  int x = 0, y = 0;                 // pixel column and row, 0, 0 at the top left
+  std::array<int, 3> pixel{};       // 0..255
+  std::string what;                 // "body", "text", "axis" or "background"
+  std::string call;                 // the body's call, or the glClearColor of the background
+  bool lit = false;
+  bool smooth = true;
+  bool backFace = false;
+  bool twoSide = false;
+  std::string colorMaterial;        // e.g. "GL_FRONT, GL_AMBIENT" when the material tracks the colour
+  std::array<double, 4> currentColour{};
+  std::vector<TExplainedVertex> vertices;
+  bool reconstructed = false;       // a body's colour was worked out
+  std::array<double, 3> colour{};   // the worked-out colour, 0..1
+  std::array<int, 3> colour255{};   // and as the framebuffer stores it
+};
+
+// Explains pixel (x, y) of the frame the current state draws at width x height. The
+// current context's framebuffer (with a depth buffer) is drawn into; the viewer's state
+// and the call listing are as before afterwards.
+TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const TControlValues& controls, int x, int y);
+
+// The explanation as JSON: pixel, reconstructed (0..255), what, call, shading, face,
+// vertices (terms by name, sum, clamped, weight).
+std::string ExplanationJson(const TExplanation& explanation);
+
+// Called by the dispatcher as a recorded branch starts: the state the recording layer
+// tracks is read from OpenGL, and in a pass of one term, every light colour, the global
+// ambient and the emission of another term are made zero.
+void StartRecordedBranch();
