@@ -30,7 +30,11 @@
 #include "platform/spin_edit.h"
 #include "tests/message_box_watcher.h"
 #include "tests/render_fixture.h"
+#include <QTextBrowser>
+
+#include "tests/scene_view.h"
 #include "window/calls_window.h"
+#include "window/explain_window.h"
 #include "window/form.h"
 
 namespace {
@@ -367,9 +371,10 @@ TEST_F(Form, F2AndThePictureMenuOpenTheCallsWindow) {
   QTest::mouseClick(form->Surface, Qt::RightButton, {}, QPoint(300, 200));
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureMenu->isVisible(); }));
   const QList<QAction*> items = form->PictureMenu->actions();
-  ASSERT_EQ(items.size(), 2);
+  ASSERT_EQ(items.size(), 3);
   EXPECT_EQ(items[0]->text(), "OpenGL-Aufrufe anzeigen");
   EXPECT_EQ(items[1]->text(), QString::fromUtf8("Bild speichern \u2026"));
+  EXPECT_EQ(items[2]->text(), QString::fromUtf8("Farbe an dieser Stelle erkl\u00e4ren"));
   EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
   QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {}, form->PictureMenu->actionGeometry(items[0]).center());
   EXPECT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
@@ -438,6 +443,36 @@ TEST_F(Form, CallsWindowSurvivesSweepsSwitchesAndAHundredOpenings) {
   EXPECT_TRUE(form->CallsWindow->isVisible()) << "opened as often as closed, and once more";
   EXPECT_TRUE(CallListing.Enabled);
   EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
+  ASSERT_TRUE(form->Surface->MakeCurrent());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Right-clicking the picture and choosing "Farbe an dieser Stelle erklären" opens the
+// "Lichtrechnung" window for the point, from the frame that was on screen, with numbers
+// in the locale's notation; the picture goes on unchanged.
+TEST_F(Form, ExplainsThePixelClickedInTheLichtrechnungWindow) {
+  Choose("7.1");
+  form->Timer1Timer();
+  const double ratio = form->Surface->devicePixelRatio();
+  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  const QPoint onCube = scene_view::Project(5, 1, 2.5, device.width(), device.height(), true) / ratio;
+  QTest::mouseClick(form->Surface, Qt::RightButton, {}, onCube);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureMenu->isVisible(); }));
+  const int frame = form->FrameNumber;
+  form->Timer1Timer();  // the motion goes on while the menu is open
+  QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {}, form->PictureMenu->actionGeometry(form->ExplainItem).center());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow != nullptr && form->ExplainWindow->isVisible(); }));
+  EXPECT_EQ(form->ExplainWindow->windowTitle(), "Lichtrechnung");
+  const QString text = form->ExplainWindow->Text->toPlainText();
+  EXPECT_TRUE(text.contains("glutSolidCube(5)")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString("Bild %1:").arg(frame))) << "the frame that was on screen";
+  EXPECT_TRUE(text.contains("Licht 0: diffus"));
+  EXPECT_TRUE(text.contains(QLocale::system().toString(0.84, 'f', 3))) << "0.2 x 0.2 + 0.8 in the locale's notation";
+  EXPECT_TRUE(text.contains("(214, 214, 214) von 255")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Abweichung vom Pixel: (0, 0, 0)"))) << text.toStdString();
+  // Another point refreshes the same window.
+  form->ExplainPoint(QPoint(3, 3));
+  EXPECT_TRUE(form->ExplainWindow->Text->toPlainText().contains("Hintergrund"));
   ASSERT_TRUE(form->Surface->MakeCurrent());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

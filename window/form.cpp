@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <QFrame>
 #include <QLabel>
+#include <QLocale>
+#include <algorithm>
 #include <QMenu>
 #include <QDir>
 #include <QMenuBar>
@@ -18,6 +20,7 @@
 
 #include "core/call_listing.h"
 #include "core/example_table.h"
+#include "core/explain.h"
 #include "core/frame.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
@@ -25,6 +28,7 @@
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
 #include "window/calls_window.h"
+#include "window/explain_window.h"
 
 TForm1* Form1 = nullptr;
 
@@ -146,11 +150,21 @@ void TForm1::CreatePictureMenu() {
   addAction(ShowCallsItem);
   addAction(SavePictureItem);
 
+  ExplainItem = new QAction(QString::fromUtf8("Farbe an dieser Stelle erkl\u00e4ren"), this);
+  ExplainItem->setObjectName(QStringLiteral("ExplainItem"));
+  connect(ExplainItem, &QAction::triggered, this, [this] { RunGuarded(this, [this] { ExplainClick(); }); });
+
   PictureMenu = new QMenu(this);
   PictureMenu->setObjectName(QStringLiteral("PictureMenu"));
   PictureMenu->addAction(ShowCallsItem);
   PictureMenu->addAction(SavePictureItem);
-  connect(Surface, &GLSurface::contextMenuRequested, this, [this](QPoint global, QPoint) { PictureMenu->popup(global); });
+  PictureMenu->addAction(ExplainItem);
+  connect(Surface, &GLSurface::contextMenuRequested, this, [this](QPoint global, QPoint local) {
+    // What is on screen now is what an explanation will take apart, however long the
+    // menu stays open while the motion goes on.
+    menuFrame_ = {ViewerState, SampleControls(), FrameNumber, local};
+    PictureMenu->popup(global);
+  });
 }
 
 void TForm1::CreateControls() {
@@ -260,7 +274,52 @@ void TForm1::FormPaint() {
     UpdateGlyphSets(Glyphs, ratio);
     DrawFrame(Glyphs, width, height, controls);
   });
+  ++FrameNumber;
   if (CallsWindow != nullptr && CallsWindow->isVisible()) CallsWindow->ShowListing(CallListing.Lines);
+}
+
+void TForm1::ExplainClick() { ExplainPoint(menuFrame_.at); }
+
+void TForm1::ExplainPoint(QPoint local) {
+  if (!Surface->MakeCurrent()) throw std::runtime_error("Es gibt kein Bild: OpenGL steht nicht zur Verf\u00fcgung.");
+  if (menuFrame_.at != local) menuFrame_ = {ViewerState, SampleControls(), FrameNumber, local};
+  const double ratio = Surface->PixelRatio();
+  const int width = static_cast<int>(Surface->width() * ratio), height = static_cast<int>(Surface->height() * ratio);
+  const int x = std::clamp(static_cast<int>(local.x() * ratio), 0, width - 1);
+  const int y = std::clamp(static_cast<int>(local.y() * ratio), 0, height - 1);
+  // The frame as it was on screen, drawn again offscreen and taken apart there.
+  const TViewerState now = ViewerState;
+  ViewerState = menuFrame_.state;
+  TExplanation explanation;
+  try {
+    UpdateGlyphSets(Glyphs, ratio);
+    DrawIntoFramebuffer(width, height, [&] {
+      explanation = ExplainPixel(Glyphs, width, height, menuFrame_.controls, x, y);
+    });
+  } catch (...) {
+    ViewerState = now;
+    throw;
+  }
+  ViewerState = now;
+
+  if (ExplainWindow == nullptr) {
+    ExplainWindow = new TExplainWindow(this);
+    const QRect area = geometry();
+    ExplainWindow->move(area.left() + 24, area.top() + 48);
+  }
+  const TExample* example = FindExample(menuFrame_.state.CurrentExample);
+  const QString frame =
+      QString::fromUtf8("Bild %1: %2, Value1 = %3, Value2 = %4, Value3 = %5, Winkel %6\u00b0")
+          .arg(menuFrame_.number)
+          .arg(example ? QStringLiteral("Beispiel %1").arg(QString::fromLatin1(example->Label))
+                       : QStringLiteral("kein Beispiel"))
+          .arg(menuFrame_.controls.Wert1)
+          .arg(menuFrame_.controls.Wert2)
+          .arg(menuFrame_.controls.Wert3)
+          .arg(QLocale::system().toString(static_cast<double>(menuFrame_.state.RotationAngle), 'f', 0));
+  ExplainWindow->ShowExplanation(explanation, frame);
+  ExplainWindow->show();
+  ExplainWindow->raise();
 }
 
 QImage TForm1::RenderPicture() {

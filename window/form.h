@@ -17,6 +17,7 @@ class QMenu;
 class QTimer;
 class GLSurface;
 class TCallsWindow;
+class TExplainWindow;
 class TRadioGroup;
 class TSpinEdit;
 
@@ -70,7 +71,14 @@ class TForm1 : public QMainWindow {
   QMenu* PictureMenu = nullptr;
   QAction* ShowCallsItem = nullptr;    // "OpenGL-Aufrufe anzeigen", F2
   QAction* SavePictureItem = nullptr;  // "Bild speichern …", Ctrl+S
+  QAction* ExplainItem = nullptr;      // "Farbe an dieser Stelle erklären"
   TCallsWindow* CallsWindow = nullptr;
+  TExplainWindow* ExplainWindow = nullptr;
+  int FrameNumber = 0;                 // frames drawn so far
+
+  // Explains the pixel at a point of the picture (in the surface's own coordinates),
+  // in the state of the frame on screen when the menu was asked for, and shows it.
+  void ExplainPoint(QPoint local);
 
   // Draws a frame of the current state and returns it: the picture alone, at the
   // surface's size in device pixels. Throws when there is no context.
@@ -94,11 +102,20 @@ class TForm1 : public QMainWindow {
   void Ende1Click();
   void ShowCallsClick();
   void SavePictureClick();
+  void ExplainClick();
 
  private:
   void CreateControls();
   void CreateMenu();
   void CreatePictureMenu();
+
+  // The frame on screen when the context menu was asked for, and where.
+  struct ShownFrame {
+    TViewerState state;
+    TControlValues controls;
+    int number = 0;
+    QPoint at;
+  } menuFrame_;
   void PlaceControlGroups();
   void ResetValues(int dropDown);
   TControlValues SampleControls() const;
