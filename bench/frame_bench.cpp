@@ -28,6 +28,7 @@
 
 #include "core/call_listing.h"
 #include "core/example_table.h"
+#include "core/explain.h"
 #include "core/frame.h"
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"
@@ -157,6 +158,18 @@ int main(int argc, char** argv) {
           }
     std::printf("Slowest frame of the value sweep at %dx%d (offscreen): %.1f ms, %s\n", width, height, slowest,
                 slowestFrame.c_str());
+    // Explaining one pixel of 7.6 (its 80,000 triangles in every feedback pass), in the
+    // spot and outside it.
+    for (auto [x, y] : {std::pair{width / 2, height / 2}, std::pair{width / 3, height / 3}}) {
+      Prepare(13);
+      ViewerState.Rotating = false;
+      ViewerState.RotationAngle = 0;
+      const auto start = std::chrono::steady_clock::now();
+      const TExplanation e = ExplainPixel(glyphs, width, height, Defaults(13), x, y);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      std::printf("Explaining pixel %d,%d of 7.6 at %dx%d (%s, %zu terms a vertex): %.0f ms\n", x, y, width, height,
+                  e.what.c_str(), e.vertices.empty() ? size_t{0} : e.vertices[0].terms.size(), ms);
+    }
     DeleteGlyphSets(glyphs);
   }
 

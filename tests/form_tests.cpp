@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include "core/call_listing.h"
 #include "core/example_table.h"
@@ -29,9 +30,8 @@
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
 #include "tests/message_box_watcher.h"
+#include "tests/form_driver.h"
 #include "tests/render_fixture.h"
-#include <QTextBrowser>
-
 #include "tests/scene_view.h"
 #include "window/calls_window.h"
 #include "window/explain_window.h"
@@ -41,11 +41,7 @@ namespace {
 class Form : public ::testing::Test {
  protected:
   void SetUp() override {
-    ViewerState = TViewerState{};
-    form = std::make_unique<TForm1>();
-    Form1 = form.get();
-    form->FormCreate();
-    form->Timer1->stop();  // the tests tick by hand
+    form = MakeForm();
     form->resize(1280, 800);  // as large as a maximised window on a small screen
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -58,29 +54,12 @@ class Form : public ::testing::Test {
     CallListing = TCallListing{};
   }
 
-  // Chooses an example from its drop-down with the mouse.
-  void Choose(const char* label) {
-    for (size_t i = 0; i < Examples.size(); ++i)
-      if (std::string(Examples[i].Label) == label) {
-        QAction* item = form->ExampleItems[i];
-        QMenu* menu = qobject_cast<QMenu*>(item->parent());
-        OpenMenu(menu);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
-        return;
-      }
-    FAIL() << "no example " << label;
-  }
+  void Choose(const char* label) { ASSERT_TRUE(ChooseByMouse(*form, label)); }
   QString ListingText() const { return form->CallsWindow->Listing->toPlainText(); }
 
   void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
 
-  // Opens a menu-bar drop-down with the mouse; returns once it shows.
-  void OpenMenu(QMenu* menu) {
-    QMenuBar* bar = form->menuBar();
-    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << menu->title().toStdString();
-  }
+  void OpenMenu(QMenu* menu) { ASSERT_TRUE(::OpenMenu(*form, menu)) << menu->title().toStdString(); }
   void CloseMenu(QMenu* menu) {
     QTest::keyClick(menu, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));

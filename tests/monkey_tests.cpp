@@ -58,17 +58,6 @@ long AnonymousKilobytes() {
   return -1;
 }
 
-// Memory that a leak would grow: read with the window at its starting size, after
-// Qt's pixmap cache and the heap's free pages are let go, which hold memory on purpose
-// and swing by megabytes with what was drawn last.
-long SettledKilobytes(TForm1& form) {
-  form.resize(kSizes[0]);
-  QTest::qWait(300);
-  QPixmapCache::clear();
-  malloc_trim(0);
-  return AnonymousKilobytes();
-}
-
 // Draws what the monkey can reach once before it starts: every example in both
 // projections, with and without axes, and the largest spheres, at every size. The
 // software rasteriser compiles and keeps code for each new combination of state, and
@@ -87,8 +76,24 @@ void WarmUp(TForm1& form) {
         form.Timer1Timer();
       }
   }
-  ViewerState = TViewerState{};
-  form.Wert3->SetValue(10);
+}
+
+// Memory that a leak would grow. The caches of the software rasteriser hold code for
+// the kinds of frames drawn last, and Qt's pixmap cache and the heap's free pages hold
+// memory on purpose: all swing by megabytes with what was drawn last. So every reading
+// comes after the same frames (those of the warm-up), at the window's starting size,
+// with those let go.
+long SettledKilobytes(TForm1& form) {
+  const TViewerState state = ViewerState;
+  const int32_t wert3 = form.Wert3->Value();
+  WarmUp(form);
+  ViewerState = state;
+  form.Wert3->SetValue(wert3);
+  form.resize(kSizes[0]);
+  QTest::qWait(300);
+  QPixmapCache::clear();
+  malloc_trim(0);
+  return AnonymousKilobytes();
 }
 
 uint64_t SeedFromEnvironment() {
@@ -256,6 +261,8 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
   ASSERT_TRUE(form.Timer1->isActive()) << "the timer runs throughout";
 
   WarmUp(form);
+  ViewerState = TViewerState{};
+  form.Wert3->SetValue(10);
   Monkey monkey(form, seed);
   QElapsedTimer clock;
   clock.start();

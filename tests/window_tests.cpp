@@ -15,46 +15,19 @@
 #include "core/example_table.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
+#include "tests/form_driver.h"
 #include "tests/render_fixture.h"
-#include "window/form.h"
 
 namespace {
-// The window with 7.6 chosen from its menu by the mouse, one frame drawn.
 class RealWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ViewerState = TViewerState{};
-    form = std::make_unique<TForm1>();
-    Form1 = form.get();
-    form->FormCreate();
-    form->Timer1->stop();
-  }
+  void SetUp() override { form = MakeForm(); }
   void TearDown() override {
     Form1 = nullptr;
     form.reset();
   }
-
-  void ChooseFromMenu(const TExample& example) {
-    QMenu* menus[4] = {form->Fall1bis, form->Fall11bis, form->Fall21bis, form->Fall31bis};
-    QMenu* menu = menus[example.DropDown];
-    QMenuBar* bar = form->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
-    QAction* item = form->findChild<QAction*>(QString::fromLatin1(example.ItemName));
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
-    ASSERT_EQ(ViewerState.CurrentExample, example.Code);
-  }
-
   std::unique_ptr<TForm1> form;
 };
-
-const TExample& ExampleLabelled(const char* label) {
-  for (const TExample& example : Examples)
-    if (std::string(example.Label) == label) return example;
-  throw std::runtime_error(label);
-}
 }  // namespace
 
 // What the X server shows in the drawing surface is what the offscreen path draws for
@@ -64,7 +37,7 @@ TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
   form->resize(1000, 700);
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  ChooseFromMenu(ExampleLabelled("7.6"));
+  ASSERT_TRUE(ChooseByMouse(*form, "7.6"));
   form->Timer1Timer();
   QTest::qWait(200);
   form->Timer1Timer();  // the frame now on screen
@@ -78,7 +51,7 @@ TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
   EXPECT_EQ(form->Glyphs.PixelRatio, ratio);
 
   FrameRenderer offscreen(size.width(), size.height(), ratio);
-  const QImage drawn = offscreen.Draw(ExampleLabelled("7.6").Code, DropDownDefaults(13));
+  const QImage drawn = offscreen.Draw(ViewerState.CurrentExample, DropDownDefaults(ViewerState.CurrentExample));
 
   // The control groups stand over the picture; everything else must match.
   QList<QRect> covered;
