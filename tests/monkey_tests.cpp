@@ -7,8 +7,15 @@
 // stacks as every frame leaves them. At the end, memory within 2 MB of where it stood
 // after the first thousand actions, both read settled (see SettledKilobytes).
 //
+// The actions come in rounds of a thousand, from the same starting state, and the rounds
+// come in pairs whose second repeats the first's actions. What the software rasteriser
+// and Qt keep in their caches depends on what was drawn and done before, by megabytes;
+// after the same actions from the same start it is the same, so that the two readings
+// of a pair differ only by what the program loses on the way.
+//
 //   KAVELMOR_MONKEY_SECONDS  how long to run (default 120); where memory is compared, on
-//                            until 2,000 actions are done, but not beyond four times that
+//                            until a pair of rounds (2,000 actions) is done, but not
+//                            beyond four times that
 //   KAVELMOR_MONKEY_SEED     replay the run with this seed (default: from the clock)
 //
 // The seed is printed first; a failure names it, and the same seed repeats the same
@@ -94,6 +101,22 @@ long SettledKilobytes(TForm1& form) {
   QPixmapCache::clear();
   malloc_trim(0);
   return AnonymousKilobytes();
+}
+
+// Every round starts from the same state: the window at its starting size, no example,
+// the controls as the program starts with them.
+void StartRound(TForm1& form) {
+  form.resize(kSizes[0]);
+  form.RadioGroup1->Item(0)->setChecked(true);
+  form.RadioGroup2->Item(0)->setChecked(true);
+  form.CheckBox1->setChecked(false);
+  form.CheckBox2->setChecked(true);
+  form.SpinEdit1->SetValue(1);
+  form.Wert1->SetValue(0);
+  form.Wert2->SetValue(0);
+  form.Wert3->SetValue(10);
+  ViewerState = TViewerState{};
+  QApplication::processEvents();
 }
 
 uint64_t SeedFromEnvironment() {
@@ -261,45 +284,57 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
   ASSERT_TRUE(form.Timer1->isActive()) << "the timer runs throughout";
 
   WarmUp(form);
-  ViewerState = TViewerState{};
-  form.Wert3->SetValue(10);
-  Monkey monkey(form, seed);
-  QElapsedTimer clock;
-  clock.start();
-  long residentAfter1000 = -1;
-  std::vector<std::string> recent;
-  int actions = 0;
+
 #ifdef __SANITIZE_ADDRESS__
-  constexpr bool kCompareMemory = false;  // AddressSanitizer's quarantine grows resident memory by design
+  constexpr bool kCompareMemory = false;  // AddressSanitizer's quarantine grows memory by design
 #else
   constexpr bool kCompareMemory = true;
 #endif
+  constexpr int kRound = 1000;
+  QElapsedTimer clock;
+  clock.start();
+  int actions = 0, rounds = 0;
+  long firstOfPair = -1;
   const auto goOn = [&] {
     const qint64 ms = clock.elapsed();
-    return ms < seconds * 1000LL || (kCompareMemory && actions < 2000 && ms < seconds * 4000LL);
+    return ms < seconds * 1000LL || (kCompareMemory && rounds < 2 && ms < seconds * 4000LL);
   };
   while (goOn()) {
-    recent.push_back(monkey.Act());
-    if (recent.size() > 100) recent.erase(recent.begin());
-    ++actions;
-    if (actions % 100 == 0) {
-      const std::string context = "seed " + std::to_string(seed) + ", after action " + std::to_string(actions) +
-                                  " (last: " + recent.back() + ")";
-      ASSERT_TRUE(watcher.Texts().isEmpty()) << context << ": error box '"
-                                             << watcher.Texts().join(" | ").toStdString() << "'";
-      ASSERT_TRUE(StateIsClean(form)) << context;
+    StartRound(form);
+    // The two rounds of a pair act alike.
+    Monkey monkey(form, seed + static_cast<uint64_t>(rounds / 2));
+    std::vector<std::string> recent;
+    int done = 0;
+    for (; done < kRound && goOn(); ++done) {
+      recent.push_back(monkey.Act());
+      if (recent.size() > 100) recent.erase(recent.begin());
+      ++actions;
+      if (actions % 100 == 0) {
+        const std::string context = "seed " + std::to_string(seed) + ", after action " + std::to_string(actions) +
+                                    " (last: " + recent.back() + ")";
+        ASSERT_TRUE(watcher.Texts().isEmpty()) << context << ": error box '"
+                                               << watcher.Texts().join(" | ").toStdString() << "'";
+        ASSERT_TRUE(StateIsClean(form)) << context;
+      }
     }
-    if (actions == 1000) residentAfter1000 = SettledKilobytes(form);
+    if (done < kRound) break;  // time is up within the round
+    const long settled = kCompareMemory ? SettledKilobytes(form) : 0;
+    if (rounds % 2 == 0) {
+      firstOfPair = settled;
+    } else if (kCompareMemory) {
+      std::printf("round pair ending at action %d: %ld kB after the first, %ld kB after the second\n", actions,
+                  firstOfPair, settled);
+      EXPECT_LE(std::labs(settled - firstOfPair), 2048)
+          << "seed " << seed << ": anonymous memory " << firstOfPair << " kB after action " << actions - kRound
+          << ", " << settled << " kB after action " << actions;
+    }
+    ++rounds;
   }
   EXPECT_TRUE(watcher.Texts().isEmpty()) << "seed " << seed << ": " << watcher.Texts().join(" | ").toStdString();
   EXPECT_TRUE(StateIsClean(form)) << "seed " << seed;
-  const long residentAtEnd = SettledKilobytes(form);
-  std::printf("%d actions; anonymous resident memory %ld kB after 1000 actions, %ld kB at the end\n", actions,
-              residentAfter1000, residentAtEnd);
+  std::printf("%d actions in %d complete rounds\n", actions, rounds);
   Form1 = nullptr;
-  if (!kCompareMemory) return;
-  if (residentAfter1000 < 0) GTEST_SKIP() << "fewer than 1000 actions: no memory comparison";
-  EXPECT_LE(std::labs(residentAtEnd - residentAfter1000), 2048) << "seed " << seed;
+  if (kCompareMemory && rounds < 2) GTEST_SKIP() << "no complete pair of rounds: no memory comparison";
 }
 
 int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }
