@@ -29,8 +29,11 @@ if [ "$actual" != "$expected" ]; then
 fi
 desktop-file-validate "$work/stage/usr/share/applications/org.kavelmor.Kavelmor.desktop"
 appstreamcli validate --no-net "$work/stage/usr/share/metainfo/org.kavelmor.Kavelmor.metainfo.xml"
-grep -q '^Categories=Education;Graphics;$' "$work/stage/usr/share/applications/org.kavelmor.Kavelmor.desktop"
-"$work/stage/usr/bin/kavelmor" --version | grep -q '^kavelmor [0-9]'
+grep -qx 'Categories=Education;Graphics;' "$work/stage/usr/share/applications/org.kavelmor.Kavelmor.desktop"
+# (Outputs are read whole before they are matched: grep -q stops reading at its first
+# match, and under pipefail the writer's broken pipe would fail the test at random.)
+version=$("$work/stage/usr/bin/kavelmor" --version)
+[[ "$version" == "kavelmor "[0-9]* ]] || { echo "kavelmor --version printed '$version'"; exit 1; }
 
 echo "== Debian package"
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
@@ -39,14 +42,16 @@ depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 # Found by dpkg-shlibdeps in the binaries; no hand-written list names these.
 for library in 'libqt6widgets6 (>=' 'libqt6gui6 (>=' 'libfreetype6 (>=' 'libglut3.12 (>=' 'libglu1-mesa' 'libx11-6'; do
-  echo "$depends" | grep -qF "$library" || { echo "the package does not depend on $library"; exit 1; }
+  [[ "$depends" == *"$library"* ]] || { echo "the package does not depend on $library"; exit 1; }
 done
-dpkg-deb --contents "$deb" | grep -q './usr/share/applications/org.kavelmor.Kavelmor.desktop'
+contents=$(dpkg-deb --contents "$deb")
+[[ "$contents" == *./usr/share/applications/org.kavelmor.Kavelmor.desktop* ]] || { echo "no desktop entry in the package"; exit 1; }
 
 if [ "$(id -u)" -ne 0 ]; then
   if sudo -n true 2>/dev/null; then sudo_cmd=(sudo -n); else echo "skipped: installing the package needs root or sudo"; exit 77; fi
 fi
-if dpkg-query -W -f='${Status}' kavelmor 2>/dev/null | grep -q "install ok installed"; then
+status=$(dpkg-query -W -f='${Status}' kavelmor 2>/dev/null || true)
+if [ "$status" = "install ok installed" ]; then
   echo "skipped: a kavelmor package is installed on this machine already, and is left alone"
   exit 77
 fi
@@ -60,7 +65,8 @@ hash -r
 [ "$(command -v kavelmor)" = /usr/bin/kavelmor ]
 (cd "$work" && kavelmor-snapshot --example 7.6 --size 200x120 --out spot.png)
 [ "$(head -c 8 "$work/spot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || { echo "no PNG written"; exit 1; }
-kavelmor --version | grep -q '^kavelmor [0-9]'
+version=$(kavelmor --version)
+[[ "$version" == "kavelmor "[0-9]* ]] || { echo "the installed kavelmor --version printed '$version'"; exit 1; }
 
 echo "== removed"
 "${sudo_cmd[@]}" apt-get remove -y -qq kavelmor >/dev/null
