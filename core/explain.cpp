@@ -3,12 +3,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
 
 #include "core/call_listing.h"
+#include "core/gl_text.h"
 
 namespace {
 // One polygon of a feedback pass: the body whose mark came before it, and per vertex
@@ -97,28 +97,7 @@ Hit FindHit(const std::vector<Polygon>& polygons, double cx, double cy, double d
   return best;
 }
 
-std::string Number(double value) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<float>(value));
-  return std::string(text, ec == std::errc() ? end : text);
-}
-
-std::string ColourMaterialName(unsigned face, unsigned mode) {
-  auto name = [](unsigned value) -> std::string {
-    switch (value) {
-      case GL_FRONT: return "GL_FRONT";
-      case GL_BACK: return "GL_BACK";
-      case GL_FRONT_AND_BACK: return "GL_FRONT_AND_BACK";
-      case GL_AMBIENT: return "GL_AMBIENT";
-      case GL_DIFFUSE: return "GL_DIFFUSE";
-      case GL_SPECULAR: return "GL_SPECULAR";
-      case GL_EMISSION: return "GL_EMISSION";
-      case GL_AMBIENT_AND_DIFFUSE: return "GL_AMBIENT_AND_DIFFUSE";
-    }
-    return std::to_string(value);
-  };
-  return name(face) + ", " + name(mode);
-}
+std::string Number(double value) { return ShortestText(static_cast<float>(value)); }
 
 struct TermPass {
   TLightingTerm term;
@@ -147,11 +126,9 @@ std::array<int, 3> ReadPixel(int x, int row) {
   glPopClientAttrib();
   return {rgba[0], rgba[1], rgba[2]};
 }
-}  // namespace
 
-void StartRecordedBranch() {
-  TBodyState& state = CallListing.Tracked;
-  state = TBodyState{};
+// What the recorded branch starts from, read from OpenGL.
+void ReadTrackedState(TBodyState& state) {
   state.lighting = glIsEnabled(GL_LIGHTING);
   for (int light = 0; light < 8; ++light)
     if (glIsEnabled(GL_LIGHT0 + light)) state.lights |= 1u << light;
@@ -169,6 +146,14 @@ void StartRecordedBranch() {
   glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &value);
   state.colorMaterialMode = static_cast<unsigned>(value);
   glGetFloatv(GL_CURRENT_COLOR, state.currentColour);
+}
+}  // namespace
+
+void StartRecordedBranch() {
+  // The state each body is drawn under matters only to an explanation.
+  TBodyState& state = CallListing.Tracked;
+  state = TBodyState{};
+  if (CallListing.MarkBodies) ReadTrackedState(state);
 
   // One term alone: what the start-up or OpenGL's defaults put in the other terms goes
   // to zero here; what the example sets, the recording layer passes as zero.
@@ -184,10 +169,12 @@ void StartRecordedBranch() {
 }
 
 TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const TControlValues& controls, int x,
-                          int y) {
+                          int y, const TViewerState& state) {
   if (x < 0 || y < 0 || x >= width || y >= height) throw std::runtime_error("the point is outside the picture");
+  // A copy: `state` may be the viewer's state itself, which the passes below change.
+  const TViewerState viewer = state;
   // Whatever happens here, the viewer and the listing are as they were after it.
-  const TViewerState viewer = ViewerState;
+  const TViewerState before = ViewerState;
   const TCallListing listing = CallListing;
   struct Restore {
     const TViewerState& viewer;
@@ -197,36 +184,38 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
       ViewerState = viewer;
       CallListing = listing;
     }
-  } restore{viewer, listing};
+  } restore{before, listing};
 
   TExplanation e;
   e.x = x, e.y = y;
   const int row = height - 1 - y;  // OpenGL counts rows from the bottom
   const double cx = x + 0.5, cy = row + 0.5;
 
-  auto drawPlain = [&](const TGlyphSets& glyphs) {
+  auto drawPlain = [&](const TGlyphSets& glyphs, bool axes) {
     ViewerState = viewer;
+    ViewerState.ShowAxes = axes;
     CallListing = TCallListing{};
     DrawFrame(glyphs, width, height, controls);
   };
-  drawPlain(Glyphs);
+  drawPlain(Glyphs, viewer.ShowAxes);
   e.pixel = ReadPixel(x, row);
   GLfloat depth = 1;
   glReadPixels(x, row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
 
   // Text and axes: the pixel is theirs where it changes without them.
   const GLuint noList = 0xFFFF0000u;  // no display lists there: the text draws nothing
-  drawPlain(TGlyphSets{noList, noList, Glyphs.PixelRatio});
-  const bool text = ReadPixel(x, row) != e.pixel;
-  bool axis = false;
-  if (!text && viewer.ShowAxes) {
-    ViewerState = viewer;
-    ViewerState.ShowAxes = false;
-    CallListing = TCallListing{};
-    DrawFrame(Glyphs, width, height, controls);
-    axis = ReadPixel(x, row) != e.pixel;
+  drawPlain(TGlyphSets{noList, noList, Glyphs.PixelRatio}, viewer.ShowAxes);
+  if (ReadPixel(x, row) != e.pixel) {
+    e.what = "text";
+    return e;
   }
-  drawPlain(Glyphs);  // the frame as it was, for the depth test of the passes below
+  if (viewer.ShowAxes) {
+    drawPlain(Glyphs, false);
+    if (ReadPixel(x, row) != e.pixel) {
+      e.what = "axis";
+      return e;
+    }
+  }
 
   // The polygons and their bodies.
   auto pass = [&](const TLightingTerm& term) {
@@ -243,10 +232,6 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
   const std::vector<TBodyState> bodies = CallListing.Bodies;
   const std::vector<std::string> lines = CallListing.Lines;
 
-  if (text || axis) {
-    e.what = text ? "text" : "axis";
-    return e;
-  }
   const Hit hit = FindHit(polygons, cx, cy, depth);
   if (hit.depthError > 2e-4 || static_cast<size_t>(polygons[hit.polygon].body) >= bodies.size()) {
     e.what = "background";
@@ -265,7 +250,7 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
   e.smooth = body.smooth;
   e.twoSide = body.twoSide;
   std::copy(body.currentColour, body.currentColour + 4, e.currentColour.begin());
-  if (body.colorMaterial) e.colorMaterial = ColourMaterialName(body.colorMaterialFace, body.colorMaterialMode);
+  if (body.colorMaterial) e.colorMaterial = GLEnumName(body.colorMaterialFace) + ", " + GLEnumName(body.colorMaterialMode);
   // Wound counter-clockwise on the screen is the front, unless glFrontFace(GL_CW).
   const auto& a = polygon.vertices[0];
   const auto& b = polygon.vertices[1];

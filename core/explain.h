@@ -2,7 +2,7 @@
 // term, per vertex, then summed, clamped and interpolated as OpenGL does it.
 //
 // How: the frame is drawn once to read the pixel and its depth, and once without text
-// and once without axes to tell those apart. Then it runs in OpenGL's feedback mode,
+// and once without axes to tell those apart (they are named so at once). Then it runs in OpenGL's feedback mode,
 // which hands back every polygon with its vertices in window coordinates and their lit
 // colours: the recording layer puts a mark before each body, so the polygons can be
 // told by body, and keeps what was in force for it. The front-most polygon covering the
@@ -51,10 +51,11 @@ struct TExplanation {
   std::array<int, 3> colour255{};   // and as the framebuffer stores it
 };
 
-// Explains pixel (x, y) of the frame the current state draws at width x height. The
-// current context's framebuffer (with a depth buffer) is drawn into; the viewer's state
-// and the call listing are as before afterwards.
-TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const TControlValues& controls, int x, int y);
+// Explains pixel (x, y) of the frame that `state` (the viewer's state as it stands, by
+// default) draws at width x height. The current context's framebuffer (with a depth
+// buffer) is drawn into; the viewer's state and the call listing are as before afterwards.
+TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const TControlValues& controls, int x, int y,
+                          const TViewerState& state = ViewerState);
 
 // The explanation as JSON: pixel, reconstructed (0..255), what, call, shading, face,
 // vertices (terms by name, sum, clamped, weight).

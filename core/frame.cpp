@@ -9,16 +9,14 @@
 
 GLint Viewport[4] = {0, 0, 0, 0};
 
-int SmallGlyphHeight(double DevicePixelRatio) { return static_cast<int>(std::lround(15 * DevicePixelRatio)); }
-int LargeGlyphHeight(double DevicePixelRatio) { return static_cast<int>(std::lround(20 * DevicePixelRatio)); }
-
 void UpdateGlyphSets(TGlyphSets& Glyphs, double DevicePixelRatio) {
   if (Glyphs.PixelRatio == DevicePixelRatio) return;
   DeleteGlyphSets(Glyphs);
+  // The face heights 15 and 20 times the ratio, rounded.
   Glyphs.FontListSmall = glGenLists(256);
-  BuildBitmapFont(Glyphs.FontListSmall, "Arial", SmallGlyphHeight(DevicePixelRatio));
+  BuildBitmapFont(Glyphs.FontListSmall, "Arial", static_cast<int>(std::lround(15 * DevicePixelRatio)));
   Glyphs.FontListLarge = glGenLists(256);
-  BuildBitmapFont(Glyphs.FontListLarge, "Arial", LargeGlyphHeight(DevicePixelRatio));
+  BuildBitmapFont(Glyphs.FontListLarge, "Arial", static_cast<int>(std::lround(20 * DevicePixelRatio)));
   Glyphs.PixelRatio = DevicePixelRatio;
 }
 

@@ -27,10 +27,6 @@ struct TGlyphSets {
   double PixelRatio = 0;  // 0: not made
 };
 
-// The glyph heights of the two sets at a device pixel ratio: 15 and 20 times it, rounded.
-int SmallGlyphHeight(double DevicePixelRatio);
-int LargeGlyphHeight(double DevicePixelRatio);
-
 // The viewport OpenGL reported back in the last frame.
 extern GLint Viewport[4];
 

@@ -52,10 +52,15 @@ bool GLSurface::MakeCurrent() {
 
 double GLSurface::PixelRatio() const { return ratioForTests_ > 0 ? ratioForTests_ : devicePixelRatio(); }
 
+QSize GLSurface::PixelSize() const {
+  const double ratio = PixelRatio();
+  return QSize(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+}
+
 void GLSurface::RenderFrame(const std::function<void(int, int, double)>& draw) {
   if (!MakeCurrent()) return;
-  const double ratio = PixelRatio();
-  draw(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio), ratio);
+  const QSize size = PixelSize();
+  draw(size.width(), size.height(), PixelRatio());
   // A hidden or minimised window has nothing to show; swapping it is undefined in Qt.
   if (isExposed()) {
     context_->swapBuffers(this);

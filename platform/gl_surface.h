@@ -32,8 +32,9 @@ class GLSurface : public QWindow {
   void RenderFrame(const std::function<void(int width, int height, double pixelRatio)>& draw);
 
 
-  // The device pixel ratio frames are drawn at.
+  // The device pixel ratio frames are drawn at, and the size of a frame in device pixels.
   double PixelRatio() const;
+  QSize PixelSize() const;
 
   // For tests only: the next context creations fail as if no OpenGL were there.
   static void FailContextCreationForTests(bool fail);

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <memory>
 
 #include "core/example_table.h"
@@ -45,4 +46,16 @@ inline ::testing::AssertionResult ChooseByMouse(TForm1& form, const char* label)
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "no example " << label;
+}
+
+// Where the control groups stand: placed once from the designed outer size 642 x 453.
+struct TGroupPlace {
+  QWidget* group;
+  QRect geometry;
+};
+inline std::array<TGroupPlace, 4> DesignedGroupPlaces(TForm1& form) {
+  return {{{form.Panel1, {25, 112, 201, 89}},
+           {form.RadioGroup1, {25, 211, 201, 105}},
+           {form.RadioGroup2, {25, 326, 201, 57}},
+           {form.Panel2, {424, 238, 193, 145}}}};
 }

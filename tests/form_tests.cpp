@@ -101,13 +101,7 @@ TEST_F(Form, WindowMenuAndControlsAreAsDesigned) {
   EXPECT_EQ(form->Fall31bis->actions().size(), 1);
 
   // Placed once from the designed outer size 642 x 453, and never moved after.
-  const struct {
-    QWidget* group;
-    QRect geometry;
-  } groups[] = {{form->Panel1, {25, 112, 201, 89}},
-                {form->RadioGroup1, {25, 211, 201, 105}},
-                {form->RadioGroup2, {25, 326, 201, 57}},
-                {form->Panel2, {424, 238, 193, 145}}};
+  const auto groups = DesignedGroupPlaces(*form);
   form->resize(1500, 1000);
   QApplication::processEvents();
   form->resize(700, 500);

@@ -100,13 +100,7 @@ TEST_F(RealWindow, ComesUpMaximisedWithTheGroupsInPlace) {
   EXPECT_GT(form->geometry().top(), form->frameGeometry().top()) << "the manager's title bar stands above it";
   EXPECT_GT(form->Surface->width(), 642) << "the drawing surface grew with the window";
 
-  const struct {
-    QWidget* group;
-    QRect geometry;
-  } groups[] = {{form->Panel1, {25, 112, 201, 89}},
-                {form->RadioGroup1, {25, 211, 201, 105}},
-                {form->RadioGroup2, {25, 326, 201, 57}},
-                {form->Panel2, {424, 238, 193, 145}}};
+  const auto groups = DesignedGroupPlaces(*form);
   for (const auto& g : groups) {
     EXPECT_EQ(g.group->geometry(), g.geometry) << g.group->metaObject()->className();
     EXPECT_TRUE(g.group->isVisible());

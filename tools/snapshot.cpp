@@ -2,13 +2,14 @@
 // a client area of the given size and state, into a PNG file.
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <cstdio>
+#include <functional>
 
 #include "core/call_listing.h"
 #include "core/explain.h"
 #include "core/frame.h"
 #include "platform/offscreen.h"
+#include "platform/save_file.h"
 #include "platform/startup.h"
 #include "tools/snapshot_args.h"
 
@@ -51,7 +52,6 @@ int main(int argc, char** argv) {
   std::string explanation;
   if (options.explainX >= 0) {
     // The frame again, taken apart at the pixel; the picture above is the one written.
-    const TCallListing listing = CallListing;
     try {
       explanation = ExplanationJson(ExplainPixel(glyphs, options.pixelWidth, options.pixelHeight, options.controls,
                                                  options.explainX, options.explainY));
@@ -62,13 +62,14 @@ int main(int argc, char** argv) {
   }
   DeleteGlyphSets(glyphs);
 
-  // Written beside the target and renamed into place: a failed run leaves no partial file.
-  QSaveFile file(QString::fromLocal8Bit(options.out.c_str()));
-  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-    std::fprintf(stderr, "kavelmor-snapshot: cannot write '%s': %s\n", options.out.c_str(),
-                 file.errorString().toLocal8Bit().constData());
-    return 1;
-  }
+  // Written whole or not at all: a failed run leaves no partial file.
+  const auto saved = [](const std::string& path, const std::function<bool(QIODevice&)>& write) {
+    const QString why = SaveFileWhole(QString::fromLocal8Bit(path.c_str()), write);
+    if (!why.isEmpty())
+      std::fprintf(stderr, "kavelmor-snapshot: cannot write '%s': %s\n", path.c_str(), why.toLocal8Bit().constData());
+    return why.isEmpty();
+  };
+  if (!saved(options.out, [&](QIODevice& file) { return image.save(&file, "PNG"); })) return 1;
   if (!explanation.empty()) std::fputs(explanation.c_str(), stdout);
   if (!options.calls.empty()) {
     std::string listing;
@@ -77,14 +78,10 @@ int main(int argc, char** argv) {
       std::fwrite(listing.data(), 1, listing.size(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    QSaveFile callsFile(QString::fromLocal8Bit(options.calls.c_str()));
-    if (!callsFile.open(QIODevice::WriteOnly) ||
-        callsFile.write(listing.data(), static_cast<qint64>(listing.size())) != static_cast<qint64>(listing.size()) ||
-        !callsFile.commit()) {
-      std::fprintf(stderr, "kavelmor-snapshot: cannot write '%s': %s\n", options.calls.c_str(),
-                   callsFile.errorString().toLocal8Bit().constData());
+    if (!saved(options.calls, [&](QIODevice& file) {
+          return file.write(listing.data(), static_cast<qint64>(listing.size())) == static_cast<qint64>(listing.size());
+        }))
       return 1;
-    }
   }
   return 0;
 }

@@ -10,6 +10,8 @@
 
 namespace {
 constexpr qint64 kHighlightMilliseconds = 1000;
+const char* const kHelp =
+    "Die Aufrufe des gewählten Beispiels im letzten Bild; geänderte Werte sind eine Sekunde lang hervorgehoben.";
 }
 
 TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -28,8 +30,7 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   layout->addWidget(Status);
   resize(560, 640);
   clock_.start();
-  Status->setText(QStringLiteral("Die Aufrufe des gewählten Beispiels im letzten Bild; geänderte Werte sind eine "
-                                 "Sekunde lang hervorgehoben."));
+  Status->setText(QString::fromUtf8(kHelp));
 }
 
 void TCallsWindow::ShowListing(const std::vector<std::string>& lines) {
@@ -56,8 +57,7 @@ void TCallsWindow::ShowListing(const std::vector<std::string>& lines) {
     Listing->setPlainText(text);
     Listing->verticalScrollBar()->setValue(scrolled);
     shown_ = lines;
-    Status->setText(QStringLiteral("Die Aufrufe des gewählten Beispiels im letzten Bild; geänderte Werte sind eine "
-                                   "Sekunde lang hervorgehoben."));
+    Status->setText(QString::fromUtf8(kHelp));
   }
   Highlight();
 }

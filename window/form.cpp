@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <stdexcept>
 #include <QFrame>
@@ -25,6 +24,7 @@
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"
+#include "platform/save_file.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
 #include "window/calls_window.h"
@@ -33,6 +33,11 @@
 TForm1* Form1 = nullptr;
 
 namespace {
+// The picture is drawn again for saving and explaining: that needs the window's context.
+void RequireContext(GLSurface* surface) {
+  if (!surface->MakeCurrent()) throw std::runtime_error("Es gibt kein Bild: OpenGL steht nicht zur Verf\u00fcgung.");
+}
+
 // The designed outer size: the control groups are placed from it once, before the
 // window is shown and maximised, and never moved after.
 constexpr int kDesignedWidth = 642;
@@ -281,26 +286,18 @@ void TForm1::FormPaint() {
 void TForm1::ExplainClick() { ExplainPoint(menuFrame_.at); }
 
 void TForm1::ExplainPoint(QPoint local) {
-  if (!Surface->MakeCurrent()) throw std::runtime_error("Es gibt kein Bild: OpenGL steht nicht zur Verf\u00fcgung.");
+  RequireContext(Surface);
   if (menuFrame_.at != local) menuFrame_ = {ViewerState, SampleControls(), FrameNumber, local};
+  const QSize size = Surface->PixelSize();
   const double ratio = Surface->PixelRatio();
-  const int width = static_cast<int>(Surface->width() * ratio), height = static_cast<int>(Surface->height() * ratio);
-  const int x = std::clamp(static_cast<int>(local.x() * ratio), 0, width - 1);
-  const int y = std::clamp(static_cast<int>(local.y() * ratio), 0, height - 1);
+  const int x = std::clamp(static_cast<int>(local.x() * ratio), 0, size.width() - 1);
+  const int y = std::clamp(static_cast<int>(local.y() * ratio), 0, size.height() - 1);
   // The frame as it was on screen, drawn again offscreen and taken apart there.
-  const TViewerState now = ViewerState;
-  ViewerState = menuFrame_.state;
   TExplanation explanation;
-  try {
-    UpdateGlyphSets(Glyphs, ratio);
-    DrawIntoFramebuffer(width, height, [&] {
-      explanation = ExplainPixel(Glyphs, width, height, menuFrame_.controls, x, y);
-    });
-  } catch (...) {
-    ViewerState = now;
-    throw;
-  }
-  ViewerState = now;
+  UpdateGlyphSets(Glyphs, ratio);
+  DrawIntoFramebuffer(size.width(), size.height(), [&] {
+    explanation = ExplainPixel(Glyphs, size.width(), size.height(), menuFrame_.controls, x, y, menuFrame_.state);
+  });
 
   if (ExplainWindow == nullptr) {
     ExplainWindow = new TExplainWindow(this);
@@ -323,24 +320,22 @@ void TForm1::ExplainPoint(QPoint local) {
 }
 
 QImage TForm1::RenderPicture() {
-  if (!Surface->HasContext()) throw std::runtime_error("Es gibt kein Bild: OpenGL steht nicht zur Verf\u00fcgung.");
-  if (!Surface->MakeCurrent()) throw std::runtime_error("Das Bild konnte nicht gezeichnet werden.");
+  RequireContext(Surface);
   // The same frame as on screen, drawn into a framebuffer of the snapshot tool's format,
   // so that the file holds the very bytes the tool would write.
   const TControlValues controls = SampleControls();
-  const double ratio = Surface->PixelRatio();
-  const int width = static_cast<int>(Surface->width() * ratio), height = static_cast<int>(Surface->height() * ratio);
-  UpdateGlyphSets(Glyphs, ratio);
-  return DrawIntoFramebuffer(width, height, [&] { DrawFrame(Glyphs, width, height, controls); });
+  const QSize size = Surface->PixelSize();
+  UpdateGlyphSets(Glyphs, Surface->PixelRatio());
+  return DrawIntoFramebuffer(size.width(), size.height(),
+                             [&] { DrawFrame(Glyphs, size.width(), size.height(), controls); });
 }
 
 void TForm1::SavePicture(const QString& fileName) {
   const QImage picture = RenderPicture();
-  // Written beside the target and renamed into place: a failure leaves no partial file.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
+  const QString error = SaveFileWhole(fileName, [&](QIODevice& file) { return picture.save(&file, "PNG"); });
+  if (!error.isEmpty())
     throw std::runtime_error(QString(QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1\n%2"))
-                                 .arg(QDir::toNativeSeparators(fileName), file.errorString())
+                                 .arg(QDir::toNativeSeparators(fileName), error)
                                  .toLocal8Bit()
                                  .toStdString());
 }
