@@ -112,6 +112,7 @@ TEST_F(Explain, TermsAreTheLessonsNumbers) {
   ASSERT_EQ(e.what, "body");
   EXPECT_EQ(e.call, "glutSolidCube(5)");
   EXPECT_TRUE(e.lit && e.smooth && !e.backFace);
+  EXPECT_TRUE(e.twoSide) << "two-sided lighting is on from the start of every frame, though 7.1 never sets it";
   for (const TExplainedVertex& v : e.vertices) {
     for (int ch = 0; ch < 3; ++ch) {
       EXPECT_NEAR(Term(v, "globale Umgebung")->rgb[ch], 0.04, 1e-6);
