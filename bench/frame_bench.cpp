@@ -1,18 +1,29 @@
 // Frame cost of the viewer against a plain freeglut window that issues the same
 // OpenGL calls, at one client size with whatever OpenGL the display offers.
 //
-//   (a) the viewer's own path: the real main window, one Timer1Timer tick per frame
-//       (frame drawn synchronously and swapped), glFinish before the clock stops;
-//   (b) the same frame routine in a plain freeglut window, glutSwapBuffers, glFinish;
-//   (c) the same frame routine into an offscreen framebuffer, glFinish.
+//   (a)  the viewer's own path: the real main window, one Timer1Timer tick per frame
+//        (frame drawn synchronously and swapped), glFinish before the clock stops,
+//        bodies drawn from what the window keeps;
+//   (a') the same window with every body drawn immediately, as the lesson draws it;
+//   (b)  the lesson's frame in a plain freeglut window (bodies immediately),
+//        glutSwapBuffers, glFinish;
+//   (c)  the frame into an offscreen framebuffer, glFinish, with the calls recorded
+//        for the calls window or not.
 //
-// Also: start-up to the first frame on screen (the viewer started as a process) and
-// the viewer's CPU use over a stretch of 7.6 animating.
+// (a), (a') and (b) run in alternating blocks, so that whatever else the machine does
+// at one moment weighs on all alike; each ratio is the median of the blocks' ratios,
+// with the lowest and highest beside it.
+//
+// Also: the slowest frame of a sweep over the values (offscreen, both ways, and
+// through the window), start-up to the first frame on screen (the viewer started as
+// a process) and the viewer's CPU use while 7.2 and 7.6 turn on the timer.
 #include <GL/freeglut.h>
+#include <GL/glext.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -30,6 +41,7 @@
 #include "core/example_table.h"
 #include "core/explain.h"
 #include "core/frame.h"
+#include "core/geometry_cache.h"
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"
 #include "platform/spin_edit.h"
@@ -58,7 +70,17 @@ struct Stats {
   double median = 0, p90 = 0;
 };
 
-int width = 1920, height = 1080, frames = 200, warmup = 20, cpuSeconds = 30;
+// A ratio over blocks: the median and the spread of the blocks' ratios.
+struct Ratio {
+  double median = 0, low = 0, high = 0;
+};
+
+int width = 1920, height = 1080, frames = 200, warmup = 20, cpuSeconds = 20;
+constexpr int kBlocks = 20;
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 // Draws `count` timed frames after a few untimed ones and adds their times to `ms`.
 void Sample(std::vector<double>& ms, int count, const std::function<void()>& frame) {
@@ -66,14 +88,43 @@ void Sample(std::vector<double>& ms, int count, const std::function<void()>& fra
   for (int i = 0; i < count; ++i) {
     const auto start = std::chrono::steady_clock::now();
     frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(Since(start));
   }
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 Stats Summary(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms[(ms.size() * 9) / 10]};
+  return {Median(ms), ms[(ms.size() * 9) / 10]};
 }
+
+// The ratio of each block's median frame time, over the blocks.
+Ratio BlockRatio(const std::vector<std::vector<double>>& top, const std::vector<std::vector<double>>& bottom) {
+  std::vector<double> ratios;
+  for (size_t k = 0; k < top.size(); ++k) ratios.push_back(Median(top[k]) / Median(bottom[k]));
+  return {Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+          *std::max_element(ratios.begin(), ratios.end())};
+}
+
+std::vector<double> Joined(const std::vector<std::vector<double>>& blocks) {
+  std::vector<double> all;
+  for (const auto& block : blocks) all.insert(all.end(), block.begin(), block.end());
+  return all;
+}
+
+// The slowest of a sweep's frames, and which it was.
+struct Slowest {
+  double ms = 0;
+  std::string frame;
+  void Add(double frameMs, const std::string& name) {
+    if (frameMs > ms) ms = frameMs, frame = name;
+  }
+};
 
 double CpuSeconds() {
   rusage usage;
@@ -88,6 +139,33 @@ void Prepare(int8_t code) {
 }
 
 TControlValues Defaults(int8_t code) { return DropDownDefaults(code); }
+// The values the tests sweep: the extremes and every boundary of the examples.
+const int32_t kSweep[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1,
+                          0,         1,           3,   4,   6,   7,   10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
+
+// Every example, each value of the sweep in each spin edit in turn, both projections:
+// one frame each through `frame`, the slowest kept.
+Slowest Sweep(const std::function<void(const TControlValues&)>& frame) {
+  Slowest slowest;
+  for (bool perspective : {true, false})
+    for (const Example& example : kExamples)
+      for (int32_t v : kSweep)
+        for (int which = 0; which < 3; ++which) {
+          Prepare(example.code);
+          ViewerState.PerspectiveProjection = perspective;
+          TControlValues controls = Defaults(example.code);
+          (which == 0 ? controls.Wert1 : which == 1 ? controls.Wert2 : controls.Wert3) = v;
+          const auto start = std::chrono::steady_clock::now();
+          frame(controls);
+          slowest.Add(Since(start), std::string(example.label) + " with Value" + std::to_string(which + 1) + " = " +
+                                        std::to_string(v) + (perspective ? " (perspective)" : " (parallel)"));
+        }
+  return slowest;
+}
+
+void SetControls(TForm1& form, const TControlValues& controls) {
+  form.Wert1->SetValue(controls.Wert1), form.Wert2->SetValue(controls.Wert2), form.Wert3->SetValue(controls.Wert3);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,12 +176,14 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--viewer") && i + 1 < argc) viewer = argv[++i];
     else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
   }
+  frames = std::max(frames, kBlocks);
   const auto application = StartApplication<QApplication>(argc, argv, "frame_bench");
   if (!application) return 1;
   QApplication& app = *application;
   std::string why;
 
-  Stats a[kCount], b[kCount], c[kCount], recorded[kCount];
+  Stats c[kCount], recorded[kCount];
+  Slowest sweepImmediate, sweepKept, sweepViewer;
 
   // (c) offscreen: the GL work alone.
   {
@@ -115,7 +195,7 @@ int main(int argc, char** argv) {
     TGlyphSets glyphs;
     SetUpRenderingState(glyphs);
     for (size_t k = 0; k < kCount; ++k) {
-      // Recording off and on, in alternating blocks as (a) and (b) below.
+      // Recording off and on, in alternating blocks.
       std::vector<double> off, on;
       for (int block = 0; block < 4; ++block)
         for (bool recording : {false, true}) {
@@ -132,32 +212,40 @@ int main(int argc, char** argv) {
       recorded[k] = Summary(on);
     }
 
-    // The slowest frame of the value sweep: every example, each value over the extremes
-    // and boundaries that the tests sweep, both projections.
-    const int32_t values[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1,
-                              0, 1, 3, 4, 6, 7, 10, 41, 42, 255, 1000, 1000000000, INT32_MAX};
-    double slowest = 0;
-    std::string slowestFrame;
-    for (bool perspective : {true, false})
-      for (const Example& example : kExamples)
-        for (int32_t v : values)
-          for (int which = 0; which < 3; ++which) {
-            Prepare(example.code);
-            ViewerState.PerspectiveProjection = perspective;
-            TControlValues controls = Defaults(example.code);
-            (which == 0 ? controls.Wert1 : which == 1 ? controls.Wert2 : controls.Wert3) = v;
-            const auto start = std::chrono::steady_clock::now();
-            DrawFrame(glyphs, width, height, controls);
-            glFinish();
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (ms > slowest) {
-              slowest = ms;
-              slowestFrame = std::string(example.label) + " with Value" + std::to_string(which + 1) + " = " +
-                             std::to_string(v) + (perspective ? " (perspective)" : " (parallel)");
-            }
-          }
-    std::printf("Slowest frame of the value sweep at %dx%d (offscreen): %.1f ms, %s\n", width, height, slowest,
-                slowestFrame.c_str());
+    // The sweep offscreen, bodies drawn immediately and from a cache of this context
+    // (each value drawn once: every kept body is new to it).
+    TGeometryCache cache;
+    for (bool keep : {false, true})
+      (keep ? sweepKept : sweepImmediate) = Sweep([&](const TControlValues& controls) {
+        DrawFrame(glyphs, width, height, controls, keep ? &cache : nullptr);
+        glFinish();
+      });
+    cache.Clear();
+
+    // Where a frame's time goes, bodies kept: everything; the calls and vertex work alone
+    // (rasteriser discard); those and triangle setup (a scissor of one pixel).
+    std::printf("Where the time of a frame goes at %dx%d, offscreen, bodies kept (median ms):\n\n", width, height);
+    std::printf("| example | whole frame | calls and vertices | and triangle setup |\n|---|---|---|---|\n");
+    for (int8_t code : {int8_t{2}, int8_t{13}}) {
+      double parts[3];
+      for (int part = 0; part < 3; ++part) {
+        Prepare(code);
+        if (part == 1) glEnable(GL_RASTERIZER_DISCARD);
+        if (part == 2) glEnable(GL_SCISSOR_TEST), glScissor(0, 0, 1, 1);
+        std::vector<double> ms;
+        Sample(ms, frames / 2, [&] {
+          AdvanceRotation();
+          DrawFrame(glyphs, width, height, Defaults(code), &cache);
+          glFinish();
+        });
+        glDisable(GL_RASTERIZER_DISCARD), glDisable(GL_SCISSOR_TEST);
+        parts[part] = Median(ms);
+      }
+      std::printf("| %s | %.2f | %.2f | %.2f |\n", FindExample(code)->Label, parts[0], parts[1], parts[2]);
+    }
+    cache.Clear();
+    std::printf("\n");
+
     // Explaining one pixel of 7.6 (its 80,000 triangles in every feedback pass), in the
     // spot and outside it.
     for (auto [x, y] : {std::pair{width / 2, height / 2}, std::pair{width / 3, height / 3}}) {
@@ -166,15 +254,12 @@ int main(int argc, char** argv) {
       ViewerState.RotationAngle = 0;
       const auto start = std::chrono::steady_clock::now();
       const TExplanation e = ExplainPixel(glyphs, width, height, Defaults(13), x, y);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       std::printf("Explaining pixel %d,%d of 7.6 at %dx%d (%s, %zu terms a vertex): %.0f ms\n", x, y, width, height,
-                  e.what.c_str(), e.vertices.empty() ? size_t{0} : e.vertices[0].terms.size(), ms);
+                  e.what.c_str(), e.vertices.empty() ? size_t{0} : e.vertices[0].terms.size(), Since(start));
     }
     DeleteGlyphSets(glyphs);
   }
 
-  // (a) and (b) are measured in alternating blocks, so that whatever else the machine
-  // does at one moment weighs on both alike.
   TForm1 form;
   Form1 = &form;
   form.FormCreate();
@@ -190,6 +275,13 @@ int main(int argc, char** argv) {
   if (form.Surface->size() != QSize(width, height))
     std::fprintf(stderr, "note: the viewer's client area is %dx%d\n", form.Surface->width(), form.Surface->height());
   for (int i = 0; i < 50; ++i) app.processEvents();
+
+  // The sweep through the window, as a user typing the values would see it.
+  sweepViewer = Sweep([&](const TControlValues& controls) {
+    SetControls(form, controls);
+    form.Timer1Timer();
+    glFinish();
+  });
 
   // The yardstick: a plain freeglut window of the same client size.
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
@@ -207,58 +299,89 @@ int main(int argc, char** argv) {
     if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
     glXMakeCurrent(glutDisplay, glutDrawable, glutContext);
   };
-  auto useViewer = [&] { glXMakeCurrent(glutDisplay, None, nullptr); };  // the viewer's tick takes its own
+  // The viewer's tick takes its own context; Qt must know that it has to make it current.
+  auto useViewer = [&] {
+    glXMakeCurrent(glutDisplay, None, nullptr);
+    if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
+  };
 
-  constexpr int kBlocks = 4;
+  Stats a[kCount], immediate[kCount], b[kCount];
+  Ratio ab[kCount], immediateB[kCount];
   for (size_t k = 0; k < kCount; ++k) {
     const int8_t code = kExamples[k].code;
-    std::vector<double> viewerMs, glutMs;
+    std::vector<std::vector<double>> viewerMs(kBlocks), immediateMs(kBlocks), glutMs(kBlocks);
     for (int block = 0; block < kBlocks; ++block) {
       useViewer();
-      Prepare(code);
-      form.Wert1->SetValue(0), form.Wert2->SetValue(0), form.Wert3->SetValue(Defaults(code).Wert3);
-      Sample(viewerMs, frames / kBlocks, [&] {
-        form.Timer1Timer();
-        glFinish();
-      });
+      for (bool keep : {true, false}) {
+        form.KeepGeometry = keep;
+        Prepare(code);
+        SetControls(form, Defaults(code));
+        Sample(keep ? viewerMs[block] : immediateMs[block], frames / kBlocks, [&] {
+          form.Timer1Timer();
+          glFinish();
+        });
+      }
+      form.KeepGeometry = true;
       useGlut();
       Prepare(code);
-      Sample(glutMs, frames / kBlocks, [&] {
+      Sample(glutMs[block], frames / kBlocks, [&] {
         AdvanceRotation();
         DrawFrame(glutGlyphs, width, height, Defaults(code));
         glutSwapBuffers();
         glFinish();
       });
     }
-    a[k] = Summary(viewerMs);
-    b[k] = Summary(glutMs);
+    a[k] = Summary(Joined(viewerMs));
+    immediate[k] = Summary(Joined(immediateMs));
+    b[k] = Summary(Joined(glutMs));
+    ab[k] = BlockRatio(viewerMs, glutMs);
+    immediateB[k] = BlockRatio(immediateMs, glutMs);
   }
   useGlut();
   DeleteGlyphSets(glutGlyphs);
   useViewer();
   glutDestroyWindow(window);
 
-  // CPU use while 7.6 animates on its timer, as a user would leave it running.
-  Prepare(13);
-  form.Timer1->start();
-  const double cpuStart = CpuSeconds();
-  QElapsedTimer wall;
-  wall.start();
-  QTimer::singleShot(cpuSeconds * 1000, &app, &QApplication::quit);
-  app.exec();
-  const double cpu = CpuSeconds() - cpuStart;
-  std::printf("CPU use of the viewer while 7.6 animates at %dx%d for %d s: %.0f %% of one core\n", width, height,
-              cpuSeconds, 100.0 * cpu / (wall.elapsed() / 1000.0));
-  form.Timer1->stop();
+  // CPU use while an example turns on its timer, as a user would leave it running.
+  auto cpuWhileTurning = [&](int8_t code, bool keep) {
+    form.KeepGeometry = keep;
+    Prepare(code);
+    SetControls(form, Defaults(code));
+    form.Timer1->start();
+    const double cpuStart = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(cpuSeconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    form.Timer1->stop();
+    form.KeepGeometry = true;
+    return 100.0 * (CpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
+  };
+  std::printf("\nCPU use of the viewer while an example turns on its timer at %dx%d, %d s each (%% of one core):\n\n",
+              width, height, cpuSeconds);
+  std::printf("| example | bodies kept | bodies drawn immediately |\n|---|---|---|\n");
+  for (int8_t code : {int8_t{2}, int8_t{13}}) {
+    const double kept = cpuWhileTurning(code, true), drawnImmediately = cpuWhileTurning(code, false);
+    std::printf("| %s | %.0f | %.0f |\n", FindExample(code)->Label, kept, drawnImmediately);
+  }
 
-  std::printf("\nFrame times at %dx%d, %d frames each (ms):\n\n", width, height, frames);
-  std::printf("| example | (a) viewer median | (a) p90 | (b) freeglut median | (b) p90 | (c) offscreen median | a / b |"
-              " (c) recording calls | recording / not |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("\nSlowest frame of the value sweep at %dx%d:\n\n", width, height);
+  std::printf("- through the window, bodies kept: %.1f ms, %s\n", sweepViewer.ms, sweepViewer.frame.c_str());
+  std::printf("- offscreen, bodies kept: %.1f ms, %s\n", sweepKept.ms, sweepKept.frame.c_str());
+  std::printf("- offscreen, bodies drawn immediately: %.1f ms, %s\n", sweepImmediate.ms, sweepImmediate.frame.c_str());
+
+  std::printf("\nFrame times at %dx%d, %d frames each in %d blocks (ms); ratios: median of the blocks' ratios "
+              "[lowest, highest]:\n\n",
+              width, height, frames, kBlocks);
+  std::printf("| example | (a) viewer | (a) p90 | (a') viewer, immediate | (b) freeglut | (b) p90 | (c) offscreen |"
+              " a / b | a' / b | (c) recording calls | recording / not |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (size_t k = 0; k < kCount; ++k)
-    std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", kExamples[k].label, a[k].median,
-                a[k].p90, b[k].median, b[k].p90, c[k].median, a[k].median / b[k].median, recorded[k].median,
-                recorded[k].median / c[k].median);
+    std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f [%.2f, %.2f] | %.2f [%.2f, %.2f] | %.2f | %.2f |\n",
+                kExamples[k].label, a[k].median, a[k].p90, immediate[k].median, b[k].median, b[k].p90, c[k].median,
+                ab[k].median, ab[k].low, ab[k].high, immediateB[k].median, immediateB[k].low, immediateB[k].high,
+                recorded[k].median, recorded[k].median / c[k].median);
 
   // Start-up: from starting the viewer's process to its first frame on screen.
   if (viewer != nullptr) {
@@ -282,9 +405,8 @@ int main(int argc, char** argv) {
       }
       ms.push_back(elapsed);
     }
-    std::sort(ms.begin(), ms.end());
     if (!ms.empty())
-      std::printf("\nStart-up to the first frame on screen, median of %zu runs: %.0f ms\n", ms.size(), ms[ms.size() / 2]);
+      std::printf("\nStart-up to the first frame on screen, median of %zu runs: %.0f ms\n", ms.size(), Median(ms));
   }
   return 0;
 }

@@ -46,7 +46,8 @@ void DeleteGlyphSets(TGlyphSets& Glyphs) {
   Glyphs = TGlyphSets{};
 }
 
-void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, const TControlValues& controls) {
+void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, const TControlValues& controls,
+               TGeometryCache* Geometry) {
   glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -81,5 +82,5 @@ void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, cons
   ViewerState.Value2 = controls.Wert2;
   ViewerState.Value3 = controls.Wert3;
 
-  DrawScene(Glyphs);
+  DrawScene(Glyphs, Geometry);
 }

@@ -6,6 +6,8 @@
 
 #include "core/viewer_state.h"
 
+class TGeometryCache;
+
 // The camera and view every frame is built on.
 constexpr GLfloat kClearColor[4] = {1.0f, 1.0f, 0.9f, 1.0f};  // a pale cream
 constexpr double kViewAngle = 50.0;           // perspective: vertical field of view, degrees
@@ -44,8 +46,10 @@ void UpdateGlyphSets(TGlyphSets& Glyphs, double DevicePixelRatio);
 void DeleteGlyphSets(TGlyphSets& Glyphs);
 
 // FormPaint without the swap: clear, viewport, projection, camera, axes, sampling of
-// the spin edits into the viewer state, then DrawScene.
-void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, const TControlValues& controls);
+// the spin edits into the viewer state, then DrawScene. With a geometry cache (of the
+// current context), the examples' bodies are drawn from display lists kept in it.
+void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, const TControlValues& controls,
+               TGeometryCache* Geometry = nullptr);
 
 // Title and chosen example inside a save and restore of all attributes.
-void DrawScene(const TGlyphSets& Glyphs);
+void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry = nullptr);

@@ -4,12 +4,13 @@
 #include "core/example_table.h"
 #include "core/explain.h"
 #include "core/frame.h"
+#include "core/geometry_cache.h"
 #include "gltools/gltools.h"
 #include "platform/text1252.h"
 
 TCallListing CallListing;
 
-void DrawScene(const TGlyphSets& Glyphs) {
+void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry) {
   static const std::string title = Win1252("Projekt KAVELMOR");
   glPushAttrib(kAllAttributeGroups);
   glColor4f(0, 0, 0, 1);
@@ -20,7 +21,9 @@ void DrawScene(const TGlyphSets& Glyphs) {
   if (const TExample* example = FindExample(ViewerState.CurrentExample)) {
     CallListing.Active = CallListing.Enabled;
     if (CallListing.Active) StartRecordedBranch();
+    ActiveGeometry = Geometry;
     example->Branch(Glyphs);
+    ActiveGeometry = nullptr;
     CallListing.Active = false;
   }
   glPopAttrib();

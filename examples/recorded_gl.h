@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include "core/call_listing.h"
+#include "core/geometry_cache.h"
 #include "gltools/gltools.h"
 
 namespace recorded_gl {
@@ -137,7 +138,10 @@ inline void Scalef(GLfloat x, GLfloat y, GLfloat z) {
 }
 inline void SolidSphere(double radius, GLint slices, GLint stacks) {
   if (On()) BeforeBody();
-  glutSolidSphere(radius, slices, stacks);
+  if (ActiveGeometry != nullptr && slices >= 2 && stacks >= 2 && slices <= 256 && stacks <= 256)
+    ActiveGeometry->DrawSphere(radius, slices, stacks);
+  else
+    glutSolidSphere(radius, slices, stacks);
   if (On()) {
     const GLint counts[2] = {slices, stacks};
     Body("glutSolidSphere", &radius, 1, counts, 2);
@@ -173,7 +177,13 @@ inline void Cylinder(GLUquadric* q, double base, double top, double height, GLin
 }
 inline void Mesh(uint32_t u, uint32_t v, const float* params, int count, SurfacePointProc proc, const char* procName) {
   if (On()) BeforeBody();
-  DrawSurfaceMesh(u, v, params, count, proc);
+  if (ActiveGeometry != nullptr && count >= 0 && count <= 4) {
+    TGeometryKey key{{}, count, {u, v}, reinterpret_cast<const void*>(proc)};
+    std::copy(params, params + count, key.params.begin());
+    ActiveGeometry->DrawSurface(key, [&] { DrawSurfaceMesh(u, v, params, count, proc); });
+  } else {
+    DrawSurfaceMesh(u, v, params, count, proc);
+  }
   if (On()) SurfaceMesh(u, v, params, count, procName);
 }
 // A glBegin ... glEnd block is one line: its primitive and how many vertices it had.

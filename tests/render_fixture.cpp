@@ -29,6 +29,7 @@ FrameRenderer::FrameRenderer(int width, int height, double pixelRatio) {
 FrameRenderer::~FrameRenderer() {
   target_.MakeCurrent();
   DeleteGlyphSets(glyphs_);
+  geometry_.Clear();
 }
 
 QImage FrameRenderer::Draw(int8_t example, const TControlValues& controls, bool perspective) {
@@ -40,7 +41,7 @@ QImage FrameRenderer::Draw(int8_t example, const TControlValues& controls, bool 
 QImage FrameRenderer::Draw(const TControlValues& controls) {
   target_.MakeCurrent();
   perspective_ = ViewerState.PerspectiveProjection;
-  DrawFrame(glyphs_, Width(), Height(), controls);
+  DrawFrame(glyphs_, Width(), Height(), controls, keep_ ? &geometry_ : nullptr);
   return target_.Read();
 }
 

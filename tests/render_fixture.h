@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/frame.h"
+#include "core/geometry_cache.h"
 #include "platform/offscreen.h"
 
 struct Rgb {
@@ -41,11 +42,22 @@ class FrameRenderer {
   int Height() const { return target_.Height(); }
   const TGlyphSets& Glyphs() const { return glyphs_; }
 
+  // Draws the bodies from display lists kept in this context, as the viewer does
+  // (off: immediately, as the lessons draw them).
+  void KeepGeometry(bool keep) { keep_ = keep; }
+  const TGeometryCache& Geometry() const { return geometry_; }
+  void ForgetGeometry() {
+    target_.MakeCurrent();
+    geometry_.Clear();
+  }
+
   void MakeCurrent() { target_.MakeCurrent(); }
 
  private:
   OffscreenTarget target_;
   TGlyphSets glyphs_;
+  TGeometryCache geometry_;
+  bool keep_ = false;
   bool perspective_ = true;
 };
 

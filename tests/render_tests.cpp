@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "core/geometry_cache.h"
 #include "examples/examples.h"
 #include "gltools/gltools.h"
 #include "platform/text1252.h"
@@ -267,6 +268,47 @@ TEST_F(Frame, Example710ShowsItsNoticeAndNoBody) {
   EXPECT_GT(TextPixels(image, r.Project(-2, -10), 100, 15), 50);
   EXPECT_EQ(CountColour(image, image.rect(), kCream, 0) + CountColour(image, image.rect(), kBlack, 0),
             image.width() * image.height());
+}
+
+// Bodies drawn from what the viewer keeps (spheres without their hidden back faces,
+// surfaces from display lists) give the very bytes of the immediate path: every example,
+// both projections, with and without axes, at several values (the sweep's extremes among
+// them) and angles; what is kept stays bounded and goes with the cache.
+TEST_F(Frame, KeptGeometryDrawsTheSamePixels) {
+  FrameRenderer& r = Renderer();
+  TGeometryCache cache;
+  const int32_t values[][3] = {{0, 0, 10}, {0, 0, 0}, {20, -30, 41}, {-70, 40, 42}, {3, 7, 246},
+                               {INT32_MIN, INT32_MAX, INT32_MIN}, {5, 1, -8}, {1000000000, -11, 255}};
+  ChooseRotation(4);
+  for (bool perspective : {true, false})
+    for (bool axes : {false, true})
+      for (int8_t code : AllCodes())
+        for (size_t k = 0; k < std::size(values); ++k) {
+          ViewerState.CurrentExample = code;
+          ViewerState.PerspectiveProjection = perspective;
+          ViewerState.ShowAxes = axes;
+          ViewerState.RotationAngle = static_cast<float>(37 * k);
+          TControlValues v;
+          v.Wert1 = values[k][0], v.Wert2 = values[k][1], v.Wert3 = values[k][2];
+          QImage pictures[3];
+          for (int pass = 0; pass < 3; ++pass) {  // immediate, kept on first use, from the kept list
+            r.MakeCurrent();
+            DrawFrame(r.Glyphs(), r.Width(), r.Height(), v, pass == 0 ? nullptr : &cache);
+            pictures[pass] = r.Read();
+          }
+          SCOPED_TRACE(testing::Message() << "code " << int(code) << (perspective ? " perspective" : " parallel")
+                                          << (axes ? " with axes" : "") << ", values " << v.Wert1 << ", " << v.Wert2
+                                          << ", " << v.Wert3 << ", angle " << ViewerState.RotationAngle);
+          ASSERT_EQ(pictures[1], pictures[0]) << "first drawn with the cache";
+          ASSERT_EQ(pictures[2], pictures[0]) << "drawn from what was kept";
+          ASSERT_LE(cache.Spheres(), TGeometryCache::kSphereCapacity);
+          ASSERT_LE(cache.Lists(), TGeometryCache::kListCapacity);
+        }
+  EXPECT_EQ(cache.Spheres(), TGeometryCache::kSphereCapacity) << "more spheres than it keeps went through it";
+  EXPECT_EQ(cache.Lists(), 1u) << "the plane of 7.6";
+  cache.Clear();
+  EXPECT_EQ(cache.Spheres() + cache.Lists(), 0u);
+  EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
 }
 
 TEST_F(Frame, CodesWithoutABranchShowTheTitleOnly) {

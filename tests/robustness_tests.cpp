@@ -2,6 +2,7 @@
 // it found it: every example over extreme values, window sizes and angles.
 #include <GL/glu.h>
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <climits>
@@ -29,6 +30,16 @@ extern "C" void gluDeleteQuadric(GLUquadric* quadric) {
 }
 
 namespace {
+// Resident memory with the renderer's kept bodies let go, after the same few frames of
+// the title alone (the driver frees some of a frame's buffers only frames later, and
+// holds more after a large body than after a small one), and the heap's free pages let go.
+long SettledKilobytes(FrameRenderer& r) {
+  r.ForgetGeometry();
+  for (int i = 0; i < 20; ++i) r.Draw(0, TControlValues{}, true);
+  malloc_trim(0);
+  return ResidentKilobytes();
+}
+
 const int32_t kValues[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1, 0,
                            1,         3,           4,   6,   7,   10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
 
@@ -142,8 +153,13 @@ TEST_F(Robustness, HugeAnglesAndSpeedsOnlyMoveTheAngle) {
     }
 }
 
-// Twenty thousand frames over every example and the extreme values keep resident
-// memory within 2 MB of where it stood after the first 2,000 frames.
+// Twenty thousand frames over every example and the extreme values, the bodies kept as
+// the viewer keeps them, keep resident memory within 2 MB of where it stood after the
+// first 2,000 frames. The kept bodies are bounded by count (checked on every frame) and
+// differ in size with what was drawn last, so both readings are taken with them let go.
+// Measured: read right after a frame, resident memory swings by 30 MB with that frame
+// and the few before it (the driver's heap in use between 33 and 70 MB); read after the
+// same settling frames it stays within 1 MB over the whole stretch.
 //
 // What this guards: growth of a kilobyte or more per frame of one example (a glyph set
 // or a Qt image made per frame and never freed, a driver buffer that keeps growing).
@@ -154,6 +170,7 @@ TEST_F(Robustness, HugeAnglesAndSpeedsOnlyMoveTheAngle) {
 // the sanitizer build's leak check at exit reports any other small block.
 TEST_F(Robustness, TwentyThousandFramesKeepTheMemoryFlat) {
   FrameRenderer r(96, 64);
+  r.KeepGeometry(true);  // as the viewer draws: its kept bodies must stay bounded too
   const std::vector<int8_t>& codes = AllCodes();
   long after2000 = 0;
   for (int frame = 1; frame <= 20000; ++frame) {
@@ -165,9 +182,11 @@ TEST_F(Robustness, TwentyThousandFramesKeepTheMemoryFlat) {
     ViewerState.ShowAxes = frame % 5 == 0;
     ViewerState.RotationAngle = static_cast<float>(frame);
     r.Draw(code, values, frame % 2 == 0);
-    if (frame == 2000) after2000 = ResidentKilobytes();
+    if (frame == 2000) after2000 = SettledKilobytes(r);
+    EXPECT_LE(r.Geometry().Spheres(), TGeometryCache::kSphereCapacity);
+    EXPECT_LE(r.Geometry().Lists(), TGeometryCache::kListCapacity);
   }
-  const long after20000 = ResidentKilobytes();
+  const long after20000 = SettledKilobytes(r);
   std::printf("resident memory: %ld kB after frame 2000, %ld kB after frame 20000\n", after2000, after20000);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 #ifdef __SANITIZE_ADDRESS__

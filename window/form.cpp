@@ -104,7 +104,10 @@ TForm1::~TForm1() {
   // FormDestroy: the glyph sets go in their own context, then the context.
   Timer1->stop();
   CallListing.Enabled = false;
-  if (Surface != nullptr && Surface->MakeCurrent()) DeleteGlyphSets(Glyphs);
+  if (Surface != nullptr && Surface->MakeCurrent()) {
+    DeleteGlyphSets(Glyphs);
+    Geometry.Clear();
+  }
   if (Surface != nullptr) Surface->DeleteContext();
   if (Form1 == this) Form1 = nullptr;
 }
@@ -277,7 +280,7 @@ void TForm1::FormPaint() {
   Surface->RenderFrame([&](int width, int height, double ratio) {
     // Text keeps its size beside the controls on a screen of any scale.
     UpdateGlyphSets(Glyphs, ratio);
-    DrawFrame(Glyphs, width, height, controls);
+    DrawFrame(Glyphs, width, height, controls, KeepGeometry ? &Geometry : nullptr);
   });
   ++FrameNumber;
   if (CallsWindow != nullptr && CallsWindow->isVisible()) CallsWindow->ShowListing(CallListing.Lines);
@@ -327,7 +330,7 @@ QImage TForm1::RenderPicture() {
   const QSize size = Surface->PixelSize();
   UpdateGlyphSets(Glyphs, Surface->PixelRatio());
   return DrawIntoFramebuffer(size.width(), size.height(),
-                             [&] { DrawFrame(Glyphs, size.width(), size.height(), controls); });
+                             [&] { DrawFrame(Glyphs, size.width(), size.height(), controls, KeepGeometry ? &Geometry : nullptr); });
 }
 
 void TForm1::SavePicture(const QString& fileName) {

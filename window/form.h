@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/frame.h"
+#include "core/geometry_cache.h"
 #include "core/viewer_state.h"
 
 class QAction;
@@ -66,6 +67,10 @@ class TForm1 : public QMainWindow {
 
   // The glyph sets of Surface's context, made with it and freed before it goes.
   TGlyphSets Glyphs;
+  // The bodies kept as display lists in Surface's context, freed before it goes; with
+  // KeepGeometry off every body is drawn immediately (for tests and the benchmark).
+  TGeometryCache Geometry;
+  bool KeepGeometry = true;
 
   // Beyond the menu bar: the context menu on the picture and its shortcuts.
   QMenu* PictureMenu = nullptr;

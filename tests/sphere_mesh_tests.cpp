@@ -1,0 +1,192 @@
+// The sphere we draw ourselves is freeglut's, call for call: this program's own
+// glVertexPointer, glNormalPointer and glDrawElements take precedence over the OpenGL
+// library's, so freeglut's calls and ours both come here first and are written down,
+// with the arrays they point to, before they go on.
+#include <GL/freeglut.h>
+#include <dlfcn.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gltools/sphere_mesh.h"
+#include "tests/render_fixture.h"
+
+namespace {
+struct TDraw {
+  GLenum mode;
+  std::vector<GLushort> indices;
+  std::vector<GLfloat> vertices, normals;  // of each index, in index order
+};
+struct TCapture {
+  bool on = false;
+  const GLfloat* vertices = nullptr;
+  const GLfloat* normals = nullptr;
+  bool badFormat = false;
+  std::vector<TDraw> draws;
+} capture;
+
+template <class F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+  static const auto next = Next<void (*)(GLint, GLenum, GLsizei, const void*)>("glVertexPointer");
+  if (capture.on) {
+    capture.vertices = static_cast<const GLfloat*>(pointer);
+    capture.badFormat |= size != 3 || type != GL_FLOAT || stride != 0;
+  }
+  next(size, type, stride, pointer);
+}
+extern "C" void glNormalPointer(GLenum type, GLsizei stride, const void* pointer) {
+  static const auto next = Next<void (*)(GLenum, GLsizei, const void*)>("glNormalPointer");
+  if (capture.on) {
+    capture.normals = static_cast<const GLfloat*>(pointer);
+    capture.badFormat |= type != GL_FLOAT || stride != 0;
+  }
+  next(type, stride, pointer);
+}
+extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  static const auto next = Next<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
+  if (capture.on) {
+    TDraw draw{mode, {}, {}, {}};
+    capture.badFormat |= type != GL_UNSIGNED_SHORT;
+    const auto* index = static_cast<const GLushort*>(indices);
+    draw.indices.assign(index, index + count);
+    for (GLushort i : draw.indices)
+      for (int c = 0; c < 3; ++c) {
+        draw.vertices.push_back(capture.vertices[3 * i + c]);
+        draw.normals.push_back(capture.normals[3 * i + c]);
+      }
+    capture.draws.push_back(std::move(draw));
+  }
+  next(mode, count, type, indices);
+}
+
+namespace {
+std::vector<TDraw> Captured(const std::function<void()>& draw, bool& badFormat) {
+  capture = TCapture{};
+  capture.on = true;
+  draw();
+  capture.on = false;
+  badFormat = capture.badFormat;
+  return std::move(capture.draws);
+}
+
+class SphereMesh : public RendererTest {};
+
+// Every count the viewer can ask for, and radii of its bodies: the same draws, the same
+// indices, the same singles for every vertex and normal, and the arrays off after.
+TEST_F(SphereMesh, IsFreeglutsSphereCallForCall) {
+  Renderer().MakeCurrent();
+  TSphereMesh mesh;
+  for (double radius : {3.0, 1.5, 0.2, 0.1 + 1e-9})
+    for (int slices = 2; slices <= 256; slices += (slices < 12 ? 1 : 37))
+      for (int stacks : {2, 3, 4, 10, 50, 99, 100, 255, 256}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius << ", slices " << slices << ", stacks " << stacks);
+        bool badFormat = false;
+        const std::vector<TDraw> theirs = Captured([&] { glutSolidSphere(radius, slices, stacks); }, badFormat);
+        ASSERT_FALSE(badFormat) << "freeglut drew from arrays of another layout";
+        ASSERT_EQ(theirs.size(), static_cast<size_t>(stacks)) << "freeglut's draws did not come through here";
+        BuildSphereMesh(radius, slices, stacks, mesh);
+        const std::vector<TDraw> ours = Captured([&] { DrawSphereStrips(mesh); }, badFormat);
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (size_t d = 0; d < ours.size(); ++d) {
+          ASSERT_EQ(ours[d].mode, theirs[d].mode) << "draw " << d;
+          ASSERT_EQ(ours[d].indices, theirs[d].indices) << "draw " << d;
+          ASSERT_EQ(0, std::memcmp(ours[d].vertices.data(), theirs[d].vertices.data(),
+                                   ours[d].vertices.size() * sizeof(GLfloat)))
+              << "vertices of draw " << d;
+          ASSERT_EQ(0, std::memcmp(ours[d].normals.data(), theirs[d].normals.data(),
+                                   ours[d].normals.size() * sizeof(GLfloat)))
+              << "normals of draw " << d;
+        }
+        EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+      }
+}
+
+struct TPlace {
+  const char* name;
+  std::function<void()> transform;
+  bool leavesOut;  // whether back faces may go
+};
+
+struct TState {
+  const char* name;
+  std::function<void()> set;
+  bool leavesOut;
+};
+
+// The sphere with its hidden back faces left out is the very picture of freeglut's, in
+// every place and state a frame can put it, and where the reasoning does not hold (the
+// state lets back faces show, the sphere squeezed or around the eye) every triangle is
+// drawn.
+TEST_F(SphereMesh, LeavingOutHiddenBackFacesKeepsEveryPixel) {
+  FrameRenderer& r = Renderer();
+  const TPlace places[] = {
+      {"moved left", [] { glTranslatef(-5, 0, 0); }, true},
+      {"turned and moved", [] { glRotatef(37, 1, 1, 0), glTranslatef(1, 3, 2); }, true},
+      {"scaled by 2.5", [] { glScalef(2.5f, 2.5f, 2.5f); }, true},
+      {"mirrored", [] { glScalef(-1, 1, 1), glRotatef(70, 0, 1, 0); }, true},
+      {"close before the eye", [] { glTranslatef(2, 1, 24); }, true},
+      {"far, its back beyond the far plane", [] { glTranslatef(0, 0, -69); }, true},
+      {"squeezed", [] { glScalef(1, 1.5f, 1); }, false},
+      {"around the eye", [] { glTranslatef(0, 0, 28); }, false},
+      {"over the near plane", [] { glTranslatef(0, 0, 26.5f); }, false},
+  };
+  const TState states[] = {
+      {"lit, smooth", [] {}, true},
+      {"two-sided, flat", [] { glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1), glShadeModel(GL_FLAT); }, true},
+      {"blending", [] { glEnable(GL_BLEND), glBlendFunc(GL_ONE, GL_ONE); }, false},
+      {"culling", [] { glEnable(GL_CULL_FACE), glCullFace(GL_FRONT); }, false},
+      {"lines", [] { glPolygonMode(GL_BACK, GL_LINE); }, false},
+      {"no depth test", [] { glDisable(GL_DEPTH_TEST); }, false},
+      {"depth test passing farther", [] { glDepthFunc(GL_GREATER); }, false},
+      {"a clip plane", [] {
+         const GLdouble plane[4] = {0, 0, 1, 0};
+         glClipPlane(GL_CLIP_PLANE0, plane), glEnable(GL_CLIP_PLANE0);
+       }, false},
+  };
+  TSphereMesh mesh;
+  for (bool perspective : {true, false})
+    for (const TPlace& place : places)
+      for (const TState& state : states) {
+        if (&state != &states[0] && &place != &places[0]) continue;  // other states in one place
+        for (int n : {2, 3, 5, 10, 33, 100, 256}) {
+          SCOPED_TRACE(testing::Message() << (perspective ? "perspective, " : "parallel, ") << place.name << ", "
+                                          << state.name << ", " << n << " slices and stacks");
+          QImage pictures[2];
+          int drawn = 0;
+          for (int pass = 0; pass < 2; ++pass) {
+            r.Draw(0, TControlValues{}, perspective);
+            glPushAttrib(GL_ALL_ATTRIB_BITS);
+            glPushMatrix();
+            glEnable(GL_LIGHTING), glEnable(GL_LIGHT0), glEnable(GL_DEPTH_TEST);
+            state.set();
+            place.transform();
+            if (pass == 0) {
+              glutSolidSphere(3, n, n);
+            } else {
+              BuildSphereMesh(3, n, n, mesh);
+              drawn = DrawSphereMesh(mesh);
+            }
+            glPopMatrix();
+            glPopAttrib();
+            pictures[pass] = r.Read();
+          }
+          ASSERT_EQ(pictures[1], pictures[0]);
+          const int all = 2 * n * n;
+          if (!place.leavesOut || !state.leavesOut) {
+            EXPECT_EQ(drawn, all) << "back faces left out where they may show";
+          } else if (n >= 33) {  // about half are back faces, nearly all of them well hidden
+            EXPECT_LE(drawn, all * 65 / 100) << "hidden back faces drawn";
+          }
+        }
+      }
+  EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
+}
+}  // namespace
+
+int main(int argc, char** argv) { return RunRenderTests(argc, argv); }
