@@ -208,12 +208,15 @@ bool EyeInObject(const TSphereMesh& mesh, TEyeInObject& eye) {
 
   // The projection: glFrustum's or glOrtho's form, depth a function of eye z alone.
   if (p[2] != 0 || p[6] != 0 || p[3] != 0 || p[7] != 0) return false;
-  double nearPlane = 0, slope = 0;  // slope: least d(depth in range units)/d(eye distance) over the sphere
+  // slope: the least d(depth in range units)/d(eye distance) over the sphere; along: the
+  // least share of a ray's length that goes into eye distance.
+  double nearPlane = 0, slope = 0, along = 1;
   if (p[11] == -1 && p[15] == 0) {
     eye.perspective = true;
     nearPlane = p[14] / (p[10] - 1);
-    const double farthest = centreDistance + reach;
+    const double farthest = centreDistance + reach, nearest = centreDistance - reach;
     slope = -p[14] / (farthest * farthest);
+    along = nearest / (std::sqrt(Dot(move, move)) + reach);
     // The eye at the origin of eye space, taken back into the sphere's coordinates.
     for (int i = 0; i < 3; ++i) eye.point[static_cast<size_t>(i)] = -Dot(columns[i], move) / s2;
   } else if (p[11] == 0 && p[15] == 1 && p[8] == 0 && p[9] == 0) {
@@ -224,8 +227,8 @@ bool EyeInObject(const TSphereMesh& mesh, TEyeInObject& eye) {
   } else {
     return false;
   }
-  if (!(nearPlane > 0) || !(centreDistance - reach > nearPlane) || !(slope > 0)) return false;
-  eye.margin = kDepthMargin / (slope * (range[1] - range[0]) / 2 * s);
+  if (!(nearPlane > 0) || !(centreDistance - reach > nearPlane) || !(slope > 0) || !(along > 0)) return false;
+  eye.margin = kDepthMargin / (slope * (range[1] - range[0]) / 2 * s * along);
   return std::isfinite(eye.margin);
 }
 }  // namespace

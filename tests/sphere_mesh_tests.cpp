@@ -110,7 +110,7 @@ TEST_F(SphereMesh, IsFreeglutsSphereCallForCall) {
 struct TPlace {
   const char* name;
   std::function<void()> transform;
-  bool leavesOut;  // whether back faces may go
+  double mostDrawn;  // the share of triangles drawn at most; 1: every one, nothing may go
 };
 
 struct TState {
@@ -126,15 +126,16 @@ struct TState {
 TEST_F(SphereMesh, LeavingOutHiddenBackFacesKeepsEveryPixel) {
   FrameRenderer& r = Renderer();
   const TPlace places[] = {
-      {"moved left", [] { glTranslatef(-5, 0, 0); }, true},
-      {"turned and moved", [] { glRotatef(37, 1, 1, 0), glTranslatef(1, 3, 2); }, true},
-      {"scaled by 2.5", [] { glScalef(2.5f, 2.5f, 2.5f); }, true},
-      {"mirrored", [] { glScalef(-1, 1, 1), glRotatef(70, 0, 1, 0); }, true},
-      {"close before the eye", [] { glTranslatef(2, 1, 24); }, true},
-      {"far, its back beyond the far plane", [] { glTranslatef(0, 0, -69); }, true},
-      {"squeezed", [] { glScalef(1, 1.5f, 1); }, false},
-      {"around the eye", [] { glTranslatef(0, 0, 28); }, false},
-      {"over the near plane", [] { glTranslatef(0, 0, 26.5f); }, false},
+      {"moved left", [] { glTranslatef(-5, 0, 0); }, 0.65},
+      {"turned and moved", [] { glRotatef(37, 1, 1, 0), glTranslatef(1, 3, 2); }, 0.65},
+      {"scaled by 2.5", [] { glScalef(2.5f, 2.5f, 2.5f); }, 0.65},
+      {"mirrored", [] { glScalef(-1, 1, 1), glRotatef(70, 0, 1, 0); }, 0.65},
+      {"close before the eye", [] { glTranslatef(2, 1, 24); }, 0.65},
+      // Depth changes slowly out there, so the margin keeps more of the back.
+      {"far, its back beyond the far plane", [] { glTranslatef(0, 0, -69); }, 0.8},
+      {"squeezed", [] { glScalef(1, 1.5f, 1); }, 1},
+      {"around the eye", [] { glTranslatef(0, 0, 28); }, 1},
+      {"over the near plane", [] { glTranslatef(0, 0, 26.5f); }, 1},
   };
   const TState states[] = {
       {"lit, smooth", [] {}, true},
@@ -178,10 +179,10 @@ TEST_F(SphereMesh, LeavingOutHiddenBackFacesKeepsEveryPixel) {
           }
           ASSERT_EQ(pictures[1], pictures[0]);
           const int all = 2 * n * n;
-          if (!place.leavesOut || !state.leavesOut) {
+          if (place.mostDrawn == 1 || !state.leavesOut) {
             EXPECT_EQ(drawn, all) << "back faces left out where they may show";
-          } else if (n >= 33) {  // about half are back faces, nearly all of them well hidden
-            EXPECT_LE(drawn, all * 65 / 100) << "hidden back faces drawn";
+          } else if (n >= 33) {  // about half are back faces, most of them well hidden
+            EXPECT_LE(drawn, all * place.mostDrawn) << "hidden back faces drawn";
           }
         }
       }
