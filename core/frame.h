@@ -47,7 +47,7 @@ void DeleteGlyphSets(TGlyphSets& Glyphs);
 
 // FormPaint without the swap: clear, viewport, projection, camera, axes, sampling of
 // the spin edits into the viewer state, then DrawScene. With a geometry cache (of the
-// current context), the examples' bodies are drawn from display lists kept in it.
+// current context), the examples' spheres and surfaces are drawn from what it keeps.
 void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, const TControlValues& controls,
                TGeometryCache* Geometry = nullptr);
 

@@ -23,6 +23,7 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/call_listing.h"
 #include "core/geometry_cache.h"
@@ -36,6 +37,9 @@ void LightModel(const char* name, GLenum pname, const GLfloat* values, bool vect
 void Material(const char* name, GLenum face, GLenum pname, const GLfloat* values, bool vector);
 void Enums(const char* name, GLenum a, GLenum b);  // b == 0: one argument
 void Floats(const char* name, const GLfloat* values, int count);
+inline void Floats(const char* name, std::initializer_list<GLfloat> values) {
+  Floats(name, values.begin(), static_cast<int>(values.size()));
+}
 void Body(const char* name, const double* sizes, int sizeCount, const GLint* counts, int countCount);
 void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, const char* pointProc);
 void Begin(GLenum mode);
@@ -92,10 +96,7 @@ inline void FrontFace(GLenum m) {
 inline void PolygonMode(GLenum f, GLenum m) { glPolygonMode(f, m); if (On()) Enums("glPolygonMode", f, m); }
 inline void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
   glClearColor(r, g, b, a);
-  if (On()) {
-    const GLfloat v[4] = {r, g, b, a};
-    Floats("glClearColor", v, 4);
-  }
+  if (On()) Floats("glClearColor", {r, g, b, a});
 }
 inline void Color3f(GLfloat r, GLfloat g, GLfloat b) {
   glColor3f(r, g, b);
@@ -117,24 +118,15 @@ inline void PushMatrix() { glPushMatrix(); if (On()) Floats("glPushMatrix", null
 inline void PopMatrix() { glPopMatrix(); if (On()) Floats("glPopMatrix", nullptr, 0); }
 inline void Translatef(GLfloat x, GLfloat y, GLfloat z) {
   glTranslatef(x, y, z);
-  if (On()) {
-    const GLfloat v[3] = {x, y, z};
-    Floats("glTranslatef", v, 3);
-  }
+  if (On()) Floats("glTranslatef", {x, y, z});
 }
 inline void Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
   glRotatef(angle, x, y, z);
-  if (On()) {
-    const GLfloat v[4] = {angle, x, y, z};
-    Floats("glRotatef", v, 4);
-  }
+  if (On()) Floats("glRotatef", {angle, x, y, z});
 }
 inline void Scalef(GLfloat x, GLfloat y, GLfloat z) {
   glScalef(x, y, z);
-  if (On()) {
-    const GLfloat v[3] = {x, y, z};
-    Floats("glScalef", v, 3);
-  }
+  if (On()) Floats("glScalef", {x, y, z});
 }
 inline void SolidSphere(double radius, GLint slices, GLint stacks) {
   if (On()) BeforeBody();
@@ -177,8 +169,8 @@ inline void Cylinder(GLUquadric* q, double base, double top, double height, GLin
 }
 inline void Mesh(uint32_t u, uint32_t v, const float* params, int count, SurfacePointProc proc, const char* procName) {
   if (On()) BeforeBody();
-  if (ActiveGeometry != nullptr && count >= 0 && count <= 4) {
-    TGeometryKey key{{}, count, {u, v}, reinterpret_cast<const void*>(proc)};
+  TGeometryKey key{{}, count, {u, v}, reinterpret_cast<const void*>(proc)};
+  if (ActiveGeometry != nullptr && count >= 0 && static_cast<size_t>(count) <= key.params.size()) {
     std::copy(params, params + count, key.params.begin());
     ActiveGeometry->DrawSurface(key, [&] { DrawSurfaceMesh(u, v, params, count, proc); });
   } else {

@@ -42,6 +42,9 @@ std::array<GLushort, 3> StripTriangle(const GLushort* strip, int k) {
   return {strip[k + 1], strip[k], strip[k + 2]};
 }
 
+// A triangle with an index twice has no area and makes no pixel.
+bool NoArea(const std::array<GLushort, 3>& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
+
 int StripLength(const TSphereMesh& mesh) { return (mesh.slices + 1) * 2; }
 
 // Draws from the mesh's arrays as freeglut does: client arrays on, drawn, off again.
@@ -59,7 +62,6 @@ void FromArrays(const TSphereMesh& mesh, Draw draw) {
 
 void BuildSphereMesh(double radius, int slices, int stacks, TSphereMesh& mesh) {
   const float r = static_cast<float>(radius);
-  if (mesh.radius == r && mesh.slices == slices && mesh.stacks == stacks && !mesh.vertices.empty()) return;
   mesh.radius = r;
   mesh.slices = slices;
   mesh.stacks = stacks;
@@ -114,11 +116,11 @@ void BuildSphereMesh(double radius, int slices, int stacks, TSphereMesh& mesh) {
   for (int s = 0; s < stacks; ++s)
     for (int k = 0; k + 2 < length; ++k) {
       const auto t = StripTriangle(&mesh.strips[static_cast<size_t>(s * length)], k);
+      if (NoArea(t)) continue;  // never drawn
       const Vec a = At(mesh.vertices, t[0]), b = At(mesh.vertices, t[1]), c = At(mesh.vertices, t[2]);
       Vec normal = Cross(Sub(b, a), Sub(c, a));
       const double area = std::sqrt(Dot(normal, normal));
       float* plane = &mesh.planes[4u * static_cast<size_t>(s * (length - 2) + k)];
-      if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;  // no area at all: never drawn
       if (!(area > 1e-9 * r * r)) {  // a sliver whose plane cannot be trusted: leave nothing out
         mesh.innerRadius = 0;
         continue;
@@ -248,7 +250,8 @@ int DrawSphereMesh(TSphereMesh& mesh) {
   const double reach2 = std::min(kInnerShare * kInnerShare * mesh.innerRadius * mesh.innerRadius,
                                  mesh.innerRadius * mesh.innerRadius - halfMargin * halfMargin);
   const size_t count = mesh.vertices.size() / 3;
-  std::vector<char> inside(count, 0);
+  std::vector<char>& inside = mesh.inside;
+  inside.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const Vec v{mesh.vertices[3 * i], mesh.vertices[3 * i + 1], mesh.vertices[3 * i + 2]};
     double distance2;  // of the ray through v from the centre, squared
@@ -267,7 +270,7 @@ int DrawSphereMesh(TSphereMesh& mesh) {
     const GLushort* strip = &mesh.strips[static_cast<size_t>(s * length)];
     for (int k = 0; k < perStrip; ++k) {
       const auto t = StripTriangle(strip, k);
-      if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;  // no area, no pixel
+      if (NoArea(t)) continue;
       const float* plane = &mesh.planes[4u * static_cast<size_t>(s * perStrip + k)];
       const Vec normal{plane[0], plane[1], plane[2]};
       const bool leaving = eye.perspective ? Dot(normal, eye.point) < plane[3] : Dot(normal, eye.direction) < 0;

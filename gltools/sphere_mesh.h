@@ -21,11 +21,13 @@ struct TSphereMesh {
   std::vector<GLushort> strips;            // `stacks` strips of (slices + 1) * 2 indices
   std::vector<GLfloat> planes;             // per strip triangle: its outward plane (nx, ny, nz, d)
   double innerRadius = 0;                  // the largest ball about the centre inside the mesh
+  std::vector<char> inside;                // per vertex, in the last DrawSphereMesh: its ray
+                                           // passes close enough to the centre
   std::vector<GLushort> drawn;             // the triangles of the last DrawSphereMesh
 };
 
 // The sphere freeglut draws for glutSolidSphere(radius, slices, stacks), 2 <= slices
-// and stacks <= 256. Keeps the arrays when `mesh` already holds these arguments.
+// and stacks <= 256, built into `mesh` (its arrays' room is reused).
 void BuildSphereMesh(double radius, int slices, int stacks, TSphereMesh& mesh);
 
 // Draws the mesh as glutSolidSphere would: client arrays, one strip per stack, arrays

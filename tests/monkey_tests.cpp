@@ -35,7 +35,6 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
 
 #include <QPixmapCache>
@@ -57,13 +56,7 @@ const QSize kSizes[] = {{1280, 800}, {300, 250}, {1601, 999}, {777, 333}, {1024,
 // libraries read in so far, and the software rasteriser reads in more of LLVM's code
 // (over 100 MB of it) with each new kind of shader it compiles: megabytes that come
 // and go with what was drawn, and no leak.
-long AnonymousKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("RssAnon:", 0) == 0) return std::stol(line.substr(8));
-  return -1;
-}
+long AnonymousKilobytes() { return StatusKilobytes("RssAnon"); }
 
 // Draws what the monkey can reach once before it starts: every example in both
 // projections, with and without axes, and the largest spheres, at every size. The

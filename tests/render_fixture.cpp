@@ -92,13 +92,15 @@ const std::vector<int8_t>& AllCodes() {
   return codes;
 }
 
-long ResidentKilobytes() {
+long StatusKilobytes(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
   return -1;
 }
+
+long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
 
 unsigned GLErrorNow() { return glGetError(); }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/frame.h"
@@ -89,6 +90,8 @@ TControlValues DefaultsFor(int8_t example);
 void ResetViewerState();
 
 // The process's resident memory in kB (VmRSS), -1 if unknown.
+// A size in kB from /proc/self/status ("VmRSS", "RssAnon", ...); -1 when it is missing.
+long StatusKilobytes(const std::string& field);
 long ResidentKilobytes();
 
 // The OpenGL error of the context, GL_NO_ERROR if none.

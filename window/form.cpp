@@ -280,7 +280,7 @@ void TForm1::FormPaint() {
   Surface->RenderFrame([&](int width, int height, double ratio) {
     // Text keeps its size beside the controls on a screen of any scale.
     UpdateGlyphSets(Glyphs, ratio);
-    DrawFrame(Glyphs, width, height, controls, KeepGeometry ? &Geometry : nullptr);
+    DrawFrame(Glyphs, width, height, controls, KeptGeometry());
   });
   ++FrameNumber;
   if (CallsWindow != nullptr && CallsWindow->isVisible()) CallsWindow->ShowListing(CallListing.Lines);
@@ -330,7 +330,7 @@ QImage TForm1::RenderPicture() {
   const QSize size = Surface->PixelSize();
   UpdateGlyphSets(Glyphs, Surface->PixelRatio());
   return DrawIntoFramebuffer(size.width(), size.height(),
-                             [&] { DrawFrame(Glyphs, size.width(), size.height(), controls, KeepGeometry ? &Geometry : nullptr); });
+                             [&] { DrawFrame(Glyphs, size.width(), size.height(), controls, KeptGeometry()); });
 }
 
 void TForm1::SavePicture(const QString& fileName) {

@@ -71,6 +71,7 @@ class TForm1 : public QMainWindow {
   // KeepGeometry off every body is drawn immediately (for tests and the benchmark).
   TGeometryCache Geometry;
   bool KeepGeometry = true;
+  TGeometryCache* KeptGeometry() { return KeepGeometry ? &Geometry : nullptr; }
 
   // Beyond the menu bar: the context menu on the picture and its shortcuts.
   QMenu* PictureMenu = nullptr;
