@@ -1,9 +1,17 @@
 // kavelmor-snapshot and kavelmor run as a user runs them: exit codes, messages and files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <tuple>
 #include <QFile>
 #include <QImage>
@@ -212,5 +220,191 @@ TEST(Viewer, WithoutADisplaySaysSoAndExitsWithStatus1) {
     EXPECT_EQ(run.stdErr.count('\n'), 1) << run.stdErr.toStdString();
     EXPECT_TRUE(run.stdErr.startsWith("kavelmor: ")) << run.stdErr.toStdString();
     EXPECT_TRUE(run.stdErr.contains("xvfb-run")) << run.stdErr.toStdString();
+  }
+}
+
+namespace {
+enum class Kind { None, Regular, Pipe, CharDevice, Folder, Link };
+
+Kind KindOf(const QString& path) {
+  struct stat info;
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return Kind::None;
+  if (S_ISLNK(info.st_mode)) return Kind::Link;
+  if (S_ISREG(info.st_mode)) return Kind::Regular;
+  if (S_ISFIFO(info.st_mode)) return Kind::Pipe;
+  if (S_ISCHR(info.st_mode)) return Kind::CharDevice;
+  if (S_ISDIR(info.st_mode)) return Kind::Folder;
+  return Kind::None;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Reads a pipe until its writer closes it, or until nothing came for a minute.
+QByteArray ReadPipe(int end) {
+  QByteArray content;
+  pollfd wait = {end, POLLIN, 0};
+  while (::poll(&wait, 1, 60000) > 0) {
+    char chunk[4096];
+    const ssize_t n = ::read(end, chunk, sizeof chunk);
+    if (n > 0) content.append(chunk, n);
+    if (n == 0 || (n < 0 && errno != EAGAIN)) break;
+  }
+  ::close(end);
+  return content;
+}
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+}  // namespace
+
+// Every kind of target a user can name: a file is replaced whole, a pipe or a device is
+// written in place and stays what it was, a link stays a link, and a run that fails leaves
+// nothing of its outputs, neither a new file nor a changed one.
+TEST(SnapshotTool, OutputsReplaceNothingAndAFailedRunLeavesNone) {
+  const bool root = ::geteuid() == 0;
+  QTemporaryDir dir;
+  const auto at = [&](const char* name) { return dir.filePath(name); };
+  const QStringList frame = {"--example", "7.6", "--size", "64x40"};
+  const ToolRun reference = Snapshot(QStringList{"--out", at("reference.png"), "--calls", at("reference.txt")} + frame);
+  ASSERT_EQ(reference.exitCode, 0) << reference.stdErr.toStdString();
+  const QByteArray png = ReadAll(at("reference.png")), listing = ReadAll(at("reference.txt"));
+  ASSERT_TRUE(png.startsWith(kPngSignature));
+  ASSERT_TRUE(listing.contains("glEnable(GL_LIGHT2)"));
+  const QByteArray old("the old content\n");
+  const auto write = [](const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+  };
+
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    QStringList args;
+    int exitCode;
+    const char* message;  // in the one line on stderr, "" for a run that succeeds
+    std::function<void()> check;
+  };
+  QByteArray fromPipe;
+  std::thread reader;
+  const Case cases[] = {
+      {"an existing file is replaced", [&] { ASSERT_TRUE(write(at("old.png"), old)); },
+       {"--out", at("old.png")}, 0, "", [&] {
+         EXPECT_EQ(KindOf(at("old.png")), Kind::Regular);
+         EXPECT_EQ(ReadAll(at("old.png")), png);
+       }},
+      {"a pipe with a reader gets the picture and stays a pipe",
+       [&] {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe.png")).constData(), 0644), 0);
+         // Opened before the run, so that a run that replaced the pipe fails here, not hangs.
+         const int end = ::open(QFile::encodeName(at("pipe.png")).constData(), O_RDONLY | O_NONBLOCK);
+         ASSERT_GE(end, 0);
+         reader = std::thread([&fromPipe, end] { fromPipe = ReadPipe(end); });
+       },
+       {"--out", at("pipe.png")}, 0, "", [&] {
+         reader.join();
+         EXPECT_EQ(KindOf(at("pipe.png")), Kind::Pipe);
+         EXPECT_EQ(fromPipe, png);
+       }},
+      {"a link is followed and stays a link",
+       [&] {
+         ASSERT_TRUE(write(at("target.png"), old));
+         ASSERT_EQ(::symlink("target.png", QFile::encodeName(at("link.png")).constData()), 0);
+       },
+       {"--out", at("link.png")}, 0, "", [&] {
+         EXPECT_EQ(KindOf(at("link.png")), Kind::Link);
+         EXPECT_EQ(ReadAll(at("target.png")), png);
+       }},
+      {"a link to nothing yet makes its target",
+       [&] { ASSERT_EQ(::symlink("later.png", QFile::encodeName(at("dangling.png")).constData()), 0); },
+       {"--out", at("dangling.png")}, 0, "", [&] {
+         EXPECT_EQ(KindOf(at("dangling.png")), Kind::Link);
+         EXPECT_EQ(ReadAll(at("later.png")), png);
+       }},
+      {"a folder is refused", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png")); },
+       {"--out", at("folder.png")}, 1, "is a folder", [&] {
+         EXPECT_EQ(KindOf(at("folder.png")), Kind::Folder);
+         EXPECT_TRUE(Entries(at("folder.png")).isEmpty());
+       }},
+      {"a missing folder is refused", [] {}, {"--out", at("missing/x.png")}, 1, "folder does not exist",
+       [&] { EXPECT_EQ(KindOf(at("missing")), Kind::None); }},
+      {"an unwritable folder leaves nothing",
+       [&] {
+         ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+         ASSERT_TRUE(QFile::setPermissions(at("locked"), QFile::ReadOwner | QFile::ExeOwner));
+       },
+       // root writes into any folder of its own; /proc/self takes no new file from anyone
+       {"--out", root ? QString("/proc/self/kavelmor-test.png") : at("locked/x.png")}, 1, "cannot write", [&] {
+         EXPECT_TRUE(Entries(at("locked")).isEmpty());
+         EXPECT_EQ(KindOf("/proc/self/kavelmor-test.png"), Kind::None);
+       }},
+      {"a listing that cannot be written leaves no picture and changes no old one",
+       [&] { ASSERT_TRUE(write(at("kept.png"), old)); },
+       {"--out", at("kept.png"), "--calls", at("missing/calls.txt")}, 1, "calls.txt", [&] {
+         EXPECT_EQ(ReadAll(at("kept.png")), old);
+       }},
+      {"a picture that cannot be written leaves no listing", [] {},
+       {"--out", at("missing/x.png"), "--calls", at("lonely.txt")}, 1, "x.png",
+       [&] { EXPECT_EQ(KindOf(at("lonely.txt")), Kind::None); }},
+      {"the same file through ./ is refused before anything is written", [&] { ASSERT_TRUE(write(at("same.png"), old)); },
+       {"--out", at("same.png"), "--calls", dir.path() + "/./same.png"}, 2, "same file",
+       [&] { EXPECT_EQ(ReadAll(at("same.png")), old); }},
+      {"the same new file through ./ is refused", [] {}, {"--out", at("new.png"), "--calls", dir.path() + "/./new.png"}, 2,
+       "same file", [&] { EXPECT_EQ(KindOf(at("new.png")), Kind::None); }},
+      {"the same file through a link is refused",
+       [&] { ASSERT_EQ(::symlink("same.png", QFile::encodeName(at("same-link.txt")).constData()), 0); },
+       {"--out", at("same.png"), "--calls", at("same-link.txt")}, 2, "same file",
+       [&] { EXPECT_EQ(ReadAll(at("same.png")), old); }},
+      {"the same file through a hard link is refused",
+       [&] { ASSERT_EQ(::link(QFile::encodeName(at("same.png")).constData(), QFile::encodeName(at("hard.txt")).constData()), 0); },
+       {"--out", at("hard.txt"), "--calls", at("same.png")}, 2, "same file",
+       [&] { EXPECT_EQ(ReadAll(at("same.png")), old); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    const ToolRun run = Snapshot(c.args + frame);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.stdErr.toStdString();
+    if (c.exitCode == 0) {
+      EXPECT_TRUE(run.stdErr.isEmpty()) << run.stdErr.toStdString();
+    } else {
+      EXPECT_EQ(run.stdErr.count('\n'), 1) << run.stdErr.toStdString();
+      EXPECT_TRUE(run.stdErr.contains(c.message)) << run.stdErr.toStdString();
+    }
+    c.check();
+    for (const QString& name : Entries(dir.path())) EXPECT_FALSE(name.startsWith('.')) << "left behind: " << name.toStdString();
+  }
+  QFile::setPermissions(at("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A device is never renamed over: made here as /dev/full's twin (only root may), it takes
+// the write, reports the error, and stays a device; the picture of that run is not left.
+TEST(SnapshotTool, ADeviceThatFailsStaysADeviceAndTheRunLeavesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  QTemporaryDir dir;
+  const QString full = dir.filePath("full");
+  ASSERT_EQ(::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  for (const QStringList& args : {QStringList{"--out", full}, QStringList{"--out", dir.filePath("x.png"), "--calls", full}}) {
+    const ToolRun run = Snapshot(args + QStringList{"--example", "7.6", "--size", "64x40"});
+    EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.stdErr.contains("No space left")) << run.stdErr.toStdString();
+    EXPECT_EQ(KindOf(full), Kind::CharDevice);
+    EXPECT_EQ(Entries(dir.path()), QStringList{"full"});
+  }
+  // Standard output onto the full device: the listing and the explanation fail, and so
+  // does the run, with no picture left.
+  for (const QStringList& extra : {QStringList{"--calls", "-"}, QStringList{"--explain", "10,10"}}) {
+    QProcess process;
+    process.setStandardOutputFile(full);
+    process.start(SNAPSHOT_TOOL, QStringList{"--out", dir.filePath("y.png"), "--example", "7.6", "--size", "64x40"} + extra);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1) << extra.join(' ').toStdString();
+    EXPECT_TRUE(process.readAllStandardError().contains("standard output"));
+    EXPECT_EQ(Entries(dir.path()), QStringList{"full"});
   }
 }

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
-#include <functional>
 
 #include "core/call_listing.h"
 #include "core/explain.h"
@@ -27,6 +26,12 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::printf("kavelmor-snapshot %s\n", KAVELMOR_VERSION);
     return 0;
+  }
+
+  if (!options.calls.empty() && options.calls != "-" &&
+      SameFile(QString::fromLocal8Bit(options.out.c_str()), QString::fromLocal8Bit(options.calls.c_str()))) {
+    std::fprintf(stderr, "kavelmor-snapshot: --out and --calls name the same file '%s' (see --help)\n", options.calls.c_str());
+    return 2;
   }
 
   int qtArgc = 1;  // the options are ours, not Qt's
@@ -62,26 +67,21 @@ int main(int argc, char** argv) {
   }
   DeleteGlyphSets(glyphs);
 
-  // Written whole or not at all: a failed run leaves no partial file.
-  const auto saved = [](const std::string& path, const std::function<bool(QIODevice&)>& write) {
-    const QString why = SaveFileWhole(QString::fromLocal8Bit(path.c_str()), write);
-    if (!why.isEmpty())
-      std::fprintf(stderr, "kavelmor-snapshot: cannot write '%s': %s\n", path.c_str(), why.toLocal8Bit().constData());
-    return why.isEmpty();
+  // Written whole or not at all: no picture without its listing, nothing left of a failed run.
+  std::string listing;
+  for (const std::string& line : CallListing.Lines) listing += line + "\n";
+  const auto text = [](const std::string& content) {
+    return [&content](QIODevice& file) {
+      return file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size());
+    };
   };
-  if (!saved(options.out, [&](QIODevice& file) { return image.save(&file, "PNG"); })) return 1;
-  if (!explanation.empty()) std::fputs(explanation.c_str(), stdout);
-  if (!options.calls.empty()) {
-    std::string listing;
-    for (const std::string& line : CallListing.Lines) listing += line + "\n";
-    if (options.calls == "-") {
-      std::fwrite(listing.data(), 1, listing.size(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (!saved(options.calls, [&](QIODevice& file) {
-          return file.write(listing.data(), static_cast<qint64>(listing.size())) == static_cast<qint64>(listing.size());
-        }))
-      return 1;
+  std::vector<OutputFile> outputs = {{QString::fromLocal8Bit(options.out.c_str()),
+                                      [&](QIODevice& file) { return image.save(&file, "PNG"); }}};
+  if (!options.calls.empty()) outputs.push_back({QString::fromLocal8Bit(options.calls.c_str()), text(listing)});
+  if (!explanation.empty()) outputs.push_back({QStringLiteral("-"), text(explanation)});
+  if (const QString why = SaveFilesWhole(outputs); !why.isEmpty()) {
+    std::fprintf(stderr, "kavelmor-snapshot: cannot write %s\n", why.toLocal8Bit().constData());
+    return 1;
   }
   return 0;
 }
