@@ -15,6 +15,9 @@
 #include <tuple>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -406,5 +409,68 @@ TEST(SnapshotTool, ADeviceThatFailsStaysADeviceAndTheRunLeavesNothing) {
     EXPECT_EQ(process.exitCode(), 1) << extra.join(' ').toStdString();
     EXPECT_TRUE(process.readAllStandardError().contains("standard output"));
     EXPECT_EQ(Entries(dir.path()), QStringList{"full"});
+  }
+}
+
+// The listing and the explanation are read as a user reads them: the listing the same
+// to a file and to standard output, with 7.6's values as the lesson sets them; the
+// explanation as JSON that a JSON parser takes, about the pixel the PNG has there.
+TEST(SnapshotTool, ListingAndExplanationSayWhatTheFrameDid) {
+  QTemporaryDir dir;
+  const QStringList frame = {"--example", "7.6", "--values", "20,0,10", "--size", "320x200"};
+  ToolRun run = Snapshot(QStringList{"--out", dir.filePath("a.png"), "--calls", dir.filePath("calls.txt")} + frame);
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QByteArray listing = ReadAll(dir.filePath("calls.txt"));
+  run = Snapshot(QStringList{"--out", dir.filePath("b.png"), "--calls", "-"} + frame);
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  EXPECT_EQ(run.stdOut.toUtf8(), listing);
+  // Value1 = 20 tilts the beam by 20 x 0.05 along x; the light stands 3 above the plane.
+  for (const char* line : {"glEnable(GL_LIGHT2)\n", "glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {1, 0, -1, 1})\n",
+                           "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})\n", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)\n",
+                           "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)\n"})
+    EXPECT_TRUE(listing.contains(line)) << line << "in\n" << listing.toStdString();
+  EXPECT_EQ(ReadAll(dir.filePath("a.png")), ReadAll(dir.filePath("b.png"))) << "listing changes nothing in the picture";
+
+  // Explained at a point of the plane, one left of the title and one on the far corner.
+  const QImage picture(dir.filePath("a.png"));
+  for (const QPoint pixel : {QPoint(160, 100), QPoint(3, 3), QPoint(319, 199)}) {
+    SCOPED_TRACE(testing::Message() << pixel.x() << "," << pixel.y());
+    run = Snapshot(QStringList{"--out", dir.filePath("c.png"), "--explain",
+                               QString("%1,%2").arg(pixel.x()).arg(pixel.y())} + frame);
+    ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(run.stdOut.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << run.stdOut.toStdString();
+    EXPECT_EQ(json["x"].toInt(), pixel.x());
+    EXPECT_EQ(json["y"].toInt(), pixel.y());
+    const QColor colour = picture.pixelColor(pixel);
+    const QJsonArray rgb = json["pixel"].toArray();
+    EXPECT_EQ(QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()), colour) << "the pixel is the PNG's, top row first";
+    if (json["what"].toString() == "body") {
+      // The terms of each corner add up to its sum.
+      const QJsonArray vertices = json["vertices"].toArray();
+      ASSERT_EQ(vertices.size(), 3);
+      for (const QJsonValue vertex : vertices) {
+        double red = 0;
+        for (const QJsonValue term : vertex["terms"].toObject()) red += term.toArray()[0].toDouble();
+        EXPECT_NEAR(red, vertex["sum"].toArray()[0].toDouble(), 1e-4);
+      }
+      const QJsonArray worked = json["reconstructed"].toArray();
+      EXPECT_NEAR(worked[0].toInt(), colour.red(), 2);
+    } else {
+      EXPECT_EQ(json["what"].toString(), "background");
+    }
+  }
+
+  // The corner pixel is in; one past an edge, a negative one, or together with the listing
+  // on standard output, is refused before anything is written.
+  for (const QStringList& bad :
+       {QStringList{"--explain", "320,0"}, QStringList{"--explain", "0,200"}, QStringList{"--explain", "-1,0"},
+        QStringList{"--explain", "5"}, QStringList{"--explain", "1,1", "--calls", "-"}}) {
+    run = Snapshot(QStringList{"--out", dir.filePath("bad.png")} + frame + bad);
+    EXPECT_EQ(run.exitCode, 2) << bad.join(' ').toStdString();
+    EXPECT_TRUE(run.stdErr.contains("--explain")) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdOut.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("bad.png")));
   }
 }

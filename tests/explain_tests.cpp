@@ -1,6 +1,7 @@
 // Why a pixel has its colour: the lighting equation taken apart at points of every
 // example, in both projections, put together again and compared with the pixel; the
 // terms where the lessons fix their numbers; and that explaining changes nothing.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -173,6 +174,79 @@ TEST_F(Explain, TermsAreTheLessonsNumbers) {
   // 7.5's left sphere is flat, the right one smooth.
   EXPECT_FALSE(At(12, DefaultsFor(12), true, r.Project(-5 + 1.2, 1.2, 2.5)).smooth);
   EXPECT_TRUE(At(12, DefaultsFor(12), true, r.Project(5 + 1.2, 1.2, 2.5)).smooth);
+}
+
+// Colours worked out here from the lighting equation, not read from OpenGL: the picture
+// and the explanation both give them.
+TEST_F(Explain, ColoursFollowTheLightingEquation) {
+  const double c50 = std::cos(50 * M_PI / 180), s50 = std::sin(50 * M_PI / 180);
+  const struct {
+    const char* what;
+    int8_t code;
+    double x, y, z;
+    std::array<double, 3> rgb;  // 0..1, before the clamp
+  } points[] = {
+      // Light 0 from the viewer on the default material: global ambient 0.2 x ambient
+      // 0.2, plus diffuse 0.8 x n.L = 1; no specular (black).
+      {"7.1 lit face", 1, 5, 1, 2.5, {0.84, 0.84, 0.84}},
+      {"7.1 unlit cube takes the current colour", 1, -5, 1, 2.5, {1, 1, 1}},
+      // Light 1 (white) from straight ahead on dark green (0, 0.5, 0): global 0.2 + the
+      // light's ambient 1 + diffuse n.L = cos 50 degrees; the highlight (cos 50)^128 is nil.
+      {"7.2 left sphere, 50 degrees from the light", 2, -5, 3 * s50, 3 * c50, {0, 0.5 * (1.2 + c50), 0}},
+      // Light 2 at (0, 0, 3) aims straight down with a 15 degree cut-off: 0.5 off the centre
+      // (9.5 degrees) is in the cone, 1.2 off (21.8 degrees) outside, global ambient alone.
+      {"7.6 inside the cone", 13, 0.5, 0, 0, {1.2 + 1, 0, 0}},
+      {"7.6 outside the cone", 13, 1.2, 0, 0, {0.2, 0, 0}},
+  };
+  for (const auto& p : points) {
+    SCOPED_TRACE(p.what);
+    FrameRenderer& r = Renderer();
+    const QPoint pixel = r.Project(p.x, p.y, p.z);
+    const TExplanation e = At(p.code, DefaultsFor(p.code), true, pixel);
+    ASSERT_EQ(e.what, "body");
+    const Rgb seen = PixelAt(picture, pixel);
+    const int seenRgb[3] = {seen.r, seen.g, seen.b};
+    for (int ch = 0; ch < 3; ++ch) {
+      const int expected = static_cast<int>(std::lround(std::clamp(p.rgb[ch], 0.0, 1.0) * 255));
+      EXPECT_NEAR(seenRgb[ch], expected, 2) << "channel " << ch << " of the picture";
+      EXPECT_NEAR(e.colour255[ch], expected, 2) << "channel " << ch << " of the explanation";
+    }
+  }
+}
+
+// 7.8's teapot is wound clockwise and drawn under glFrontFace(GL_CW): seen from outside
+// it shows its front.
+TEST_F(Explain, TheTeapotSeenFromOutsideIsItsFront) {
+  FrameRenderer& r = Renderer();
+  for (const QPoint pixel : {r.Project(0, 0), r.Project(-2.5, -1, 1), r.Project(1.5, 0, 2)}) {
+    const TExplanation e = At(22, Values(10, 5, 2), true, pixel);
+    ASSERT_EQ(e.what, "body");
+    EXPECT_EQ(e.call, "glutSolidTeapot(3)");
+    EXPECT_FALSE(e.backFace) << pixel.x() << "," << pixel.y();
+  }
+}
+
+// A flat triangle has the colour of its provoking vertex: at points of 7.5's flat sphere
+// where the corners' colours differ, only that corner gives the pixel.
+TEST_F(Explain, AFlatTriangleTakesItsProvokingVertex) {
+  FrameRenderer& r = Renderer();
+  int differing = 0;
+  for (double y = -2.4; y <= 2.4; y += 0.6)
+    for (double x = -2.4; x <= 2.4; x += 0.6) {
+      if (x * x + y * y > 2.5 * 2.5) continue;
+      const QPoint pixel = r.Project(-5 + x, y, std::sqrt(9 - x * x - y * y));
+      const TExplanation e = At(12, DefaultsFor(12), true, pixel);
+      if (e.what != "body" || !e.reconstructed) continue;
+      ASSERT_FALSE(e.smooth);
+      double spread = 0;
+      for (const TExplainedVertex& a : e.vertices)
+        for (const TExplainedVertex& b : e.vertices) spread = std::max(spread, std::abs(a.clamped[2] - b.clamped[2]));
+      if (spread * 255 < 6) continue;
+      ++differing;
+      SCOPED_TRACE(testing::Message() << "at " << pixel.x() << "," << pixel.y());
+      for (int ch = 0; ch < 3; ++ch) EXPECT_LE(std::abs(e.colour255[ch] - e.pixel[ch]), 2) << "channel " << ch;
+    }
+  EXPECT_GE(differing, 5) << "points where the corners differ";
 }
 
 // 7.4 shows the cone's inside, through its open base, as its back face, lit two-sided.
