@@ -311,6 +311,51 @@ TEST_F(Frame, KeptGeometryDrawsTheSamePixels) {
   EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
 }
 
+// A surface's list is made once per key: any field that differs makes another; the least
+// recently used goes past the bound and OpenGL no longer knows its list; clearing deletes
+// every list in OpenGL itself.
+TEST_F(Frame, KeptSurfacesAreKeyedByEveryFieldAndReallyDeleted) {
+  Renderer().MakeCurrent();
+  TGeometryCache cache;
+  std::map<int, GLuint> names;  // the list made for each key
+  int made = 0;
+  const auto draw = [&](const TGeometryKey& key, int id) {
+    cache.DrawSurface(key, [&] {
+      GLint list = 0;
+      glGetIntegerv(GL_LIST_INDEX, &list);  // the list being compiled
+      names[id] = static_cast<GLuint>(list);
+      ++made;
+    });
+  };
+  static const int functionA = 0, functionB = 0;
+  const TGeometryKey base{{10, 5, 0, 0}, 2, {200, 200}, &functionA};
+  std::vector<TGeometryKey> keys(6, base);
+  keys[1].params[1] = 6;
+  keys[2].paramCount = 3;
+  keys[3].steps[0] = 100;
+  keys[4].steps[1] = 100;
+  keys[5].function = &functionB;
+  ASSERT_GT(keys.size(), TGeometryCache::kListCapacity);
+  for (size_t k = 0; k < 4; ++k) {
+    draw(keys[k], static_cast<int>(k));
+    draw(keys[k], static_cast<int>(k));  // the same key again: drawn from its list
+    EXPECT_EQ(made, static_cast<int>(k) + 1) << "key " << k;
+    EXPECT_TRUE(glIsList(names[static_cast<int>(k)]));
+  }
+  draw(keys[4], 4);  // one past the bound: key 0, the least recently used, goes
+  EXPECT_EQ(made, 5);
+  EXPECT_FALSE(glIsList(names[0])) << "the evicted list is deleted in OpenGL";
+  for (int k : {1, 2, 3, 4}) EXPECT_TRUE(glIsList(names[k])) << k;
+  draw(keys[1], 1);  // used again: now key 2 is the oldest
+  draw(keys[5], 5);
+  EXPECT_EQ(made, 6) << "a different point function is another surface";
+  EXPECT_FALSE(glIsList(names[2]));
+  EXPECT_TRUE(glIsList(names[1]));
+  cache.Clear();
+  for (int k : {1, 3, 4, 5}) EXPECT_FALSE(glIsList(names[k])) << "cleared: " << k;
+  EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
+}
+
 TEST_F(Frame, CodesWithoutABranchShowTheTitleOnly) {
   FrameRenderer& r = Renderer();
   const QImage reference = r.Draw(0, DefaultsFor(0));

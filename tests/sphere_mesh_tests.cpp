@@ -110,7 +110,7 @@ TEST_F(SphereMesh, IsFreeglutsSphereCallForCall) {
 struct TPlace {
   const char* name;
   std::function<void()> transform;
-  double mostDrawn;  // the share of triangles drawn at most; 1: every one, nothing may go
+  double mostDrawn;  // the share of triangles drawn at most; 1: every one, nothing may go; 2: only the pixels count
 };
 
 struct TState {
@@ -133,6 +133,9 @@ TEST_F(SphereMesh, LeavingOutHiddenBackFacesKeepsEveryPixel) {
       {"close before the eye", [] { glTranslatef(2, 1, 24); }, 0.65},
       // Depth changes slowly out there, so the margin keeps more of the back.
       {"far, its back beyond the far plane", [] { glTranslatef(0, 0, -69); }, 0.8},
+      // Depth squeezed into a sliver of its range, the back drawn first: front and back tie
+      // in depth, and only the margin keeps the back faces that win the ties.
+      {"depth in a sliver", [] { glDepthRange(0.5, 0.5 + 1e-6), glRotatef(180, 1, 0, 0); }, 2},
       {"squeezed", [] { glScalef(1, 1.5f, 1); }, 1},
       {"around the eye", [] { glTranslatef(0, 0, 28); }, 1},
       {"over the near plane", [] { glTranslatef(0, 0, 26.5f); }, 1},
