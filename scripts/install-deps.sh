@@ -10,7 +10,8 @@ packages=(
   libgtest-dev
   xvfb xauth
   openbox x11-utils
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian man-db groff-base
+  qt6-translations-l10n
   clang libclang-rt-14-dev
 )
 

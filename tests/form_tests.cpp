@@ -333,9 +333,9 @@ TEST_F(Form, F2AndThePictureMenuOpenTheCallsWindow) {
   EXPECT_EQ(form->CallsWindow->windowTitle(), "OpenGL-Aufrufe");
   EXPECT_TRUE(CallListing.Enabled);
   EXPECT_TRUE(ListingText().contains("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)")) << ListingText().toStdString();
-  EXPECT_TRUE(form->CallsWindow->Listing->font().fixedPitch() ||
-              QFontInfo(form->CallsWindow->Listing->font()).fixedPitch())
-      << "a monospaced font";
+  // The columns of the listing line up: narrow and wide letters take the same width.
+  const QFontMetrics metrics(form->CallsWindow->Listing->font());
+  EXPECT_EQ(metrics.horizontalAdvance("iiiiiiii"), metrics.horizontalAdvance("MMMMMMMM")) << "a monospaced font";
   QTest::keyClick(form->CallsWindow, Qt::Key_F2);  // from the calls window too
   EXPECT_TRUE(QTest::qWaitFor([this] { return !form->CallsWindow->isVisible(); }));
   EXPECT_FALSE(CallListing.Enabled) << "closing stops the recording";

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/call_listing.h"
+#include "examples/recorded_gl.h"
 #include "tests/render_fixture.h"
 
 namespace {
@@ -16,6 +17,10 @@ std::string F(long double value) {
 }
 std::string V(long double a, long double b, long double c, long double d) {
   return "{" + F(a) + ", " + F(b) + ", " + F(c) + ", " + F(d) + "}";
+}
+
+void FlatPoint(const float* /*params*/, int /*count*/, float u, float v, float& x, float& y, float& z) {
+  x = u, y = v, z = 0;
 }
 
 class Listing : public RendererTest {
@@ -163,6 +168,17 @@ TEST_F(Listing, OnlyTheExamplesOwnCallsAndNothingWhenOff) {
   CallListing.Lines = {"left over"};
   Record(13, 0, 0, 10);
   EXPECT_EQ(CallListing.Lines, std::vector<std::string>{"left over"}) << "recording off adds nothing";
+}
+
+// A surface lists its u steps before its v steps, as the call takes them.
+TEST_F(Listing, ASurfaceListsItsUAndVStepsInTheirOrder) {
+  Renderer().MakeCurrent();
+  const float size[2] = {10, 5};
+  CallListing.Lines.clear();
+  CallListing.Active = true;
+  recorded_gl::Mesh(3, 7, size, 2, FlatPoint, "FlatPoint");
+  CallListing.Active = false;
+  EXPECT_EQ(CallListing.Lines, std::vector<std::string>{"DrawSurfaceMesh(3, 7, {10, 5}, 2, FlatPoint)"});
 }
 
 // Recording changes no pixel, in any example.
