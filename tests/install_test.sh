@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The viewer installed as a desktop program: a staging install holds exactly the expected
-# files and its desktop entry and metainfo validate; the Debian package builds, takes its
-# library dependencies from the binaries, installs with apt, the installed snapshot tool
-# renders an example from the PATH, and the package is removed again.
+# files, its desktop entry and metainfo validate, and its manual pages render without a
+# warning and name every option; the Debian package builds, takes its library
+# dependencies from the binaries, passes lintian, installs with apt, its desktop entry
+# starts what it installed, the installed snapshot tool renders an example from the PATH,
+# and the package is removed again.
 # Usage: install_test.sh BUILD_DIR        Exit 77 (skipped) where packages cannot be installed.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -20,7 +22,11 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
 expected="usr/bin/kavelmor
 usr/bin/kavelmor-snapshot
 usr/share/applications/org.kavelmor.Kavelmor.desktop
+usr/share/doc/kavelmor/changelog.gz
+usr/share/doc/kavelmor/copyright
 usr/share/icons/hicolor/scalable/apps/org.kavelmor.Kavelmor.svg
+usr/share/man/man1/kavelmor-snapshot.1.gz
+usr/share/man/man1/kavelmor.1.gz
 usr/share/metainfo/org.kavelmor.Kavelmor.metainfo.xml"
 actual=$(cd "$work/stage" && find . -type f -o -type l | sed 's#^\./##' | sort)
 if [ "$actual" != "$expected" ]; then
@@ -34,6 +40,34 @@ grep -qx 'Categories=Education;Graphics;' "$work/stage/usr/share/applications/or
 # match, and under pipefail the writer's broken pipe would fail the test at random.)
 version=$("$work/stage/usr/bin/kavelmor" --version)
 [[ "$version" == "kavelmor "[0-9]* ]] || { echo "kavelmor --version printed '$version'"; exit 1; }
+number=${version#kavelmor }
+# One number: --version, the changelog's newest entry and the metainfo's release.
+changelog_top=$(zcat "$work/stage/usr/share/doc/kavelmor/changelog.gz" | head -n 1)
+[ "$changelog_top" = "kavelmor ($number) unstable; urgency=medium" ] || { echo "changelog begins '$changelog_top', not version $number"; exit 1; }
+metainfo=$(cat "$work/stage/usr/share/metainfo/org.kavelmor.Kavelmor.metainfo.xml")
+[[ "$metainfo" == *"<release version=\"$number\""* ]] || { echo "the metainfo's release is not $number"; exit 1; }
+
+echo "== manual pages"
+for program in kavelmor kavelmor-snapshot; do
+  page="$work/stage/usr/share/man/man1/$program.1.gz"
+  warnings=$( { LC_ALL=C MANWIDTH=80 man --warnings=w -l "$page" >/dev/null; } 2>&1 )
+  warnings+=$( { zcat "$page" | groff -ww -man -z; } 2>&1 )
+  [ -z "$warnings" ] || { echo "$program(1) renders with warnings:"; echo "$warnings"; exit 1; }
+  text=$(LC_ALL=C MANWIDTH=80 man -l "$page" | col -b)
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT EXAMPLES; do
+    grep -qx "$section" <<<"$text" || { echo "$program(1) has no section $section"; exit 1; }
+  done
+  # Every option the program's --help names is in its page.
+  help=$("$work/stage/usr/bin/$program" --help)
+  options=$(grep -oE '(^|[^a-zA-Z0-9-])--?[a-z][a-z-]*' <<<"$help" | grep -oE -- '--?[a-z][a-z-]*' | sort -u)
+  [ -n "$options" ] || { echo "$program --help names no option"; exit 1; }
+  for option in $options; do
+    grep -qE -- "(^|[^a-zA-Z0-9-])$option([^a-zA-Z0-9-]|\$)" <<<"$text" || { echo "$program(1) does not name $option"; exit 1; }
+  done
+  for variable in LC_ALL QT_SCALE_FACTOR; do
+    [[ "$text" == *"$variable"* ]] || { echo "$program(1) does not name $variable"; exit 1; }
+  done
+done
 
 echo "== Debian package"
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
@@ -44,8 +78,31 @@ echo "Depends: $depends"
 for library in 'libqt6widgets6 (>=' 'libqt6gui6 (>=' 'libfreetype6 (>=' 'libglut3.12 (>=' 'libglu1-mesa' 'libx11-6'; do
   [[ "$depends" == *"$library"* ]] || { echo "the package does not depend on $library"; exit 1; }
 done
+[ "$(dpkg-deb --field "$deb" Version)" = "$number" ] || { echo "the package's version is not $number"; exit 1; }
 contents=$(dpkg-deb --contents "$deb")
-[[ "$contents" == *./usr/share/applications/org.kavelmor.Kavelmor.desktop* ]] || { echo "no desktop entry in the package"; exit 1; }
+for file in applications/org.kavelmor.Kavelmor.desktop doc/kavelmor/copyright doc/kavelmor/changelog.gz \
+            man/man1/kavelmor.1.gz man/man1/kavelmor-snapshot.1.gz; do
+  [[ "$contents" == *" ./usr/share/$file"* ]] || { echo "the package has no /usr/share/$file"; exit 1; }
+done
+echo "== lintian"
+tags=$(lintian --fail-on none "$deb" 2>/dev/null)
+[ -z "$tags" ] || { echo "lintian finds:"; echo "$tags"; exit 1; }
+
+# Each package named by hand in Depends (what no binary names) provides a file the viewer
+# loads at run time.
+hand_written=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_DEPENDS "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ -n "$hand_written" ] || { echo "no hand-written Depends found in CPackConfig.cmake"; exit 1; }
+declare -A loads=(
+  [libgl1-mesa-dri]=/dri/swrast_dri.so         # Mesa's software driver
+  [fonts-liberation2]=/LiberationSans-Regular.ttf  # the face behind "Arial"
+  [qt6-translations-l10n]=/qtbase_de.qm        # Qt's own German texts
+)
+for name in ${hand_written//,/ }; do
+  wanted=${loads[$name]:-}
+  [ -n "$wanted" ] || { echo "Depends names $name, and the test does not know what the viewer loads from it"; exit 1; }
+  files=$(dpkg -L "$name" 2>/dev/null || true)
+  [[ "$files" == *"$wanted"* ]] || { echo "$name does not provide $wanted"; exit 1; }
+done
 
 if [ "$(id -u)" -ne 0 ]; then
   if sudo -n true 2>/dev/null; then sudo_cmd=(sudo -n); else echo "skipped: installing the package needs root or sudo"; exit 77; fi
@@ -67,6 +124,18 @@ hash -r
 [ "$(head -c 8 "$work/spot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || { echo "no PNG written"; exit 1; }
 version=$(kavelmor --version)
 [[ "$version" == "kavelmor "[0-9]* ]] || { echo "the installed kavelmor --version printed '$version'"; exit 1; }
+# The desktop entry's Exec starts the installed viewer, and its Icon is installed.
+entry=$(cat /usr/share/applications/org.kavelmor.Kavelmor.desktop)
+exec_line=$(sed -n 's/^Exec=//p' <<<"$entry" | sed 's/ %[fFuUick]//g')
+icon=$(sed -n 's/^Icon=//p' <<<"$entry")
+[ "$(command -v "${exec_line%% *}")" = /usr/bin/kavelmor ] || { echo "Exec=$exec_line is not the installed viewer"; exit 1; }
+ls /usr/share/icons/hicolor/*/apps/"$icon".* >/dev/null 2>&1 || { echo "no icon $icon installed"; exit 1; }
+if [ -n "${DISPLAY:-}" ]; then
+  # Started as the desktop starts it, it keeps running until it is closed.
+  status=0
+  (cd "$work" && timeout 5 $exec_line >"$work/exec.log" 2>&1) || status=$?
+  [ "$status" = 124 ] || { echo "Exec=$exec_line ended with status $status:"; cat "$work/exec.log"; exit 1; }
+fi
 
 echo "== removed"
 "${sudo_cmd[@]}" apt-get remove -y -qq kavelmor >/dev/null
