@@ -211,10 +211,10 @@ TEST_F(Frame, GlyphSetsFollowThePixelRatioWithoutLeakingLists) {
   const GLuint firstSmall = sets.FontListSmall;
   UpdateGlyphSets(sets, 1.0);
   EXPECT_EQ(sets.FontListSmall, firstSmall) << "the same ratio keeps the sets";
-  auto capitalHeight = [&](const TGlyphSets& s) {
+  auto capitalHeight = [&](GLuint listBase) {
     r.Draw(0, DefaultsFor(0));
     glColor3f(0, 0, 0);
-    PrintText(s.FontListLarge, "H", 0, -5);
+    PrintText(listBase, "H", 0, -5);
     int rows = 0;
     const QImage image = r.Read();
     const QPoint at = r.Project(0, -5);
@@ -222,12 +222,15 @@ TEST_F(Frame, GlyphSetsFollowThePixelRatioWithoutLeakingLists) {
       if (CountColour(image, QRect(at.x(), y, 60, 1), kBlack, 0) > 0) ++rows;
     return rows;
   };
-  const int heightAtOne = capitalHeight(sets);
+  const int smallAtOne = capitalHeight(sets.FontListSmall), largeAtOne = capitalHeight(sets.FontListLarge);
+  EXPECT_LT(smallAtOne, largeAtOne);
   for (double ratio : {1.25, 1.5, 2.0, 3.0, 1.0}) {
     const TGlyphSets old = sets;
     UpdateGlyphSets(sets, ratio);
     EXPECT_EQ(sets.PixelRatio, ratio);
-    EXPECT_NEAR(capitalHeight(sets), heightAtOne * ratio, 1.0) << "ratio " << ratio;
+    // Hinting rounds a capital's height to whole pixels at each size: within a tenth and a pixel.
+    EXPECT_NEAR(capitalHeight(sets.FontListSmall), smallAtOne * ratio, 0.1 * smallAtOne * ratio + 1) << "small, " << ratio;
+    EXPECT_NEAR(capitalHeight(sets.FontListLarge), largeAtOne * ratio, 0.1 * largeAtOne * ratio + 1) << "large, " << ratio;
     for (GLuint code : {0u, 'H' + 0u, 255u}) {
       EXPECT_FALSE(glIsList(old.FontListSmall + code)) << "ratio " << ratio << ": the old small set is deleted";
       EXPECT_FALSE(glIsList(old.FontListLarge + code)) << "ratio " << ratio << ": the old large set is deleted";
