@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
@@ -370,15 +372,42 @@ TEST_F(Form, ATypedValueShowsInTheListingWithinOneTick) {
   ASSERT_TRUE(ListingText().contains(spot)) << ListingText().toStdString();
   const int line = ListingText().split('\n').indexOf(spot);
   EXPECT_EQ(form->CallsWindow->HighlightedLines(), QList<int>{line}) << "only the changed line";
+  // As painted: the changed line's row is marked right across, the others are not.
+  QPlainTextEdit* listing = form->CallsWindow->Listing;
+  const auto rowColour = [listing](int row) {
+    const QImage shot = listing->viewport()->grab().toImage();
+    const QRect rect = listing->cursorRect(QTextCursor(listing->document()->findBlockByNumber(row)));
+    return shot.pixelColor(static_cast<int>((shot.width() - 4) * shot.devicePixelRatio()),
+                           static_cast<int>(rect.center().y() * shot.devicePixelRatio()));
+  };
+  const QColor marked(255, 236, 140);
+  EXPECT_EQ(rowColour(line), marked);
+  EXPECT_NE(rowColour(line - 1), marked);
+  EXPECT_NE(rowColour(line + 1), marked);
   QTest::qWait(1100);
   form->Timer1Timer();
   EXPECT_TRUE(form->CallsWindow->HighlightedLines().isEmpty()) << "for a second";
+  EXPECT_NE(rowColour(line), marked) << "the mark goes after a second";
 
-  QPlainTextEdit* listing = form->CallsWindow->Listing;
+  // Where the reader scrolled to stays while the listing changes.
+  form->CallsWindow->resize(400, 160);
+  QApplication::processEvents();
+  QScrollBar* scroll = listing->verticalScrollBar();
+  ASSERT_GT(scroll->maximum(), 2) << "the listing scrolls in a small window";
+  scroll->setValue(scroll->maximum() - 1);
+  const int scrolled = scroll->value();
+  Type(form->Wert1, "40");
+  form->Timer1Timer();
+  EXPECT_TRUE(ListingText().contains("{2, 0, -1, 1}"));
+  EXPECT_EQ(scroll->value(), scrolled);
+  Type(form->Wert1, "20");
+  form->Timer1Timer();
+
   listing->selectAll();
   Type(form->Wert1, "0");
   form->Timer1Timer();
   EXPECT_TRUE(ListingText().contains(spot)) << "held while selected";
+  EXPECT_TRUE(form->CallsWindow->Status->text().contains("angehalten")) << "and it says so";
   QTest::keyClick(listing, Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(QApplication::clipboard()->text().contains(spot));
   QTextCursor cursor = listing->textCursor();
@@ -386,6 +415,7 @@ TEST_F(Form, ATypedValueShowsInTheListingWithinOneTick) {
   listing->setTextCursor(cursor);
   form->Timer1Timer();
   EXPECT_TRUE(ListingText().contains("glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {0, 0, -1, 1})"));
+  EXPECT_FALSE(form->CallsWindow->Status->text().contains("angehalten")) << "going on again";
 }
 
 // The window survives what the main window survives: every example with every value of
