@@ -610,6 +610,68 @@ std::string StandardErrorOf(const std::function<void()>& run) {
 
 // The timer goes on while a box is open: an error raised meanwhile gets no second box,
 // but is written to standard error rather than lost.
+// What the Lichtrechnung says of an explanation made by hand: each term's red, green and
+// blue in their columns, and the sentences on shading, the side and glColorMaterial, each
+// where it applies and nowhere else.
+TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
+  const auto number = [](double v) { return QLocale::system().toString(v, 'f', 3); };
+  TExplanation e;
+  e.what = "body";
+  e.call = "glutSolidSphere(3, 20, 20)";
+  e.lit = true;
+  TExplainedVertex v;
+  v.terms = {{"Licht 1: diffus", {0.125, 0.25, 0.5}}};
+  v.sum = {0.125, 0.25, 0.5};
+  v.clamped = v.sum;
+  v.weight = 1;
+  e.vertices = {v};
+  const struct {
+    const char* what;
+    std::function<void(TExplanation&)> change;
+    std::vector<const char*> says, saysNot;
+  } cases[] = {
+      {"smooth front", [](TExplanation&) {}, {"glatt (GL_SMOOTH)", "Vorderseite"},
+       {"flach", "Rückseite", "glColorMaterial", "Ohne Beleuchtung"}},
+      {"flat", [](TExplanation& x) { x.smooth = false; }, {"flach (GL_FLAT)"}, {"glatt"}},
+      {"back face", [](TExplanation& x) { x.backFace = true; }, {"Rückseite"}, {"Vorderseite"}},
+      {"colour material",
+       [](TExplanation& x) {
+         x.colorMaterial = "GL_FRONT, GL_AMBIENT";
+         x.currentColour = {1, 0.5, 0.2, 1};
+       },
+       {"glColorMaterial(GL_FRONT, GL_AMBIENT)", "aktuellen Farbe"}, {}},
+      {"unlit", [](TExplanation& x) { x.lit = false, x.currentColour = {0.75, 0.5, 0.25, 1}; },
+       {"Ohne Beleuchtung"}, {"Schattierung", "glColorMaterial"}},
+  };
+  TExplainWindow window(nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TExplanation shown = e;
+    c.change(shown);
+    window.ShowExplanation(shown, "Bild 1:");
+    const QString text = window.Text->toPlainText();
+    for (const char* phrase : c.says) EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase << "\n" << text.toStdString();
+    for (const char* phrase : c.saysNot) EXPECT_FALSE(text.contains(QString::fromUtf8(phrase))) << phrase;
+    if (!shown.lit) {
+      EXPECT_TRUE(text.contains(QString("(%1, %2, %3)").arg(number(0.75), number(0.5), number(0.25)))) << "the current colour";
+    }
+    if (!shown.colorMaterial.empty()) {
+      EXPECT_TRUE(text.contains(QString("(%1, %2, %3)").arg(number(1), number(0.5), number(0.2)))) << "the colour it follows";
+    }
+  }
+  // The term's row: red, green, blue under their headings.
+  window.ShowExplanation(e, "Bild 1:");
+  QStringList cells;
+  for (QTextBlock block = window.Text->document()->begin(); block.isValid(); block = block.next())
+    cells << block.text();
+  const int heading = static_cast<int>(cells.indexOf("Rot"));
+  ASSERT_GE(heading, 0) << cells.join('|').toStdString();
+  EXPECT_EQ(cells.mid(heading, 3), (QStringList{"Rot", "Grün", "Blau"}));
+  const int row = static_cast<int>(cells.indexOf("Licht 1: diffus"));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(cells.mid(row + 1, 3), (QStringList{number(0.125), number(0.25), number(0.5)}));
+}
+
 TEST(ErrorBox, AnErrorWhileABoxShowsGoesToStandardError) {
   std::string written;
   MessageBoxWatcher watcher([&](QMessageBox*) {
