@@ -29,6 +29,16 @@ struct TGlyphSets {
   double PixelRatio = 0;  // 0: not made
 };
 
+// Everything a frame's picture is made of: a frame drawn from equal inputs is the same
+// picture, so a viewer need not draw it again.
+struct TFrameInputs {
+  TViewerState state;      // as the frame left it
+  TControlValues controls; // as the spin edits held them
+  int width = 0, height = 0;
+  double pixelRatio = 0;
+  bool operator==(const TFrameInputs&) const = default;
+};
+
 // The viewport OpenGL reported back in the last frame.
 extern GLint Viewport[4];
 

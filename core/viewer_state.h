@@ -16,6 +16,7 @@ struct TViewerState {
   int32_t Value2 = 0;
   int32_t Value3 = 0;
   int8_t CurrentExample = 0;          // 0: none; else a code of the example table
+  bool operator==(const TViewerState&) const = default;
 };
 
 extern TViewerState ViewerState;
@@ -26,6 +27,7 @@ struct TControlValues {
   int32_t Wert1 = 0;
   int32_t Wert2 = 0;
   int32_t Wert3 = 10;
+  bool operator==(const TControlValues&) const = default;
 };
 
 // FormCreate's reset of the motion: at rest, no axis, angle 0.

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QExposeEvent>
 #include <QTest>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -323,6 +324,53 @@ TEST_F(Form, GlyphSetsFollowTheScreensScale) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
   form->Surface->SetPixelRatioForTests(0);
+}
+
+// A picture that cannot differ from the one on screen is not drawn again: a still window
+// swaps no frame over twenty ticks, and exactly one after each change of what the frame
+// reads, or of the surface; while the bodies turn it swaps on every tick.
+TEST_F(Form, AStillPictureIsDrawnOnlyWhenItCanDiffer) {
+  Choose("7.6");
+  QSignalSpy swaps(form->Surface, &GLSurface::swapped);
+  const auto swapsOver = [&](int ticks) {
+    for (int i = 0; i < ticks; ++i) form->Timer1Timer();
+    QApplication::processEvents();
+    const int count = static_cast<int>(swaps.count());
+    swaps.clear();
+    return count;
+  };
+  swapsOver(2);
+  EXPECT_EQ(swapsOver(20), 0) << "still";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"a typed value", [&] { Type(form->Wert1, "20"); }},
+      {"an example chosen", [&] { Choose("7.2"); }},
+      {"the axes switch", [&] { Click(form->CheckBox1); }},
+      {"the projection", [&] { Click(form->RadioGroup2->Item(1)); }},
+      {"the surface exposed", [&] {
+         QExposeEvent expose(QRegion(0, 0, 10, 10));
+         QCoreApplication::sendEvent(form->Surface, &expose);
+       }},
+      {"a resize", [&] {
+         form->resize(form->width() - 40, form->height() - 30);
+         QTest::qWait(200);  // the expose that follows
+       }},
+      {"a new pixel ratio", [&] { form->Surface->SetPixelRatioForTests(1.5); }},
+  };
+  for (const auto& c : changes) {
+    swaps.clear();
+    c.change();
+    EXPECT_EQ(swapsOver(20), 1) << c.what;
+  }
+  form->Surface->SetPixelRatioForTests(0);
+  swapsOver(1);
+  Click(form->RadioGroup1->Item(1));  // turning about x
+  EXPECT_EQ(swapsOver(20), 20) << "turning: every tick";
+  Click(form->CheckBox2);  // the motion held
+  swapsOver(1);
+  EXPECT_EQ(swapsOver(20), 0) << "held again";
 }
 
 // F2 opens the calls window and records; F2 again closes it and stops. The context menu

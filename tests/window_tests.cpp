@@ -15,6 +15,7 @@
 #include "core/example_table.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
+#include "platform/spin_edit.h"
 #include "tests/form_driver.h"
 #include "tests/render_fixture.h"
 
@@ -31,8 +32,9 @@ class RealWindow : public ::testing::Test {
 }  // namespace
 
 // What the X server shows in the drawing surface is what the offscreen path draws for
-// the same size, scale and state, pixel for pixel, wherever no control group covers it:
-// the title and the red spot among it, scaled by the display's ratio.
+// the same size, scale and state, pixel for pixel, wherever no control group covers it
+// (also after ticks that drew nothing): the title and the red spot among it, scaled by
+// the display's ratio.
 TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
   form->resize(1000, 700);
   form->show();
@@ -61,16 +63,30 @@ TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
     covered << QRect(std::floor(r.left() * ratio) - 1, std::floor(r.top() * ratio) - 1, std::ceil(r.width() * ratio) + 2,
                      std::ceil(r.height() * ratio) + 2);
   }
-  int compared = 0, differing = 0;
-  QPoint firstDifference;
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x) {
-      if (std::any_of(covered.begin(), covered.end(), [&](const QRect& r) { return r.contains(x, y); })) continue;
-      ++compared;
-      if (shown.pixel(x, y) != drawn.pixel(x, y) && differing++ == 0) firstDifference = {x, y};
-    }
-  EXPECT_GT(compared, size.width() * size.height() / 2);
-  EXPECT_EQ(differing, 0) << "first at (" << firstDifference.x() << ", " << firstDifference.y() << ")";
+  const auto expectSame = [&](const QImage& onScreen, const QImage& offscreenDrawn) {
+    int compared = 0, differing = 0;
+    QPoint firstDifference;
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) {
+        if (std::any_of(covered.begin(), covered.end(), [&](const QRect& r) { return r.contains(x, y); })) continue;
+        ++compared;
+        if (onScreen.pixel(x, y) != offscreenDrawn.pixel(x, y) && differing++ == 0) firstDifference = {x, y};
+      }
+    EXPECT_GT(compared, size.width() * size.height() / 2);
+    EXPECT_EQ(differing, 0) << "first at (" << firstDifference.x() << ", " << firstDifference.y() << ")";
+  };
+  expectSame(shown, drawn);
+
+  // A changed value, then ticks that draw nothing: the screen keeps the new state's picture.
+  form->Wert1->SetValue(20);
+  for (int i = 0; i < 21; ++i) form->Timer1Timer();
+  QTest::qWait(100);
+  TControlValues tilted = DropDownDefaults(ViewerState.CurrentExample);
+  tilted.Wert1 = 20;
+  const QImage drawnTilted = offscreen.Draw(ViewerState.CurrentExample, tilted);
+  ASSERT_NE(drawnTilted, drawn);
+  expectSame(form->Surface->screen()->grabWindow(form->Surface->winId()).toImage().convertToFormat(QImage::Format_RGB888),
+             drawnTilted);
 
   // And the two things a student looks for, where the scene puts them at this ratio.
   const QPoint spot = offscreen.Project(0, 0);

@@ -31,16 +31,24 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   resize(560, 640);
   clock_.start();
   Status->setText(QString::fromUtf8(kHelp));
+  fade_.setSingleShot(true);
+  connect(&fade_, &QTimer::timeout, this, &TCallsWindow::Highlight);
+  // Let go, the selection shows what the frames drew meanwhile, though no frame may come.
+  connect(Listing, &QPlainTextEdit::selectionChanged, this, [this] {
+    if (held_ && !Listing->textCursor().hasSelection()) ShowListing(std::vector<std::string>(*held_));
+  });
 }
 
 void TCallsWindow::ShowListing(const std::vector<std::string>& lines) {
   const qint64 now = clock_.elapsed();
   // A selection is kept: the listing waits until the user lets it go.
   if (Listing->textCursor().hasSelection()) {
+    held_ = lines;
     Status->setText(QStringLiteral("Auswahl: die Anzeige ist angehalten, bis die Auswahl aufgehoben ist "
                                    "(Strg+C kopiert sie)."));
     return;
   }
+  held_.reset();
   changedAt_.resize(lines.size(), -kHighlightMilliseconds);
   bool changed = lines.size() != shown_.size();
   for (size_t i = 0; i < lines.size(); ++i)
@@ -80,6 +88,18 @@ void TCallsWindow::Highlight() {
     marks << mark;
   }
   Listing->setExtraSelections(marks);
+  // The next highlight to go goes on this window's own timer: a still picture is not
+  // drawn again, so no frame would take it away.
+  qint64 next = -1;
+  const qint64 now = clock_.elapsed();
+  for (int line : HighlightedLines()) {
+    const qint64 left = kHighlightMilliseconds - (now - changedAt_[static_cast<size_t>(line)]);
+    if (next < 0 || left < next) next = left;
+  }
+  if (next >= 0)
+    fade_.start(static_cast<int>(next) + 1);
+  else
+    fade_.stop();
 }
 
 void TCallsWindow::closeEvent(QCloseEvent* event) {

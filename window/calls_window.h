@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ class TCallsWindow : public QWidget {
   void Highlight();
 
   std::vector<std::string> shown_;
+  std::optional<std::vector<std::string>> held_;  // the latest listing, while a selection holds it back
   std::vector<qint64> changedAt_;  // per line, when its text last changed
   QElapsedTimer clock_;
+  QTimer fade_;  // takes a highlight away when its second is over, drawn frames or not
 };

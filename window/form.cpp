@@ -274,14 +274,24 @@ TControlValues TForm1::SampleControls() const {
   return values;
 }
 
+TFrameInputs TForm1::CurrentInputs() const {
+  const QSize size = Surface->PixelSize();
+  return {ViewerState, SampleControls(), size.width(), size.height(), Surface->PixelRatio()};
+}
+
 void TForm1::FormPaint() {
+  onScreen_.reset();
   if (!Surface->HasContext()) return;
   const TControlValues controls = SampleControls();
+  bool shown = false;
   Surface->RenderFrame([&](int width, int height, double ratio) {
     // Text keeps its size beside the controls on a screen of any scale.
     UpdateGlyphSets(Glyphs, ratio);
     DrawFrame(Glyphs, width, height, controls, KeptGeometry());
+    shown = Surface->isExposed();
   });
+  // Only a picture that reached the screen counts as shown.
+  if (shown) onScreen_ = CurrentInputs();
   ++FrameNumber;
   if (CallsWindow != nullptr && CallsWindow->isVisible()) CallsWindow->ShowListing(CallListing.Lines);
 }
@@ -384,6 +394,9 @@ void TForm1::ShowCallsClick() {
 void TForm1::Timer1Timer() {
   Timer1->setInterval(kTickMilliseconds);
   AdvanceRotation();
+  // The spin edits are read on every tick; a picture that cannot differ from the one on
+  // screen is not drawn again.
+  if (onScreen_ && *onScreen_ == CurrentInputs()) return;
   FormPaint();
 }
 

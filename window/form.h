@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <optional>
 
 #include "core/frame.h"
 #include "core/geometry_cache.h"
@@ -114,6 +115,11 @@ class TForm1 : public QMainWindow {
   void CreateControls();
   void CreateMenu();
   void CreatePictureMenu();
+
+  // What the picture on screen was drawn from; the tick draws only when that differs.
+  // Empty when the surface must be drawn anyway (exposed, resized, a new context).
+  std::optional<TFrameInputs> onScreen_;
+  TFrameInputs CurrentInputs() const;
 
   // The frame on screen when the context menu was asked for, and where.
   struct ShownFrame {
