@@ -366,6 +366,37 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.0f | %.0f |\n", FindExample(code)->Label, kept, drawnImmediately);
   }
 
+  // CPU use with the picture still (an axis chosen, the motion held) and turning, the
+  // unchanged picture left out or drawn on every tick as the lesson does.
+  auto cpuOnTheTimer = [&](int8_t code, bool still, bool skip) {
+    form.SkipUnchangedFrames = skip;
+    Prepare(code);
+    if (still) ViewerState.MotionEnabled = false;
+    SetControls(form, Defaults(code));
+    form.Timer1->start();
+    QEventLoop settle;  // the first ticks draw the new state
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    const double cpuStart = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(cpuSeconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    form.Timer1->stop();
+    form.SkipUnchangedFrames = true;
+    return 100.0 * (CpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
+  };
+  std::printf("\nCPU use of the viewer on its timer at %dx%d, %d s each (%% of one core; the X server not counted):\n\n",
+              width, height, cpuSeconds);
+  std::printf("| example | still | still, drawn every tick | turning | turning, drawn every tick |\n|---|---|---|---|---|\n");
+  for (int8_t code : {int8_t{2}, int8_t{13}, int8_t{23}}) {
+    const double still = cpuOnTheTimer(code, true, true), stillEvery = cpuOnTheTimer(code, true, false);
+    const double turning = cpuOnTheTimer(code, false, true), turningEvery = cpuOnTheTimer(code, false, false);
+    std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", FindExample(code)->Label, still, stillEvery, turning, turningEvery);
+  }
+  ViewerState.MotionEnabled = true;
+
   std::printf("\nSlowest frame of the value sweep at %dx%d:\n\n", width, height);
   std::printf("- through the window, bodies kept: %.1f ms, %s\n", sweepViewer.ms, sweepViewer.frame.c_str());
   std::printf("- offscreen, bodies kept: %.1f ms, %s\n", sweepKept.ms, sweepKept.frame.c_str());

@@ -396,7 +396,7 @@ void TForm1::Timer1Timer() {
   AdvanceRotation();
   // The spin edits are read on every tick; a picture that cannot differ from the one on
   // screen is not drawn again.
-  if (onScreen_ && *onScreen_ == CurrentInputs()) return;
+  if (SkipUnchangedFrames && onScreen_ && *onScreen_ == CurrentInputs()) return;
   FormPaint();
 }
 

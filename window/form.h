@@ -73,6 +73,9 @@ class TForm1 : public QMainWindow {
   TGeometryCache Geometry;
   bool KeepGeometry = true;
   TGeometryCache* KeptGeometry() { return KeepGeometry ? &Geometry : nullptr; }
+  // Whether the tick leaves out a picture that cannot differ from the one on screen (the
+  // benchmark compares with drawing every tick).
+  bool SkipUnchangedFrames = true;
 
   // Beyond the menu bar: the context menu on the picture and its shortcuts.
   QMenu* PictureMenu = nullptr;
