@@ -343,10 +343,8 @@ int main(int argc, char** argv) {
   glutDestroyWindow(window);
 
   // CPU use while an example turns on its timer, as a user would leave it running.
-  auto cpuWhileTurning = [&](int8_t code, bool keep) {
-    form.KeepGeometry = keep;
-    Prepare(code);
-    SetControls(form, Defaults(code));
+  // The viewer's share of one core while its timer runs for cpuSeconds.
+  auto cpuOnTimer = [&] {
     form.Timer1->start();
     const double cpuStart = CpuSeconds();
     QElapsedTimer wall;
@@ -355,8 +353,15 @@ int main(int argc, char** argv) {
     QTimer::singleShot(cpuSeconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     form.Timer1->stop();
-    form.KeepGeometry = true;
     return 100.0 * (CpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
+  };
+  auto cpuWhileTurning = [&](int8_t code, bool keep) {
+    form.KeepGeometry = keep;
+    Prepare(code);
+    SetControls(form, Defaults(code));
+    const double share = cpuOnTimer();
+    form.KeepGeometry = true;
+    return share;
   };
   std::printf("\nCPU use of the viewer while an example turns on its timer at %dx%d, %d s each (%% of one core):\n\n",
               width, height, cpuSeconds);
@@ -373,19 +378,10 @@ int main(int argc, char** argv) {
     Prepare(code);
     if (still) ViewerState.MotionEnabled = false;
     SetControls(form, Defaults(code));
-    form.Timer1->start();
-    QEventLoop settle;  // the first ticks draw the new state
-    QTimer::singleShot(500, &settle, &QEventLoop::quit);
-    settle.exec();
-    const double cpuStart = CpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QEventLoop loop;
-    QTimer::singleShot(cpuSeconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    form.Timer1->stop();
+    form.Timer1Timer();  // the new state drawn once before the clock starts
+    const double share = cpuOnTimer();
     form.SkipUnchangedFrames = true;
-    return 100.0 * (CpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
+    return share;
   };
   std::printf("\nCPU use of the viewer on its timer at %dx%d, %d s each (%% of one core; the X server not counted):\n\n",
               width, height, cpuSeconds);
