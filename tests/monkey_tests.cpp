@@ -64,6 +64,8 @@ long AnonymousKilobytes() { return StatusKilobytes("RssAnon"); }
 // the driver keeps buffers for the largest body and each size: memory that settles
 // here is not mistaken for a leak later.
 void WarmUp(TForm1& form) {
+  // Every frame of the warm-up is drawn, also one whose picture is already on screen.
+  form.SkipUnchangedFrames = false;
   for (const QSize& size : kSizes) {
     form.resize(size);
     QApplication::processEvents();
@@ -76,6 +78,7 @@ void WarmUp(TForm1& form) {
         form.Timer1Timer();
       }
   }
+  form.SkipUnchangedFrames = true;
 }
 
 // Memory that a leak would grow. The caches of the software rasteriser hold code for
