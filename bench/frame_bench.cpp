@@ -342,9 +342,16 @@ int main(int argc, char** argv) {
   useViewer();
   glutDestroyWindow(window);
 
-  // CPU use while an example turns on its timer, as a user would leave it running.
-  // The viewer's share of one core while its timer runs for cpuSeconds.
-  auto cpuOnTimer = [&] {
+  // The viewer's share of one core while its timer runs for cpuSeconds on an example:
+  // bodies kept or drawn immediately, the picture still (an axis chosen, the motion
+  // held) or turning, an unchanged picture left out or drawn on every tick.
+  auto cpuOnTimer = [&](int8_t code, bool keep, bool still, bool skip) {
+    form.KeepGeometry = keep;
+    form.SkipUnchangedFrames = skip;
+    Prepare(code);
+    if (still) ViewerState.MotionEnabled = false;
+    SetControls(form, Defaults(code));
+    form.Timer1Timer();  // the new state drawn once before the clock starts
     form.Timer1->start();
     const double cpuStart = CpuSeconds();
     QElapsedTimer wall;
@@ -353,45 +360,27 @@ int main(int argc, char** argv) {
     QTimer::singleShot(cpuSeconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     form.Timer1->stop();
-    return 100.0 * (CpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
-  };
-  auto cpuWhileTurning = [&](int8_t code, bool keep) {
-    form.KeepGeometry = keep;
-    Prepare(code);
-    SetControls(form, Defaults(code));
-    const double share = cpuOnTimer();
     form.KeepGeometry = true;
-    return share;
+    form.SkipUnchangedFrames = true;
+    ViewerState.MotionEnabled = true;
+    return 100.0 * (CpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
   };
   std::printf("\nCPU use of the viewer while an example turns on its timer at %dx%d, %d s each (%% of one core):\n\n",
               width, height, cpuSeconds);
   std::printf("| example | bodies kept | bodies drawn immediately |\n|---|---|---|\n");
   for (int8_t code : {int8_t{2}, int8_t{13}}) {
-    const double kept = cpuWhileTurning(code, true), drawnImmediately = cpuWhileTurning(code, false);
+    const double kept = cpuOnTimer(code, true, false, true), drawnImmediately = cpuOnTimer(code, false, false, true);
     std::printf("| %s | %.0f | %.0f |\n", FindExample(code)->Label, kept, drawnImmediately);
   }
 
-  // CPU use with the picture still (an axis chosen, the motion held) and turning, the
-  // unchanged picture left out or drawn on every tick as the lesson does.
-  auto cpuOnTheTimer = [&](int8_t code, bool still, bool skip) {
-    form.SkipUnchangedFrames = skip;
-    Prepare(code);
-    if (still) ViewerState.MotionEnabled = false;
-    SetControls(form, Defaults(code));
-    form.Timer1Timer();  // the new state drawn once before the clock starts
-    const double share = cpuOnTimer();
-    form.SkipUnchangedFrames = true;
-    return share;
-  };
   std::printf("\nCPU use of the viewer on its timer at %dx%d, %d s each (%% of one core; the X server not counted):\n\n",
               width, height, cpuSeconds);
   std::printf("| example | still | still, drawn every tick | turning | turning, drawn every tick |\n|---|---|---|---|---|\n");
   for (int8_t code : {int8_t{2}, int8_t{13}, int8_t{23}}) {
-    const double still = cpuOnTheTimer(code, true, true), stillEvery = cpuOnTheTimer(code, true, false);
-    const double turning = cpuOnTheTimer(code, false, true), turningEvery = cpuOnTheTimer(code, false, false);
+    const double still = cpuOnTimer(code, true, true, true), stillEvery = cpuOnTimer(code, true, true, false);
+    const double turning = cpuOnTimer(code, true, false, true), turningEvery = cpuOnTimer(code, true, false, false);
     std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", FindExample(code)->Label, still, stillEvery, turning, turningEvery);
   }
-  ViewerState.MotionEnabled = true;
 
   std::printf("\nSlowest frame of the value sweep at %dx%d:\n\n", width, height);
   std::printf("- through the window, bodies kept: %.1f ms, %s\n", sweepViewer.ms, sweepViewer.frame.c_str());

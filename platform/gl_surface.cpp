@@ -57,15 +57,15 @@ QSize GLSurface::PixelSize() const {
   return QSize(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
 }
 
-void GLSurface::RenderFrame(const std::function<void(int, int, double)>& draw) {
-  if (!MakeCurrent()) return;
+bool GLSurface::RenderFrame(const std::function<void(int, int, double)>& draw) {
+  if (!MakeCurrent()) return false;
   const QSize size = PixelSize();
   draw(size.width(), size.height(), PixelRatio());
   // A hidden or minimised window has nothing to show; swapping it is undefined in Qt.
-  if (isExposed()) {
-    context_->swapBuffers(this);
-    emit swapped();
-  }
+  if (!isExposed()) return false;
+  context_->swapBuffers(this);
+  emit swapped();
+  return true;
 }
 
 void GLSurface::exposeEvent(QExposeEvent*) {

@@ -28,8 +28,8 @@ class GLSurface : public QWindow {
 
   // Makes the context current, lets `draw` draw a frame of the client size in device
   // pixels at the window's device pixel ratio, and swaps. Without a context nothing
-  // happens.
-  void RenderFrame(const std::function<void(int width, int height, double pixelRatio)>& draw);
+  // happens. Returns whether the frame reached the screen (a hidden window swaps none).
+  bool RenderFrame(const std::function<void(int width, int height, double pixelRatio)>& draw);
 
 
   // The device pixel ratio frames are drawn at, and the size of a frame in device pixels.

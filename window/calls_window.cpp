@@ -80,14 +80,6 @@ QList<int> TCallsWindow::HighlightedLines() const {
 
 void TCallsWindow::Highlight() {
   QList<QTextEdit::ExtraSelection> marks;
-  for (int line : HighlightedLines()) {
-    QTextEdit::ExtraSelection mark;
-    mark.cursor = QTextCursor(Listing->document()->findBlockByNumber(line));
-    mark.format.setBackground(QColor(255, 236, 140));
-    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-    marks << mark;
-  }
-  Listing->setExtraSelections(marks);
   // The next highlight to go goes on this window's own timer: a still picture is not
   // drawn again, so no frame would take it away.
   qint64 next = -1;
@@ -95,7 +87,13 @@ void TCallsWindow::Highlight() {
   for (int line : HighlightedLines()) {
     const qint64 left = kHighlightMilliseconds - (now - changedAt_[static_cast<size_t>(line)]);
     if (next < 0 || left < next) next = left;
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(Listing->document()->findBlockByNumber(line));
+    mark.format.setBackground(QColor(255, 236, 140));
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks << mark;
   }
+  Listing->setExtraSelections(marks);
   if (next >= 0)
     fade_.start(static_cast<int>(next) + 1);
   else

@@ -274,24 +274,22 @@ TControlValues TForm1::SampleControls() const {
   return values;
 }
 
-TFrameInputs TForm1::CurrentInputs() const {
+TFrameInputs TForm1::CurrentInputs(const TControlValues& controls) const {
   const QSize size = Surface->PixelSize();
-  return {ViewerState, SampleControls(), size.width(), size.height(), Surface->PixelRatio()};
+  return {ViewerState, controls, size.width(), size.height(), Surface->PixelRatio()};
 }
 
 void TForm1::FormPaint() {
   onScreen_.reset();
   if (!Surface->HasContext()) return;
   const TControlValues controls = SampleControls();
-  bool shown = false;
-  Surface->RenderFrame([&](int width, int height, double ratio) {
+  const bool shown = Surface->RenderFrame([&](int width, int height, double ratio) {
     // Text keeps its size beside the controls on a screen of any scale.
     UpdateGlyphSets(Glyphs, ratio);
     DrawFrame(Glyphs, width, height, controls, KeptGeometry());
-    shown = Surface->isExposed();
   });
   // Only a picture that reached the screen counts as shown.
-  if (shown) onScreen_ = CurrentInputs();
+  if (shown) onScreen_ = CurrentInputs(controls);
   ++FrameNumber;
   if (CallsWindow != nullptr && CallsWindow->isVisible()) CallsWindow->ShowListing(CallListing.Lines);
 }
@@ -396,7 +394,7 @@ void TForm1::Timer1Timer() {
   AdvanceRotation();
   // The spin edits are read on every tick; a picture that cannot differ from the one on
   // screen is not drawn again.
-  if (SkipUnchangedFrames && onScreen_ && *onScreen_ == CurrentInputs()) return;
+  if (SkipUnchangedFrames && onScreen_ && *onScreen_ == CurrentInputs(SampleControls())) return;
   FormPaint();
 }
 

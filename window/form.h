@@ -122,7 +122,7 @@ class TForm1 : public QMainWindow {
   // What the picture on screen was drawn from; the tick draws only when that differs.
   // Empty when the surface must be drawn anyway (exposed, resized, a new context).
   std::optional<TFrameInputs> onScreen_;
-  TFrameInputs CurrentInputs() const;
+  TFrameInputs CurrentInputs(const TControlValues& controls) const;
 
   // The frame on screen when the context menu was asked for, and where.
   struct ShownFrame {
