@@ -204,7 +204,7 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
 
   // Text and axes: the pixel is theirs where it changes without them.
   const GLuint noList = 0xFFFF0000u;  // no display lists there: the text draws nothing
-  drawPlain(TGlyphSets{noList, noList, Glyphs.PixelRatio}, viewer.ShowAxes);
+  drawPlain(TGlyphSets{noList, noList, Glyphs.PixelRatio, nullptr}, viewer.ShowAxes);
   if (ReadPixel(x, row) != e.pixel) {
     e.what = "text";
     return e;

@@ -13,10 +13,13 @@ void UpdateGlyphSets(TGlyphSets& Glyphs, double DevicePixelRatio) {
   if (Glyphs.PixelRatio == DevicePixelRatio) return;
   DeleteGlyphSets(Glyphs);
   // The face heights 15 and 20 times the ratio, rounded.
+  Glyphs.Lines = std::make_shared<TTextLines>();
   Glyphs.FontListSmall = glGenLists(256);
-  BuildBitmapFont(Glyphs.FontListSmall, "Arial", static_cast<int>(std::lround(15 * DevicePixelRatio)));
+  Glyphs.Lines->AddGlyphSet(Glyphs.FontListSmall, BuildBitmapFont(Glyphs.FontListSmall, "Arial",
+                                                                  static_cast<int>(std::lround(15 * DevicePixelRatio))));
   Glyphs.FontListLarge = glGenLists(256);
-  BuildBitmapFont(Glyphs.FontListLarge, "Arial", static_cast<int>(std::lround(20 * DevicePixelRatio)));
+  Glyphs.Lines->AddGlyphSet(Glyphs.FontListLarge, BuildBitmapFont(Glyphs.FontListLarge, "Arial",
+                                                                  static_cast<int>(std::lround(20 * DevicePixelRatio))));
   Glyphs.PixelRatio = DevicePixelRatio;
 }
 
@@ -43,6 +46,7 @@ void SetUpRenderingState(TGlyphSets& Glyphs, double DevicePixelRatio) {
 void DeleteGlyphSets(TGlyphSets& Glyphs) {
   if (Glyphs.FontListSmall != 0) glDeleteLists(Glyphs.FontListSmall, 256);
   if (Glyphs.FontListLarge != 0) glDeleteLists(Glyphs.FontListLarge, 256);
+  if (Glyphs.Lines) Glyphs.Lines->Clear();
   Glyphs = TGlyphSets{};
 }
 

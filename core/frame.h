@@ -4,9 +4,12 @@
 
 #include <GL/gl.h>
 
+#include <memory>
+
 #include "core/viewer_state.h"
 
 class TGeometryCache;
+class TTextLines;
 
 // The camera and view every frame is built on.
 constexpr GLfloat kClearColor[4] = {1.0f, 1.0f, 0.9f, 1.0f};  // a pale cream
@@ -22,11 +25,13 @@ constexpr GLbitfield kAllAttributeGroups = 0x000FFFFF;
 // The two glyph sets (256 lists each) of the face "Arial" at 15 and 20 pixels, times the
 // device pixel ratio they were made for. Display lists belong to the context that made
 // them, so each context's owner keeps its own pair, made by SetUpRenderingState (or
-// UpdateGlyphSets) and freed by DeleteGlyphSets in that context.
+// UpdateGlyphSets) and freed by DeleteGlyphSets in that context. The lines of text its
+// frames draw are composed once and kept in the same context, with the sets.
 struct TGlyphSets {
   GLuint FontListSmall = 0;
   GLuint FontListLarge = 0;
   double PixelRatio = 0;  // 0: not made
+  std::shared_ptr<TTextLines> Lines;
 };
 
 // Everything a frame's picture is made of: a frame drawn from equal inputs is the same

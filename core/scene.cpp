@@ -13,6 +13,7 @@ TCallListing CallListing;
 void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry) {
   static const std::string title = Win1252("Projekt KAVELMOR");
   glPushAttrib(kAllAttributeGroups);
+  ActiveTextLines = Glyphs.Lines.get();
   glColor4f(0, 0, 0, 1);
   PrintText(Glyphs.FontListLarge, title, -6, 10);
   // Codes without a menu item (any other int8) draw the title only. Only the branch's
@@ -26,5 +27,6 @@ void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry) {
     ActiveGeometry = nullptr;
     CallListing.Active = false;
   }
+  ActiveTextLines = nullptr;
   glPopAttrib();
 }

@@ -1,5 +1,7 @@
 #include "gltools/gltools.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/glyphs.h"
@@ -28,10 +30,10 @@ void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth) {
   glLineWidth(oldWidth);
 }
 
-void BuildBitmapFont(GLuint ListBase, const char* FaceName, int GlyphHeight) {
-  const std::vector<GlyphBitmap> glyphs = RenderGlyphs(FaceName, GlyphHeight);
-  // The bitmaps are packed to whole bytes per row; glBitmap copies them into the list
-  // under the unpack state of this moment, so set it and put it back.
+namespace {
+// Bitmaps are packed to whole bytes per row; glBitmap copies them into a list under the
+// unpack state of that moment, so it is set for the copy and put back after.
+void SetUnpackForBitmaps() {
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -39,14 +41,113 @@ void BuildBitmapFont(GLuint ListBase, const char* FaceName, int GlyphHeight) {
   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
   glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
   glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-  for (GLuint code = 0; code < 256; ++code) {
+}
+
+void CompileBitmap(GLuint list, const GlyphBitmap& g) {
+  glNewList(list, GL_COMPILE);
+  glBitmap(g.width, g.height, g.xorig, g.yorig, g.advance, 0.0f, g.bits.data());
+  glEndList();
+}
+
+bool Blank(const GlyphBitmap& g) {
+  return std::all_of(g.bits.begin(), g.bits.end(), [](uint8_t b) { return b == 0; });
+}
+
+// The glyphs of `text` set side by side in one bitmap. glBitmap puts a bitmap's lower
+// left corner at floor(raster x - xorig): with whole-pixel origins and advances, glyph
+// k lands at the line's start plus (advance so far - its xorig), whatever the fraction
+// of the raster position, so the line's bitmap gets each glyph at that offset.
+GlyphBitmap ComposeLine(const std::vector<GlyphBitmap>& glyphs, const std::string& text) {
+  struct Placed {
+    const GlyphBitmap* glyph;
+    int x, y;
+  };
+  std::vector<Placed> placed;
+  float advance = 0;
+  int left = INT_MAX, right = INT_MIN, bottom = INT_MAX, top = INT_MIN;
+  for (const unsigned char code : text) {
     const GlyphBitmap& g = glyphs[code];
-    glNewList(ListBase + code, GL_COMPILE);
-    glBitmap(g.width, g.height, g.xorig, g.yorig, g.advance, 0.0f,
-             g.bits.data());
-    glEndList();
+    if (!Blank(g)) {
+      const Placed p{&g, static_cast<int>(advance - g.xorig), static_cast<int>(-g.yorig)};
+      placed.push_back(p);
+      left = std::min(left, p.x), right = std::max(right, p.x + g.width);
+      bottom = std::min(bottom, p.y), top = std::max(top, p.y + g.height);
+    }
+    advance += g.advance;
   }
+  GlyphBitmap line;
+  line.advance = advance;
+  if (placed.empty()) {  // only blanks: a bitmap of one clear pixel keeps the advance
+    line.width = line.height = 1;
+    line.bits.assign(1, 0);
+    return line;
+  }
+  line.width = right - left;
+  line.height = top - bottom;
+  line.xorig = static_cast<float>(-left);
+  line.yorig = static_cast<float>(-bottom);
+  const int rowBytes = (line.width + 7) / 8;
+  line.bits.assign(static_cast<size_t>(rowBytes) * line.height, 0);
+  for (const Placed& p : placed) {
+    const GlyphBitmap& g = *p.glyph;
+    const int glyphRowBytes = (g.width + 7) / 8;
+    for (int r = 0; r < g.height; ++r)
+      for (int c = 0; c < g.width; ++c) {
+        if (((g.bits[static_cast<size_t>(r * glyphRowBytes + c / 8)] >> (7 - c % 8)) & 1) == 0) continue;
+        const int x = p.x - left + c, y = p.y - bottom + r;
+        line.bits[static_cast<size_t>(y * rowBytes + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      }
+  }
+  return line;
+}
+}  // namespace
+
+std::vector<GlyphBitmap> BuildBitmapFont(GLuint ListBase, const char* FaceName, int GlyphHeight) {
+  std::vector<GlyphBitmap> glyphs = RenderGlyphs(FaceName, GlyphHeight);
+  SetUnpackForBitmaps();
+  for (GLuint code = 0; code < 256; ++code) CompileBitmap(ListBase + code, glyphs[code]);
   glPopClientAttrib();
+  return glyphs;
+}
+
+TTextLines* ActiveTextLines = nullptr;
+bool ComposeTextLines = true;
+
+void TTextLines::AddGlyphSet(GLuint ListBase, std::vector<GlyphBitmap> Glyphs) {
+  if (Glyphs.size() == 256) glyphSets_[ListBase] = std::move(Glyphs);
+}
+
+bool TTextLines::Print(GLuint ListBase, const std::string& Text) {
+  const auto set = glyphSets_.find(ListBase);
+  if (set == glyphSets_.end()) return false;
+  // The glyph lists are called up to the first NUL, as glCallLists is given strlen.
+  std::pair<GLuint, std::string> key(ListBase, std::string(Text.c_str()));
+  if (key.second.empty()) return true;
+  auto found = lines_.find(key);
+  if (found == lines_.end()) {
+    if (lines_.size() >= kMaxLines) {
+      const auto oldest = std::min_element(lines_.begin(), lines_.end(), [](const auto& a, const auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+      });
+      glDeleteLists(oldest->second.list, 1);
+      lines_.erase(oldest);
+    }
+    const GLuint list = glGenLists(1);
+    if (list == 0) return false;
+    SetUnpackForBitmaps();
+    CompileBitmap(list, ComposeLine(set->second, key.second));
+    glPopClientAttrib();
+    found = lines_.emplace(std::move(key), Line{list, 0}).first;
+  }
+  found->second.lastUse = ++uses_;
+  glCallList(found->second.list);
+  return true;
+}
+
+void TTextLines::Clear() {
+  for (const auto& [key, line] : lines_) glDeleteLists(line.list, 1);
+  lines_.clear();
+  glyphSets_.clear();
 }
 
 void PrintText(GLuint ListBase, const std::string& Text, double X, double Y) {
@@ -56,7 +157,8 @@ void PrintText(GLuint ListBase, const std::string& Text, double X, double Y) {
   if (lighting) glDisable(GL_LIGHTING);
   glListBase(ListBase);
   glRasterPos2f(static_cast<GLfloat>(X), static_cast<GLfloat>(Y));
-  glCallLists(static_cast<GLsizei>(std::strlen(Text.c_str())), GL_UNSIGNED_BYTE, Text.c_str());
+  if (!(ComposeTextLines && ActiveTextLines != nullptr && ActiveTextLines->Print(ListBase, Text)))
+    glCallLists(static_cast<GLsizei>(std::strlen(Text.c_str())), GL_UNSIGNED_BYTE, Text.c_str());
   if (blend) glEnable(GL_BLEND);
   if (lighting) glEnable(GL_LIGHTING);
 }

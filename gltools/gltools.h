@@ -5,7 +5,12 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/glyphs.h"
 
 // Three lines from the origin: x red, y green, z blue, unlit, with the given width.
 // Leaves line stipple off and the current colour blue; restores line width and lighting.
@@ -13,7 +18,40 @@ void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth);
 
 // Fills the lists ListBase .. ListBase + 255 with the glyphs of Windows-1252 codes
 // 0..255 of the face at an em height of GlyphHeight pixels. The lists must be reserved.
-void BuildBitmapFont(GLuint ListBase, const char* FaceName, int GlyphHeight);
+// Returns the glyphs, for composing whole lines of them (TTextLines).
+std::vector<GlyphBitmap> BuildBitmapFont(GLuint ListBase, const char* FaceName, int GlyphHeight);
+
+// Lines of text, each composed once into a single bitmap of its glyph set and kept as a
+// display list of the context that made the glyph sets. One glBitmap a line in place of
+// one a glyph: the same pixels, as each glyph's bitmap lands on whole pixels at its
+// integer offset from the line's start (advances and origins are whole pixels). Holds
+// at most kMaxLines lines and drops the one used longest ago.
+class TTextLines {
+ public:
+  static constexpr size_t kMaxLines = 64;
+
+  void AddGlyphSet(GLuint ListBase, std::vector<GlyphBitmap> Glyphs);
+  // Draws the line at the current raster position as the glyph lists would, advancing
+  // it as they would. False, drawing nothing, for a glyph set it does not know.
+  bool Print(GLuint ListBase, const std::string& Text);
+  // Deletes the kept lines and forgets the glyph sets; the context must be current.
+  void Clear();
+  size_t LineCount() const { return lines_.size(); }
+
+ private:
+  struct Line {
+    GLuint list = 0;
+    uint64_t lastUse = 0;
+  };
+  std::map<GLuint, std::vector<GlyphBitmap>> glyphSets_;
+  std::map<std::pair<GLuint, std::string>, Line> lines_;
+  uint64_t uses_ = 0;
+};
+
+// The composed lines PrintText draws with while a frame draws its scene (nullptr: glyph
+// by glyph), and whether it may (off: always glyph by glyph, as the lesson draws text).
+extern TTextLines* ActiveTextLines;
+extern bool ComposeTextLines;
 
 // Writes Windows-1252 `Text` in the current colour, starting at (X, Y, 0) of the current
 // modelview; nothing when that point is outside the view volume. Blending and lighting

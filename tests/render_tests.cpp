@@ -2,6 +2,7 @@
 // OpenGL queries.
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -239,6 +240,110 @@ TEST_F(Frame, GlyphSetsFollowThePixelRatioWithoutLeakingLists) {
   }
   DeleteGlyphSets(sets);
   EXPECT_EQ(sets.PixelRatio, 0);
+  EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
+}
+
+namespace {
+// The colour and the depth of every pixel of the picture as it stands.
+struct ColourAndDepth {
+  QImage colour;
+  std::vector<GLfloat> depth;
+  bool operator==(const ColourAndDepth&) const = default;
+};
+ColourAndDepth ReadColourAndDepth(const FrameRenderer& r) {
+  ColourAndDepth picture{r.Read(), std::vector<GLfloat>(static_cast<size_t>(r.Width()) * r.Height())};
+  glReadPixels(0, 0, r.Width(), r.Height(), GL_DEPTH_COMPONENT, GL_FLOAT, picture.depth.data());
+  return picture;
+}
+}  // namespace
+
+// Lines composed into one bitmap each give the pixels, colour and depth, of the glyph by
+// glyph lists: every example's frame (both glyph sizes, in both projections, the axes on)
+// and lines of every printable code placed at fractional positions across the edges of
+// the picture and across a body nearer than the text, at display scales 1, 1.5 and 2.
+TEST_F(Frame, ComposedLinesDrawWhatTheGlyphsDraw) {
+  std::string codes;
+  for (int code = 0x20; code < 0x100; ++code) codes += static_cast<char>(code);
+  const struct {
+    double x, y;  // the start, in the scene's units at z = 0
+  } starts[] = {{13.37, 0.21},     // inside, running out on the right
+                {-11.5, 10.93},    // the top rows above the picture
+                {-13.9, -10.71},   // the descenders below it
+                {-2.2, -0.33},     // through the sphere of 7.2, which is nearer
+                {-13.961, 4.4}};
+  for (double ratio : {1.0, 1.5, 2.0}) {
+    FrameRenderer r(static_cast<int>(640 * ratio), static_cast<int>(400 * ratio), ratio);
+    ViewerState.ShowAxes = true;
+    for (bool perspective : {true, false})
+      for (int8_t code : AllCodes()) {
+        ColourAndDepth pictures[2];
+        for (bool compose : {false, true}) {
+          ComposeTextLines = compose;
+          r.Draw(code, DefaultsFor(code), perspective);
+          pictures[compose] = ReadColourAndDepth(r);
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "example " << int(code) << ", scale " << ratio << ", perspective " << perspective;
+      }
+    EXPECT_GE(r.Glyphs().Lines->LineCount(), 3u) << "the frames drew composed lines";
+
+    for (GLuint listBase : {r.Glyphs().FontListSmall, r.Glyphs().FontListLarge})
+      for (size_t part = 0; part < codes.size(); part += 56) {
+        ColourAndDepth pictures[2];
+        for (bool compose : {false, true}) {
+          ComposeTextLines = compose;
+          r.Draw(2, DefaultsFor(2));
+          ActiveTextLines = r.Glyphs().Lines.get();
+          glColor3f(0.2f, 0.4f, 0.6f);
+          for (const auto& start : starts) PrintText(listBase, codes.substr(part, 56), start.x, start.y);
+          ActiveTextLines = nullptr;
+          pictures[compose] = ReadColourAndDepth(r);
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "codes from " << part + 0x20 << ", scale " << ratio
+                                                << (listBase == r.Glyphs().FontListSmall ? ", small" : ", large");
+        EXPECT_GT(CountColour(pictures[1].colour, pictures[1].colour.rect(), {51, 102, 153}, 1), 200);
+      }
+  }
+  ComposeTextLines = true;
+}
+
+// The kept lines are bounded: the line used longest ago goes, its list deleted, and a
+// line drawn again is drawn from the list it has.
+TEST_F(Frame, ComposedLinesAreBoundedAndFreedWithTheGlyphSets) {
+  FrameRenderer& r = Renderer();
+  TGlyphSets sets;
+  UpdateGlyphSets(sets, 1.0);
+  r.Draw(0, DefaultsFor(0));
+  ActiveTextLines = sets.Lines.get();
+  auto print = [&](int k) { PrintText(sets.FontListSmall, "Zeile " + std::to_string(k), -10, 0); };
+  auto lists = [] {
+    std::vector<GLuint> names;
+    for (GLuint list = 1; list < 5000; ++list)
+      if (glIsList(list)) names.push_back(list);
+    return names;
+  };
+  auto madeBy = [&](int k) {
+    const std::vector<GLuint> before = lists();
+    print(k);
+    const std::vector<GLuint> after = lists();
+    std::vector<GLuint> made;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
+    return made;
+  };
+  const std::vector<GLuint> first = madeBy(0), second = madeBy(1);
+  ASSERT_EQ(first.size(), 1u) << "one list for a line";
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_TRUE(madeBy(0).empty()) << "a line drawn again is drawn from its list";
+  for (size_t k = 2; k < TTextLines::kMaxLines; ++k) print(static_cast<int>(k));
+  EXPECT_EQ(sets.Lines->LineCount(), TTextLines::kMaxLines);
+  print(static_cast<int>(TTextLines::kMaxLines));  // one more: line 1 was used longest ago
+  EXPECT_EQ(sets.Lines->LineCount(), TTextLines::kMaxLines);
+  EXPECT_TRUE(glIsList(first[0])) << "line 0 was drawn after line 1";
+  EXPECT_FALSE(glIsList(second[0])) << "line 1's list is deleted";
+  ActiveTextLines = nullptr;
+  const std::shared_ptr<TTextLines> lines = sets.Lines;
+  DeleteGlyphSets(sets);
+  EXPECT_EQ(lines->LineCount(), 0u);
+  EXPECT_FALSE(glIsList(first[0])) << "freed with the glyph sets";
   EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
 }
 
