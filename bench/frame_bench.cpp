@@ -5,8 +5,8 @@
 //        (frame drawn synchronously and swapped), glFinish before the clock stops,
 //        bodies drawn from what the window keeps;
 //   (a') the same window with every body drawn immediately, as the lesson draws it;
-//   (b)  the lesson's frame in a plain freeglut window (bodies immediately),
-//        glutSwapBuffers, glFinish;
+//   (b)  the lesson's frame in a plain freeglut window (bodies immediately, text one
+//        glBitmap a glyph), glutSwapBuffers, glFinish;
 //   (c)  the frame into an offscreen framebuffer, glFinish, with the calls recorded
 //        for the calls window or not.
 //
@@ -42,6 +42,7 @@
 #include "core/explain.h"
 #include "core/frame.h"
 #include "core/geometry_cache.h"
+#include "gltools/gltools.h"
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"
 #include "platform/spin_edit.h"
@@ -324,12 +325,14 @@ int main(int argc, char** argv) {
       form.KeepGeometry = true;
       useGlut();
       Prepare(code);
+      ComposeTextLines = false;  // the lesson's text: one glBitmap a glyph
       Sample(glutMs[block], frames / kBlocks, [&] {
         AdvanceRotation();
         DrawFrame(glutGlyphs, width, height, Defaults(code));
         glutSwapBuffers();
         glFinish();
       });
+      ComposeTextLines = true;
     }
     a[k] = Summary(Joined(viewerMs));
     immediate[k] = Summary(Joined(immediateMs));

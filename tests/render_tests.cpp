@@ -339,11 +339,28 @@ TEST_F(Frame, ComposedLinesAreBoundedAndFreedWithTheGlyphSets) {
   EXPECT_EQ(sets.Lines->LineCount(), TTextLines::kMaxLines);
   EXPECT_TRUE(glIsList(first[0])) << "line 0 was drawn after line 1";
   EXPECT_FALSE(glIsList(second[0])) << "line 1's list is deleted";
-  ActiveTextLines = nullptr;
-  const std::shared_ptr<TTextLines> lines = sets.Lines;
-  DeleteGlyphSets(sets);
+
+  // A new pixel ratio makes the sets again, and the lines with them: the same text is
+  // composed anew from the new glyphs, even where the new sets get the old list numbers.
+  std::shared_ptr<TTextLines> lines = sets.Lines;
+  UpdateGlyphSets(sets, 2.0);
   EXPECT_EQ(lines->LineCount(), 0u);
   EXPECT_FALSE(glIsList(first[0])) << "freed with the glyph sets";
+  ActiveTextLines = sets.Lines.get();
+  QImage pictures[2];
+  for (bool compose : {false, true}) {
+    ComposeTextLines = compose;
+    r.Draw(0, DefaultsFor(0));
+    glColor3f(0, 0, 0);
+    print(0);
+    pictures[compose] = r.Read();
+  }
+  ComposeTextLines = true;
+  EXPECT_EQ(pictures[0], pictures[1]);
+  ActiveTextLines = nullptr;
+  lines = sets.Lines;
+  DeleteGlyphSets(sets);
+  EXPECT_EQ(lines->LineCount(), 0u);
   EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
 }
 
