@@ -1,5 +1,10 @@
 #include "platform/display.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 
@@ -37,4 +42,12 @@ void InitGlut() {
 
 void PreferX11Platform() {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "xcb", 0);
+}
+
+bool LoadQtTranslation() {
+  static QTranslator translator;
+  if (!translator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return false;
+  return QCoreApplication::installTranslator(&translator);
 }

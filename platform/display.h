@@ -13,3 +13,9 @@ void InitGlut();
 
 // Asks Qt for the X11 platform: the GL child window and freeglut both need X.
 void PreferX11Platform();
+
+// Loads Qt's own German translation (dialogs, buttons, the text fields' context menus)
+// from Qt's translations folder into the application, as the program speaks German.
+// Call once the application object exists and before the first widget. False when the
+// translation is not installed: Qt's texts then stay English.
+bool LoadQtTranslation();

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QWheelEvent>
+#include <cstdlib>
 
 #include "platform/spin_text.h"
 
@@ -56,4 +58,12 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
   emit keyRejected();
 }
 
-void TSpinEdit::wheelEvent(QWheelEvent* event) { event->ignore(); }
+// A notch of the wheel (120 eighths of a degree; a touchpad sends parts of one) steps
+// the value by one, as an arrow key does.
+void TSpinEdit::wheelEvent(QWheelEvent* event) {
+  wheelTurned_ += event->angleDelta().y();
+  const int steps = wheelTurned_ / 120;
+  wheelTurned_ -= steps * 120;
+  for (int k = 0; k < std::abs(steps); ++k) stepBy(steps > 0 ? 1 : -1);
+  event->accept();
+}

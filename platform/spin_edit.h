@@ -1,6 +1,6 @@
 // The spin edits of the main window: unbounded over the signed 32-bit range, typing
 // limited to digits, signs, the decimal separator and control keys, Enter refused,
-// pasted text taken as it is, arrows stepping by 1. An unreadable text is worth 0.
+// pasted text taken as it is, arrows and each notch of the mouse wheel stepping by 1. An unreadable text is worth 0.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -26,4 +26,7 @@ class TSpinEdit : public QAbstractSpinBox {
   QValidator::State validate(QString& input, int& pos) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  int wheelTurned_ = 0;  // eighths of a degree not yet stepped
 };

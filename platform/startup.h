@@ -1,5 +1,5 @@
 // The start-up every program of the viewer shares: check the X display, ask Qt for X11,
-// make the application object, run glutInit.
+// make the application object with Qt's German texts, run glutInit.
 #pragma once
 
 #include <cstdio>
@@ -20,6 +20,7 @@ std::unique_ptr<Application> StartApplication(int& argc, char** argv, const char
   }
   PreferX11Platform();
   auto application = std::make_unique<Application>(argc, argv);
+  LoadQtTranslation();
   InitGlut();
   return application;
 }

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <random>
 
 #include "tests/scene_view.h"
 
@@ -223,6 +224,32 @@ TEST(Viewer, WithoutADisplaySaysSoAndExitsWithStatus1) {
     EXPECT_EQ(run.stdErr.count('\n'), 1) << run.stdErr.toStdString();
     EXPECT_TRUE(run.stdErr.startsWith("kavelmor: ")) << run.stdErr.toStdString();
     EXPECT_TRUE(run.stdErr.contains("xvfb-run")) << run.stdErr.toStdString();
+  }
+}
+
+// A settings file the viewer cannot read (random bytes, another program's keys, a
+// layout that is no layout) is ignored: the viewer comes up and draws its first frame.
+TEST(Viewer, StartsNormallyWhateverItsSettingsFileHolds) {
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  ASSERT_TRUE(QDir(config.path()).mkpath("kavelmor"));
+  const QString file = config.filePath("kavelmor/kavelmor.conf");
+  std::mt19937 random(20261217);
+  QByteArray noise(4096, 0);
+  for (char& byte : noise) byte = static_cast<char>(random());
+  const QByteArray contents[] = {noise, "[layout]\ngeometry=@ByteArray(\\x1\\xd9\\xd0\\xcb\\0\\x3)\nstate=12\n",
+                                 "[General]\nfoo=bar\n", QByteArray(3, '\0')};
+  for (const QByteArray& content : contents) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(content);
+    out.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("KAVELMOR_EXIT_AFTER_FIRST_FRAME", "1");
+    const ToolRun run = Start(VIEWER, {}, env);
+    EXPECT_EQ(run.exitCode, 0) << content.left(40).toHex().toStdString() << ": " << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdOut.contains("first frame")) << run.stdErr.toStdString();
   }
 }
 

@@ -21,6 +21,13 @@
 #include <unistd.h>
 
 #include <QFileDialog>
+#include <QDockWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QWheelEvent>
+#include <functional>
+#include <map>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -373,33 +380,35 @@ TEST_F(Form, AStillPictureIsDrawnOnlyWhenItCanDiffer) {
   EXPECT_EQ(swapsOver(20), 0) << "held again";
 }
 
-// F2 opens the calls window and records; F2 again closes it and stops. The context menu
-// of the picture (right button) opens it as well.
-TEST_F(Form, F2AndThePictureMenuOpenTheCallsWindow) {
+// F2 opens the calls pane, docked at the right of the picture, and records; F2 again
+// closes it and stops. The context menu of the picture (right button) opens it as well.
+TEST_F(Form, F2AndThePictureMenuOpenTheCallsPane) {
   Choose("7.6");
   QTest::keyClick(form.get(), Qt::Key_F2);
-  ASSERT_NE(form->CallsWindow, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->CallsWindow));
-  EXPECT_EQ(form->CallsWindow->windowTitle(), "OpenGL-Aufrufe");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  EXPECT_EQ(form->CallsPane->windowTitle(), "OpenGL-Aufrufe");
+  EXPECT_EQ(form->dockWidgetArea(form->CallsPane), Qt::RightDockWidgetArea);
+  EXPECT_FALSE(form->CallsPane->isFloating());
   EXPECT_TRUE(CallListing.Enabled);
   EXPECT_TRUE(ListingText().contains("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)")) << ListingText().toStdString();
   // The columns of the listing line up: narrow and wide letters take the same width.
   const QFontMetrics metrics(form->CallsWindow->Listing->font());
   EXPECT_EQ(metrics.horizontalAdvance("iiiiiiii"), metrics.horizontalAdvance("MMMMMMMM")) << "a monospaced font";
-  QTest::keyClick(form->CallsWindow, Qt::Key_F2);  // from the calls window too
+  QTest::keyClick(form->CallsWindow->Listing, Qt::Key_F2);  // from the pane too
   EXPECT_TRUE(QTest::qWaitFor([this] { return !form->CallsWindow->isVisible(); }));
   EXPECT_FALSE(CallListing.Enabled) << "closing stops the recording";
 
   form->activateWindow();
   QTest::mouseClick(form->Surface, Qt::RightButton, {}, QPoint(300, 200));
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureMenu->isVisible(); }));
-  const QList<QAction*> items = form->PictureMenu->actions();
-  ASSERT_EQ(items.size(), 3);
-  EXPECT_EQ(items[0]->text(), "OpenGL-Aufrufe anzeigen");
-  EXPECT_EQ(items[1]->text(), QString::fromUtf8("Bild speichern \u2026"));
-  EXPECT_EQ(items[2]->text(), QString::fromUtf8("Farbe an dieser Stelle erkl\u00e4ren"));
-  EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-  QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {}, form->PictureMenu->actionGeometry(items[0]).center());
+  QStringList texts;
+  for (QAction* item : form->PictureMenu->actions())
+    if (!item->isSeparator()) texts << item->text();
+  EXPECT_EQ(texts, QStringList({"OpenGL-Aufrufe anzeigen", QString::fromUtf8("Farbe an dieser Stelle erkl\u00e4ren"),
+                                QString::fromUtf8("Bild speichern \u2026"), "Bild kopieren", "Vollbild",
+                                "Bedienelemente aus / ein", QString::fromUtf8("Tastenk\u00fcrzel")}));
+  EXPECT_EQ(form->SavePictureItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {}, form->PictureMenu->actionGeometry(form->ShowCallsItem).center());
   EXPECT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
   EXPECT_TRUE(CallListing.Enabled);
   EXPECT_EQ(form->menuBar()->actions().size(), 5) << "the menu bar is as it was";
@@ -438,7 +447,8 @@ TEST_F(Form, ATypedValueShowsInTheListingWithinOneTick) {
   EXPECT_NE(rowColour(line), marked) << "the mark goes after a second";
 
   // Where the reader scrolled to stays while the listing changes.
-  form->CallsWindow->resize(400, 160);
+  form->resizeDocks({form->CallsPane}, {160}, Qt::Vertical);
+  form->CallsWindow->Listing->setMaximumHeight(160);
   QApplication::processEvents();
   QScrollBar* scroll = listing->verticalScrollBar();
   ASSERT_GT(scroll->maximum(), 2) << "the listing scrolls in a small window";
@@ -512,8 +522,8 @@ TEST_F(Form, ExplainsThePixelClickedInTheLichtrechnungWindow) {
   const int frame = form->FrameNumber;
   form->Timer1Timer();  // the motion goes on while the menu is open
   QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {}, form->PictureMenu->actionGeometry(form->ExplainItem).center());
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow != nullptr && form->ExplainWindow->isVisible(); }));
-  EXPECT_EQ(form->ExplainWindow->windowTitle(), "Lichtrechnung");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
+  EXPECT_EQ(form->ExplainPane->windowTitle(), "Lichtrechnung");
   const QString text = form->ExplainWindow->Text->toPlainText();
   EXPECT_TRUE(text.contains("glutSolidCube(5)")) << text.toStdString();
   EXPECT_TRUE(text.contains(QString("Bild %1:").arg(frame))) << "the frame that was on screen";
@@ -734,3 +744,245 @@ TEST(ErrorBox, AnErrorWhileABoxShowsGoesToStandardError) {
 }
 
 int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }
+
+namespace {
+// Every widget's geometry in the window, by its path of object and class names.
+std::map<QString, QRect> WidgetGeometry(QWidget* top) {
+  std::map<QString, QRect> geometry;
+  std::function<void(QWidget*, const QString&)> walk = [&](QWidget* widget, const QString& path) {
+    geometry[path] = widget->isVisible() ? widget->geometry() : QRect();
+    int k = 0;
+    for (QObject* child : widget->children())
+      if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && !w->isWindow())
+        walk(w, path + "/" + w->metaObject()->className() + ":" + w->objectName() + QString::number(k++));
+  };
+  walk(top, top->metaObject()->className());
+  return geometry;
+}
+
+QRect OnScreen(QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
+
+QList<QWidget*> ControlGroups(TForm1& form) { return {form.RadioGroup1, form.RadioGroup2, form.Panel1, form.Panel2}; }
+}  // namespace
+
+// Both panes open docked at the right of the picture, beside each other's content, on
+// the screen and over none of the control groups, at 1024x768 as on a projector; clicks
+// on a spin edit, the picture and a radio item leave them where they are.
+TEST_F(Form, PanesStayBesideThePictureWhateverIsClicked) {
+  form->setGeometry(QRect(0, 0, 1024, 768));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->width() == 1024 && form->height() == 768; }));
+  Choose("7.6");
+  const QPoint groupsBefore = form->Panel2->pos();
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  form->ExplainPoint(QPoint(300, 200));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible() && form->ExplainWindow->isVisible(); }));
+  QApplication::processEvents();
+  const QRect screen(0, 0, 1024, 768);
+  for (QDockWidget* pane : {form->CallsPane, form->ExplainPane}) {
+    EXPECT_EQ(form->dockWidgetArea(pane), Qt::RightDockWidgetArea) << pane->objectName().toStdString();
+    EXPECT_FALSE(pane->isFloating());
+    EXPECT_TRUE(screen.contains(OnScreen(pane))) << pane->objectName().toStdString();
+    for (QWidget* group : ControlGroups(*form))
+      EXPECT_FALSE(OnScreen(pane).intersects(OnScreen(group)))
+          << pane->objectName().toStdString() << " covers " << group->metaObject()->className();
+    EXPECT_GE(pane->width(), 250) << "wide enough to read";
+  }
+  EXPECT_GE(form->Surface->width(), 642) << "the picture keeps the control groups' width";
+  EXPECT_EQ(form->Panel2->pos(), groupsBefore) << "the groups keep their places from the picture's corner";
+
+  Click(form->RadioGroup1->Item(2));
+  QTest::mouseClick(form->Wert1, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseClick(form->Surface, Qt::LeftButton, {}, QPoint(200, 150));
+  form->Timer1Timer();
+  QApplication::processEvents();
+  for (QDockWidget* pane : {form->CallsPane, form->ExplainPane}) {
+    EXPECT_TRUE(pane->isVisible()) << pane->objectName().toStdString();
+    EXPECT_FALSE(pane->visibleRegion().isEmpty()) << pane->objectName().toStdString();
+  }
+  // Floated, a pane is a tool window of the main window; docked again, it is back.
+  form->CallsPane->setFloating(true);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsPane->isWindow() && form->CallsPane->isVisible(); }));
+  EXPECT_TRUE(form->CallsPane->windowFlags().testFlag(Qt::Tool));
+  EXPECT_EQ(form->CallsPane->window()->parentWidget(), form.get());
+  form->CallsPane->setFloating(false);
+  EXPECT_EQ(form->dockWidgetArea(form->CallsPane), Qt::RightDockWidgetArea);
+  EXPECT_TRUE(CallListing.Enabled);
+}
+
+// F11 shows the picture alone on the whole screen, as the snapshot tool draws it at
+// that size; F11 or Esc bring back every widget where it was. Ctrl+B hides and shows
+// the control groups and changes nothing else.
+TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
+  Choose("7.2");
+  Click(form->CheckBox2);  // hold the motion: the picture of one angle
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  QApplication::processEvents();
+  const std::map<QString, QRect> before = WidgetGeometry(form.get());
+  const QRect screen = form->screen()->geometry();
+  for (Qt::Key back : {Qt::Key_F11, Qt::Key_Escape}) {
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == screen.size(); }))
+        << form->Surface->width() << "x" << form->Surface->height();
+    EXPECT_FALSE(form->menuBar()->isVisible());
+    EXPECT_FALSE(form->CallsPane->isVisible());
+    for (QWidget* group : ControlGroups(*form)) EXPECT_FALSE(group->isVisible());
+    const TViewerState state = ViewerState;
+    const QImage picture = form->RenderPicture();
+    EXPECT_EQ(picture.size(), screen.size() * form->Surface->devicePixelRatio());
+    EXPECT_EQ(ViewerState.CurrentExample, state.CurrentExample);
+
+    QTest::keyClick(form.get(), back);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetGeometry(form.get()) == before; })) << "back with key " << back;
+    EXPECT_TRUE(form->CallsWindow->isVisible());
+    EXPECT_TRUE(CallListing.Enabled);
+  }
+  QTest::keyClick(form.get(), Qt::Key_Escape);  // outside full screen Esc does nothing
+  QApplication::processEvents();
+  EXPECT_EQ(WidgetGeometry(form.get()), before);
+
+  // The full-screen picture is the snapshot tool's picture of that size and state.
+  QTest::keyClick(form.get(), Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == screen.size(); }));
+  QTemporaryDir dir;
+  const QString snapshot = dir.filePath("snapshot.png");
+  QProcess tool;
+  tool.start(SNAPSHOT_TOOL, {"--out", snapshot, "--example", "7.2", "--angle", QString::number(ViewerState.RotationAngle),
+                             "--scale", QString::number(form->Surface->devicePixelRatio()), "--size",
+                             QString("%1x%2").arg(screen.width()).arg(screen.height())});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  EXPECT_EQ(form->RenderPicture().convertToFormat(QImage::Format_RGB888),
+            QImage(snapshot).convertToFormat(QImage::Format_RGB888));
+  QTest::keyClick(form.get(), Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetGeometry(form.get()) == before; }));
+
+  const TControlValues values = {1, 0, 0, 10};
+  const TViewerState state = ViewerState;
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
+  for (QWidget* group : ControlGroups(*form)) EXPECT_FALSE(group->isVisible());
+  form->Timer1Timer();
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
+  for (QWidget* group : ControlGroups(*form)) EXPECT_TRUE(group->isVisible());
+  EXPECT_EQ(form->Wert3->Value(), 10);
+  EXPECT_EQ(ViewerState.MotionEnabled, state.MotionEnabled);
+  EXPECT_EQ(ViewerState.RotationAngle, state.RotationAngle);
+  EXPECT_EQ(WidgetGeometry(form.get()), before);
+  (void)values;
+}
+
+// Ctrl+C on the picture puts it into the clipboard, the very picture "Bild speichern"
+// writes; in a spin edit with selected text, Ctrl+C copies the text as before.
+TEST_F(Form, CtrlCCopiesThePictureUnlessATextFieldCopiesItsText) {
+  Choose("7.9");
+  Click(form->CheckBox2);
+  QApplication::clipboard()->clear();
+  form->activateWindow();
+  QTest::mouseClick(form->Surface, Qt::LeftButton, {}, QPoint(200, 150));
+  QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->image().isNull(); }));
+  QTemporaryDir dir;
+  form->SavePicture(dir.filePath("bild.png"));
+  EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888),
+            QImage(dir.filePath("bild.png")).convertToFormat(QImage::Format_RGB888));
+
+  QApplication::clipboard()->clear();
+  Type(form->Wert2, "1234");
+  form->Wert2->findChild<QLineEdit*>()->selectAll();
+  QTest::keyClick(form->Wert2->findChild<QLineEdit*>(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "1234");
+  EXPECT_TRUE(QApplication::clipboard()->image().isNull());
+}
+
+// Qt's own texts are German: the save dialog's buttons and a spin edit's context menu.
+TEST_F(Form, QtsOwnTextsAreGerman) {
+  QLineEdit* line = form->Wert1->findChild<QLineEdit*>();
+  std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+  QStringList texts;
+  for (QAction* action : menu->actions()) texts << action->text().remove('&').section('\t', 0, 0);
+  EXPECT_TRUE(texts.contains("Kopieren")) << texts.join(", ").toStdString();
+  EXPECT_TRUE(texts.contains(QString::fromUtf8("Einf\u00fcgen"))) << texts.join(", ").toStdString();
+
+  QStringList buttons;
+  QTimer::singleShot(300, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisible()) buttons << button->text().remove('&');
+      dialog->reject();
+    }
+  });
+  form->SavePictureClick();
+  EXPECT_TRUE(buttons.contains("Speichern")) << buttons.join(", ").toStdString();
+  EXPECT_TRUE(buttons.contains("Abbrechen")) << buttons.join(", ").toStdString();
+}
+
+// A notch of the mouse wheel over a spin edit steps it by one, as an arrow key does; a
+// touchpad's parts of a notch add up.
+TEST_F(Form, TheMouseWheelStepsASpinEditByOne) {
+  form->Wert1->SetValue(5);
+  const QPoint at(20, 10);
+  const struct {
+    int delta;
+    int32_t expected;
+  } turns[] = {{120, 6}, {120, 7}, {-120, 6}, {60, 6}, {60, 7}, {-240, 5}, {-30, 5}};
+  for (const auto& turn : turns) {
+    QWheelEvent wheel(at, form->Wert1->mapToGlobal(at), QPoint(), QPoint(0, turn.delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form->Wert1, &wheel);
+    EXPECT_EQ(form->Wert1->Value(), turn.expected) << "after " << turn.delta;
+  }
+}
+
+// F1 lists every key and every item of the picture's context menu.
+TEST_F(Form, F1ListsEveryKeyAndMenuItem) {
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->KeysWindow != nullptr && form->KeysWindow->isVisible(); }));
+  EXPECT_EQ(form->KeysWindow->windowTitle(), QString::fromUtf8("Tastenk\u00fcrzel"));
+  auto* table = form->KeysWindow->findChild<QTableWidget*>();
+  ASSERT_NE(table, nullptr);
+  QStringList rows;
+  for (int row = 0; row < table->rowCount(); ++row) rows << table->item(row, 0)->text() + " = " + table->item(row, 1)->text();
+  const QString all = rows.join("\n");
+  for (QAction* action : form->PictureMenu->actions())
+    if (!action->isSeparator()) {
+      EXPECT_TRUE(all.contains(action->text())) << action->text().toStdString();
+    }
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F11),
+                                  QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_S),
+                                  QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_B)})
+    EXPECT_TRUE(all.contains(key.toString(QKeySequence::NativeText) + " = ")) << key.toString().toStdString() << " in\n" << all.toStdString();
+  EXPECT_TRUE(all.contains("Mausrad"));
+}
+
+// The layout comes back after a restart: geometry, which panes are open, docked or
+// floating; a settings file that holds no layout starts the window maximised.
+TEST_F(Form, TheLayoutComesBackAfterARestart) {
+  form->showNormal();
+  form->setGeometry(QRect(40, 60, 1100, 700));
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  form->ExplainPoint(QPoint(30, 30));
+  form->ExplainPane->setFloating(true);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainPane->isWindow() && form->ExplainPane->isVisible(); }));
+  QApplication::processEvents();
+  const QRect geometry = form->geometry();
+  form->close();  // closing saves
+  form.reset();
+
+  form = MakeForm();
+  form->ShowAsLeft();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->geometry() == geometry; })) << "geometry";
+  EXPECT_TRUE(form->CallsPane->isVisible());
+  EXPECT_FALSE(form->CallsPane->isFloating());
+  EXPECT_TRUE(form->ExplainPane->isVisible());
+  EXPECT_TRUE(form->ExplainPane->isFloating());
+  EXPECT_TRUE(CallListing.Enabled) << "an open calls pane records";
+
+  QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).setValue("layout/geometry", QByteArray("nonsense"));
+  form.reset();
+  form = MakeForm();
+  form->ShowAsLeft();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->geometry() == form->screen()->availableGeometry() ||
+                                              form->isMaximized(); }));
+  QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).clear();
+}

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
 
@@ -11,6 +12,10 @@
 
 int RunRenderTests(int argc, char** argv, bool widgets) {
   ::testing::InitGoogleTest(&argc, argv);
+  // The window's remembered layout goes to a folder of this run, not the user's.
+  QTemporaryDir settings;
+  if (!settings.isValid()) return 1;
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
   std::unique_ptr<QGuiApplication> app;
   if (widgets)
     app = StartApplication<QApplication>(argc, argv, "these tests need an X display");

@@ -1,6 +1,7 @@
 #include "window/calls_window.h"
 
-#include <QCloseEvent>
+#include "window/copy_key.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,7 +15,7 @@ const char* const kHelp =
     "Die Aufrufe des gewählten Beispiels im letzten Bild; geänderte Werte sind eine Sekunde lang hervorgehoben.";
 }
 
-TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   setObjectName(QStringLiteral("CallsWindow"));
   setWindowTitle(QStringLiteral("OpenGL-Aufrufe"));
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -24,11 +25,11 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   Listing->setLineWrapMode(QPlainTextEdit::NoWrap);
   Listing->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Listing->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  new TKeepsCopyKey(Listing);
   Status = new QLabel(this);
   Status->setWordWrap(true);
   layout->addWidget(Listing);
   layout->addWidget(Status);
-  resize(560, 640);
   clock_.start();
   Status->setText(QString::fromUtf8(kHelp));
   fade_.setSingleShot(true);
@@ -98,9 +99,4 @@ void TCallsWindow::Highlight() {
     fade_.start(static_cast<int>(next) + 1);
   else
     fade_.stop();
-}
-
-void TCallsWindow::closeEvent(QCloseEvent* event) {
-  event->accept();
-  emit closed();
 }

@@ -1,4 +1,4 @@
-// The "OpenGL-Aufrufe" window: the calls the chosen example made in the latest frame,
+// The "OpenGL-Aufrufe" pane: the calls the chosen example made in the latest frame,
 // one a line, in a monospaced font. Lines whose text differs from the frame before are
 // highlighted for a second, so a changed value shows where it lands. While the user
 // has text selected, the listing holds still so that it can be copied.
@@ -27,12 +27,6 @@ class TCallsWindow : public QWidget {
 
   QPlainTextEdit* Listing = nullptr;
   QLabel* Status = nullptr;
-
- signals:
-  void closed();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void Highlight();

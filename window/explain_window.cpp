@@ -1,5 +1,7 @@
 #include "window/explain_window.h"
 
+#include "window/copy_key.h"
+
 #include <QLocale>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -14,13 +16,13 @@ QString Rgb(const std::array<double, 3>& c) {
 QString Code(const std::string& text) { return QStringLiteral("<code>%1</code>").arg(QString::fromUtf8(text).toHtmlEscaped()); }
 }  // namespace
 
-TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
   setObjectName(QStringLiteral("ExplainWindow"));
   setWindowTitle(QStringLiteral("Lichtrechnung"));
   auto* layout = new QVBoxLayout(this);
   Text = new QTextBrowser(this);
+  new TKeepsCopyKey(Text);
   layout->addWidget(Text);
-  resize(620, 720);
 }
 
 void TExplainWindow::ShowExplanation(const TExplanation& e, const QString& frame) {

@@ -1,4 +1,4 @@
-// The "Lichtrechnung" window: why the pixel clicked has its colour, as the lighting
+// The "Lichtrechnung" pane: why the pixel clicked has its colour, as the lighting
 // equation gives it term by term, per vertex of the triangle there, then summed,
 // clamped and interpolated, and compared with the pixel. Numbers in the user's locale.
 #pragma once

@@ -3,7 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QSettings>
+#include <QTableWidget>
 #include <QStandardPaths>
 #include <stdexcept>
 #include <QFrame>
@@ -92,6 +100,7 @@ TForm1::TForm1() {
   setGeometry(221, 190, kDesignedWidth, kDesignedHeight);
   CreateMenu();
   CreateControls();
+  CreatePanes();
   CreatePictureMenu();
 
   Timer1 = new QTimer(this);
@@ -142,21 +151,39 @@ void TForm1::CreateMenu() {
   connect(Ende1, &QAction::triggered, this, [this] { RunGuarded(this, [this] { Ende1Click(); }); });
 }
 
+QAction* TForm1::AddShortcut(const char* name, const QString& text, const QKeySequence& key,
+                             Qt::ShortcutContext context, void (TForm1::*handler)()) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setShortcut(key);
+  action->setShortcutContext(context);
+  connect(action, &QAction::triggered, this, [this, handler] { RunGuarded(this, [&] { (this->*handler)(); }); });
+  addAction(action);
+  return action;
+}
+
 void TForm1::CreatePictureMenu() {
   // Shortcuts that work wherever the focus is in the program, the picture included.
-  ShowCallsItem = new QAction(QStringLiteral("OpenGL-Aufrufe anzeigen"), this);
-  ShowCallsItem->setObjectName(QStringLiteral("ShowCallsItem"));
+  ShowCallsItem = AddShortcut("ShowCallsItem", QStringLiteral("OpenGL-Aufrufe anzeigen"), Qt::Key_F2,
+                              Qt::ApplicationShortcut, &TForm1::ShowCallsClick);
   ShowCallsItem->setCheckable(true);
-  ShowCallsItem->setShortcut(Qt::Key_F2);
-  ShowCallsItem->setShortcutContext(Qt::ApplicationShortcut);
-  connect(ShowCallsItem, &QAction::triggered, this, [this] { RunGuarded(this, [this] { ShowCallsClick(); }); });
-  SavePictureItem = new QAction(QString::fromUtf8("Bild speichern \u2026"), this);
-  SavePictureItem->setObjectName(QStringLiteral("SavePictureItem"));
-  SavePictureItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  SavePictureItem->setShortcutContext(Qt::ApplicationShortcut);
-  connect(SavePictureItem, &QAction::triggered, this, [this] { RunGuarded(this, [this] { SavePictureClick(); }); });
-  addAction(ShowCallsItem);
-  addAction(SavePictureItem);
+  SavePictureItem = AddShortcut("SavePictureItem", QString::fromUtf8("Bild speichern \u2026"),
+                                QKeySequence(Qt::CTRL | Qt::Key_S), Qt::ApplicationShortcut, &TForm1::SavePictureClick);
+  // Ctrl+C copies the picture unless a text field with the focus copies its text.
+  CopyPictureItem = AddShortcut("CopyPictureItem", QStringLiteral("Bild kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                                Qt::WindowShortcut, &TForm1::CopyPictureClick);
+  FullScreenItem = AddShortcut("FullScreenItem", QStringLiteral("Vollbild"), Qt::Key_F11, Qt::ApplicationShortcut,
+                               &TForm1::FullScreenClick);
+  FullScreenItem->setCheckable(true);
+  LeaveFullScreenItem = AddShortcut("LeaveFullScreenItem", QStringLiteral("Vollbild verlassen"), Qt::Key_Escape,
+                                    Qt::WindowShortcut, &TForm1::FullScreenClick);
+  LeaveFullScreenItem->setEnabled(false);
+  ControlsItem = AddShortcut("ControlsItem", QStringLiteral("Bedienelemente aus / ein"),
+                             QKeySequence(Qt::CTRL | Qt::Key_B), Qt::ApplicationShortcut, &TForm1::ControlsClick);
+  ControlsItem->setCheckable(true);
+  ControlsItem->setChecked(true);
+  KeysItem = AddShortcut("KeysItem", QString::fromUtf8("Tastenk\u00fcrzel"), Qt::Key_F1, Qt::ApplicationShortcut,
+                         &TForm1::KeysClick);
 
   ExplainItem = new QAction(QString::fromUtf8("Farbe an dieser Stelle erkl\u00e4ren"), this);
   ExplainItem->setObjectName(QStringLiteral("ExplainItem"));
@@ -165,14 +192,58 @@ void TForm1::CreatePictureMenu() {
   PictureMenu = new QMenu(this);
   PictureMenu->setObjectName(QStringLiteral("PictureMenu"));
   PictureMenu->addAction(ShowCallsItem);
-  PictureMenu->addAction(SavePictureItem);
   PictureMenu->addAction(ExplainItem);
+  PictureMenu->addSeparator();
+  PictureMenu->addAction(SavePictureItem);
+  PictureMenu->addAction(CopyPictureItem);
+  PictureMenu->addSeparator();
+  PictureMenu->addAction(FullScreenItem);
+  PictureMenu->addAction(ControlsItem);
+  PictureMenu->addSeparator();
+  PictureMenu->addAction(KeysItem);
   connect(Surface, &GLSurface::contextMenuRequested, this, [this](QPoint global, QPoint local) {
     // What is on screen now is what an explanation will take apart, however long the
     // menu stays open while the motion goes on.
     menuFrame_ = {ViewerState, SampleControls(), FrameNumber, local};
     PictureMenu->popup(global);
   });
+}
+
+void TForm1::CreatePanes() {
+  // Docked at the right of the picture, one above the other (they can be tabbed); floating, a pane is a tool
+  // window of the main window and stays above it.
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+  auto makePane = [this](const char* name, const QString& title, QWidget* content) {
+    auto* pane = new QDockWidget(title, this);
+    pane->setObjectName(QString::fromLatin1(name));
+    pane->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    content->setWindowTitle(title);
+    pane->setWidget(content);
+    addDockWidget(Qt::RightDockWidgetArea, pane);
+    pane->hide();
+    return pane;
+  };
+  CallsWindow = new TCallsWindow(nullptr);
+  CallsPane = makePane("CallsPane", QStringLiteral("OpenGL-Aufrufe"), CallsWindow);
+  ExplainWindow = new TExplainWindow(nullptr);
+  ExplainPane = makePane("ExplainPane", QStringLiteral("Lichtrechnung"), ExplainWindow);
+  // The calls are recorded while their pane can be seen: open, and in front of its tab.
+  connect(CallsPane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    CallListing.Enabled = visible;
+    if (ShowCallsItem != nullptr) ShowCallsItem->setChecked(!CallsPane->isHidden());
+    if (visible) QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { FormPaint(); }); });
+  });
+}
+
+void TForm1::OpenPane(QDockWidget* pane) {
+  const bool wasHidden = pane->isHidden();
+  pane->show();
+  pane->raise();
+  if (wasHidden && !pane->isFloating()) {
+    // The picture keeps at least the width of the control groups' design where it can.
+    const int width = std::clamp(this->width() - kDesignedWidth - 16, 260, 520);
+    resizeDocks({pane}, {width}, Qt::Horizontal);
+  }
 }
 
 void TForm1::CreateControls() {
@@ -291,7 +362,7 @@ void TForm1::FormPaint() {
   // Only a picture that reached the screen counts as shown.
   if (shown) onScreen_ = CurrentInputs(controls);
   ++FrameNumber;
-  if (CallsWindow != nullptr && CallsWindow->isVisible()) CallsWindow->ShowListing(CallListing.Lines);
+  if (CallsWindow->isVisible()) CallsWindow->ShowListing(CallListing.Lines);
 }
 
 void TForm1::ExplainClick() { ExplainPoint(menuFrame_.at); }
@@ -310,11 +381,6 @@ void TForm1::ExplainPoint(QPoint local) {
     explanation = ExplainPixel(Glyphs, size.width(), size.height(), menuFrame_.controls, x, y, menuFrame_.state);
   });
 
-  if (ExplainWindow == nullptr) {
-    ExplainWindow = new TExplainWindow(this);
-    const QRect area = geometry();
-    ExplainWindow->move(area.left() + 24, area.top() + 48);
-  }
   const TExample* example = FindExample(menuFrame_.state.CurrentExample);
   const QString frame =
       QString::fromUtf8("Bild %1: %2, Value1 = %3, Value2 = %4, Value3 = %5, Winkel %6\u00b0")
@@ -326,8 +392,7 @@ void TForm1::ExplainPoint(QPoint local) {
           .arg(menuFrame_.controls.Wert3)
           .arg(QLocale::system().toString(static_cast<double>(menuFrame_.state.RotationAngle), 'f', 0));
   ExplainWindow->ShowExplanation(explanation, frame);
-  ExplainWindow->show();
-  ExplainWindow->raise();
+  OpenPane(ExplainPane);
 }
 
 QImage TForm1::RenderPicture() {
@@ -368,25 +433,110 @@ void TForm1::SavePictureClick() {
 }
 
 void TForm1::ShowCallsClick() {
-  if (CallsWindow != nullptr && CallsWindow->isVisible()) {
-    CallsWindow->close();  // its closed() stops the recording
+  if (CallsPane->isVisible()) {  // open and in front of its tab
+    CallsPane->close();
     return;
   }
-  if (CallsWindow == nullptr) {
-    CallsWindow = new TCallsWindow(this);
-    connect(CallsWindow, &TCallsWindow::closed, this, [this] {
-      CallListing.Enabled = false;
-      ShowCallsItem->setChecked(false);
-    });
-    // Beside the main window's controls: at the right of the screen it stands on.
-    const QRect area = geometry();
-    CallsWindow->move(area.right() - CallsWindow->width() - 24, area.top() + 48);
-  }
+  OpenPane(CallsPane);
   CallListing.Enabled = true;
   ShowCallsItem->setChecked(true);
-  CallsWindow->show();
-  CallsWindow->raise();
   FormPaint();  // the listing at once, not at the next tick
+}
+
+void TForm1::CopyPictureClick() { QApplication::clipboard()->setImage(RenderPicture()); }
+
+void TForm1::ShowControlGroups() {
+  for (QWidget* group : {static_cast<QWidget*>(RadioGroup1), static_cast<QWidget*>(RadioGroup2),
+                         static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2)})
+    group->setVisible(controlsShown_ && !fullScreen_.on);
+  ControlsItem->setChecked(controlsShown_);
+}
+
+void TForm1::ControlsClick() {
+  controlsShown_ = !controlsShown_;
+  ShowControlGroups();
+}
+
+void TForm1::FullScreenClick() {
+  if (!fullScreen_.on) {
+    fullScreen_ = {true, saveGeometry(), saveState()};
+    menuBar()->hide();
+    for (QDockWidget* pane : {CallsPane, ExplainPane}) pane->hide();
+    ShowControlGroups();
+    // Without a window manager nothing would size the window: it is sized here.
+    setGeometry(screen()->geometry());
+    showFullScreen();
+  } else {
+    fullScreen_.on = false;
+    showNormal();
+    restoreGeometry(fullScreen_.geometry);
+    restoreState(fullScreen_.state);
+    menuBar()->show();
+    ShowControlGroups();
+  }
+  FullScreenItem->setChecked(fullScreen_.on);
+  LeaveFullScreenItem->setEnabled(fullScreen_.on);
+}
+
+void TForm1::KeysClick() {
+  if (KeysWindow == nullptr) {
+    KeysWindow = new QDialog(this);
+    KeysWindow->setObjectName(QStringLiteral("KeysWindow"));
+    KeysWindow->setWindowTitle(QString::fromUtf8("Tastenk\u00fcrzel"));
+    auto* layout = new QVBoxLayout(KeysWindow);
+    auto* table = new QTableWidget(KeysWindow);
+    table->setObjectName(QStringLiteral("KeysTable"));
+    table->setColumnCount(2);
+    table->setHorizontalHeaderLabels({QStringLiteral("Taste"), QStringLiteral("Wirkung")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto add = [table](const QString& key, const QString& what) {
+      const int row = table->rowCount();
+      table->insertRow(row);
+      table->setItem(row, 0, new QTableWidgetItem(key));
+      table->setItem(row, 1, new QTableWidgetItem(what));
+    };
+    // Every item of the picture's context menu, with its key where it has one.
+    for (QAction* action : PictureMenu->actions())
+      if (!action->isSeparator())
+        add(action->shortcut().isEmpty() ? QStringLiteral("Kontextmen\u00fc") : action->shortcut().toString(QKeySequence::NativeText),
+            action->text());
+    add(LeaveFullScreenItem->shortcut().toString(QKeySequence::NativeText), LeaveFullScreenItem->text());
+    add(QStringLiteral("Rechtsklick"), QString::fromUtf8("Kontextmen\u00fc des Bildes"));
+    add(QStringLiteral("Mausrad"), QString::fromUtf8("Zahlenfeld um eins h\u00f6her oder tiefer"));
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, KeysWindow);
+    connect(buttons, &QDialogButtonBox::rejected, KeysWindow, &QDialog::close);
+    layout->addWidget(buttons);
+    KeysWindow->resize(460, 420);
+  }
+  KeysWindow->show();
+  KeysWindow->raise();
+}
+
+void TForm1::ShowAsLeft() {
+  QSettings settings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor"));
+  // A settings file that is damaged or of another program gives values that do not
+  // restore: then the window starts as it always did.
+  if (!restoreGeometry(settings.value(QStringLiteral("layout/geometry")).toByteArray())) {
+    ShowMaximisedAtStart();
+    return;
+  }
+  restoreState(settings.value(QStringLiteral("layout/state")).toByteArray());
+  show();
+}
+
+void TForm1::SaveLayout() {
+  QSettings settings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor"));
+  settings.setValue(QStringLiteral("layout/geometry"), fullScreen_.on ? fullScreen_.geometry : saveGeometry());
+  settings.setValue(QStringLiteral("layout/state"), fullScreen_.on ? fullScreen_.state : saveState());
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  SaveLayout();
+  QMainWindow::closeEvent(event);
 }
 
 void TForm1::Timer1Timer() {

@@ -13,6 +13,8 @@
 
 class QAction;
 class QCheckBox;
+class QDialog;
+class QDockWidget;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -39,6 +41,13 @@ class TForm1 : public QMainWindow {
   // Shows the window maximised, filling the screen's work area (also where no window
   // manager maximises it).
   void ShowMaximisedAtStart();
+
+  // Shows the window as the user left it: geometry, panes open or closed, docked or
+  // floating, their sizes, from the settings; maximised where there is nothing to
+  // restore or what is there cannot be read.
+  void ShowAsLeft();
+  // Writes the layout to the settings (the layout before full screen, while in it).
+  void SaveLayout();
 
   // The controls, named as the form designer numbers them.
   TRadioGroup* RadioGroup1 = nullptr;
@@ -82,8 +91,17 @@ class TForm1 : public QMainWindow {
   QAction* ShowCallsItem = nullptr;    // "OpenGL-Aufrufe anzeigen", F2
   QAction* SavePictureItem = nullptr;  // "Bild speichern …", Ctrl+S
   QAction* ExplainItem = nullptr;      // "Farbe an dieser Stelle erklären"
+  QAction* CopyPictureItem = nullptr;  // "Bild kopieren", Ctrl+C
+  QAction* FullScreenItem = nullptr;   // "Vollbild", F11
+  QAction* LeaveFullScreenItem = nullptr;  // Esc, in full screen only
+  QAction* ControlsItem = nullptr;     // "Bedienelemente aus / ein", Ctrl+B
+  QAction* KeysItem = nullptr;         // "Tastenkürzel", F1
+  // The panes at the right of the picture: dock widgets, tabbed together at first.
+  QDockWidget* CallsPane = nullptr;    // "OpenGL-Aufrufe"
+  QDockWidget* ExplainPane = nullptr;  // "Lichtrechnung"
   TCallsWindow* CallsWindow = nullptr;
   TExplainWindow* ExplainWindow = nullptr;
+  QDialog* KeysWindow = nullptr;
   int FrameNumber = 0;                 // frames drawn so far
 
   // Explains the pixel at a point of the picture (in the surface's own coordinates),
@@ -113,11 +131,32 @@ class TForm1 : public QMainWindow {
   void ShowCallsClick();
   void SavePictureClick();
   void ExplainClick();
+  void CopyPictureClick();
+  void FullScreenClick();
+  void ControlsClick();
+  void KeysClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateControls();
   void CreateMenu();
   void CreatePictureMenu();
+  void CreatePanes();
+  QAction* AddShortcut(const char* name, const QString& text, const QKeySequence& key, Qt::ShortcutContext context,
+                       void (TForm1::*handler)());
+  // Shows a pane at the right of the picture, in front of its tab, leaving the picture
+  // at least the control groups' width where the screen allows.
+  void OpenPane(QDockWidget* pane);
+  void ShowControlGroups();
+
+  // The layout full screen left, to come back to.
+  struct {
+    bool on = false;
+    QByteArray geometry, state;
+  } fullScreen_;
+  bool controlsShown_ = true;
 
   // What the picture on screen was drawn from; the tick draws only when that differs.
   // Empty when the surface must be drawn anyway (exposed, resized, a new context).

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   TForm1 form;
   Form1 = &form;
   form.FormCreate();
-  form.ShowMaximisedAtStart();
+  form.ShowAsLeft();
   // For the start-up benchmark: say when the first frame is on screen, then end.
   if (qEnvironmentVariableIsSet("KAVELMOR_EXIT_AFTER_FIRST_FRAME"))
     QObject::connect(form.Surface, &GLSurface::swapped, application.get(), [] {
