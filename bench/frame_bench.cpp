@@ -247,6 +247,30 @@ int main(int argc, char** argv) {
     cache.Clear();
     std::printf("\n");
 
+    // The text of a frame: 7.7's twelve lines over its picture, composed lines against
+    // one glBitmap a glyph, in alternating blocks.
+    {
+      const TExample& lines = *FindExample(21);
+      std::vector<double> composedMs, glyphMs;
+      for (int block = 0; block < 10; ++block)
+        for (bool compose : {true, false}) {
+          Prepare(21);
+          DrawFrame(glyphs, width, height, Defaults(21));
+          ComposeTextLines = compose;
+          ActiveTextLines = glyphs.Lines.get();
+          glColor3f(0, 0, 0);
+          Sample(compose ? composedMs : glyphMs, frames / 10, [&] {
+            for (const TTextLine& line : lines.Lines) PrintText(glyphs.FontListSmall, line.Text, line.X, line.Y);
+            glFinish();
+          });
+          ActiveTextLines = nullptr;
+          ComposeTextLines = true;
+        }
+      const double perLine = 1000.0 / static_cast<double>(lines.Lines.size());
+      std::printf("Text of 7.7 (%zu lines) at %dx%d, offscreen, median per line: composed %.0f us, glyph by glyph %.0f us\n\n",
+                  lines.Lines.size(), width, height, Median(composedMs) * perLine, Median(glyphMs) * perLine);
+    }
+
     // Explaining one pixel of 7.6 (its 80,000 triangles in every feedback pass), in the
     // spot and outside it.
     for (auto [x, y] : {std::pair{width / 2, height / 2}, std::pair{width / 3, height / 3}}) {

@@ -4,8 +4,16 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "core/frame.h"
+
+// One line of an example's explanation: Windows-1252 text starting at (X, Y) under the camera.
+struct TTextLine {
+  std::string Text;
+  double X, Y;
+};
 
 // A menu-bar drop-down; opening it writes its values into Wert1 to Wert3.
 struct TDropDown {
@@ -22,6 +30,9 @@ struct TExample {
   const char* Caption;  // UTF-8 caption of its menu item
   int DropDown;         // index into DropDowns
   void (*Branch)(const TGlyphSets& Glyphs);
+  // The fixed lines it writes under its picture; those that name Value1, Value2 or
+  // Value3 explain that value.
+  std::span<const TTextLine> Lines;
 };
 
 extern const std::array<TDropDown, 4> DropDowns;
@@ -29,6 +40,10 @@ extern const std::array<TExample, 10> Examples;
 
 // The example of a code, or nullptr.
 const TExample* FindExample(int8_t code);
+
+// What the example's lines say of value 1, 2 or 3: each line that names it, in UTF-8,
+// one a line; empty where none does.
+std::string ValueHelp(const TExample& example, int value);
 
 // The values opening the drop-down of an example writes into the spin edits; 0, 0, 0
 // for a code no menu item has.

@@ -3,12 +3,15 @@
 #include "examples/examples.h"
 #include "examples/shared.h"
 
+// The lines under the picture (those naming a value are its spin edit's tooltip too).
+static const TTextLine kLines[] = {
+    {Win1252("Beispiel 7.1: Cubus ohne Licht mit Standardwerten (links)"), -7, -10},
+    {Win1252("  Cubus mit Licht mit Standardwerten (rechts)"), -4, -10.8},
+};
+constinit const std::span<const TTextLine> Lines7_1 = kLines;
+
 void Example7_1(const TGlyphSets& Glyphs) {
   static const std::string title = Win1252("Projekt KAVELMOR");
-  static const TTextLine kLines[] = {
-      {Win1252("Beispiel 7.1: Cubus ohne Licht mit Standardwerten (links)"), -7, -10},
-      {Win1252("  Cubus mit Licht mit Standardwerten (rechts)"), -4, -10.8},
-  };
 
   // Black background: this erases the cream, the axes and the black title.
   glClearColor(0, 0, 0, 1);
@@ -16,7 +19,7 @@ void Example7_1(const TGlyphSets& Glyphs) {
 
   glColor4f(1, 1, 1, 1);
   PrintText(Glyphs.FontListLarge, title, -6, 10);
-  PrintLines(Glyphs.FontListSmall, kLines);
+  PrintLines(Glyphs.FontListSmall, Lines7_1);
 
   glDisable(GL_LIGHTING);
   glDisable(GL_LIGHT0);

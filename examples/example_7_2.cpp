@@ -4,14 +4,17 @@
 #include "examples/examples.h"
 #include "examples/shared.h"
 
+// The lines under the picture (those naming a value are its spin edit's tooltip too).
+static const TTextLine kLines[] = {
+    {Win1252("Beispiel 7.2: Kugel mit Richtungs- und Positionslicht"), -7, -8},
+    {Win1252("Value1: Änderung der Lichtposition in x-Richtung"), -6, -10},
+    {Win1252("Value2: Änderung der Lichtposition in y-Richtung"), -6, -10.8},
+    {Win1252("Value3: Änderung der Polygonanzahl für die Kugel"), -6, -11.6},
+};
+constinit const std::span<const TTextLine> Lines7_2 = kLines;
+
 void Example7_2(const TGlyphSets& Glyphs) {
-  static const TTextLine kLines[] = {
-      {Win1252("Beispiel 7.2: Kugel mit Richtungs- und Positionslicht"), -7, -8},
-      {Win1252("Value1: Änderung der Lichtposition in x-Richtung"), -6, -10},
-      {Win1252("Value2: Änderung der Lichtposition in y-Richtung"), -6, -10.8},
-      {Win1252("Value3: Änderung der Polygonanzahl für die Kugel"), -6, -11.6},
-  };
-  PrintLines(Glyphs.FontListSmall, kLines);
+  PrintLines(Glyphs.FontListSmall, Lines7_2);
 
   glDisable(GL_LIGHT0);
   glEnable(GL_LIGHT1);

@@ -6,19 +6,23 @@
 #include "examples/examples.h"
 #include "examples/shared.h"
 
-void Example7_3(const TGlyphSets& Glyphs) {
-  static const std::string line1 =
-      Win1252("Beispiel 7.3: Um einen Quader auf einer elliptischen Bahn rotierende Lichtquelle");
-  static const std::string line2 = Win1252("Value1: Änderung der x-Achse, x = (6+0.1*Value1) =");
-  static const std::string line3 = Win1252("Value2: Änderung der y-Achse, y = (4+0.1*Value2) =");
+// The lines under the picture (those naming a value are its spin edit's tooltip too);
+// the half axes are written after the second and the third.
+static const TTextLine kLines[] = {
+    {Win1252("Beispiel 7.3: Um einen Quader auf einer elliptischen Bahn rotierende Lichtquelle"), -10, -8},
+    {Win1252("Value1: Änderung der x-Achse, x = (6+0.1*Value1) ="), -8, -10},
+    {Win1252("Value2: Änderung der y-Achse, y = (4+0.1*Value2) ="), -8, -10.8},
+};
+constinit const std::span<const TTextLine> Lines7_3 = kLines;
 
+void Example7_3(const TGlyphSets& Glyphs) {
   const long double A = 6 + 0.1L * ViewerState.Value1;
   const long double B = 4 + 0.1L * ViewerState.Value2;
 
-  PrintText(Glyphs.FontListSmall, line1, -10, -8);
-  PrintText(Glyphs.FontListSmall, line2, -8, -10);
+  PrintText(Glyphs.FontListSmall, kLines[0].Text, kLines[0].X, kLines[0].Y);
+  PrintText(Glyphs.FontListSmall, kLines[1].Text, kLines[1].X, kLines[1].Y);
   PrintText(Glyphs.FontListSmall, FormatTwoDecimals(A), 6.5, -10);
-  PrintText(Glyphs.FontListSmall, line3, -8, -10.8);
+  PrintText(Glyphs.FontListSmall, kLines[2].Text, kLines[2].X, kLines[2].Y);
   PrintText(Glyphs.FontListSmall, FormatTwoDecimals(B), 6.5, -10.8);
 
   glDisable(GL_LIGHT0);

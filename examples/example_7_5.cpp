@@ -4,14 +4,17 @@
 #include "examples/examples.h"
 #include "examples/shared.h"
 
+// The lines under the picture (those naming a value are its spin edit's tooltip too).
+static const TTextLine kLines[] = {
+    {Win1252("Beispiel 7.5: Kugel mit FLAT- und SMOOTH-Shading, Punktlicht"), -7.5, -8},
+    {Win1252("Value1: Änderung der Lichtposition in x-Richtung"), -6, -9},
+    {Win1252("Value2: Änderung der Lichtposition in y-Richtung"), -6, -9.8},
+    {Win1252("Value3: Änderung der Aufteilung der  Kugel"), -6, -10.6},
+};
+constinit const std::span<const TTextLine> Lines7_5 = kLines;
+
 void Example7_5(const TGlyphSets& Glyphs) {
-  static const TTextLine kLines[] = {
-      {Win1252("Beispiel 7.5: Kugel mit FLAT- und SMOOTH-Shading, Punktlicht"), -7.5, -8},
-      {Win1252("Value1: Änderung der Lichtposition in x-Richtung"), -6, -9},
-      {Win1252("Value2: Änderung der Lichtposition in y-Richtung"), -6, -9.8},
-      {Win1252("Value3: Änderung der Aufteilung der  Kugel"), -6, -10.6},
-  };
-  PrintLines(Glyphs.FontListSmall, kLines);
+  PrintLines(Glyphs.FontListSmall, Lines7_5);
 
   glDisable(GL_LIGHT0);
   glEnable(GL_LIGHT1);

@@ -14,14 +14,17 @@ void PlanePoint(const float* Params, int /*ParamCount*/, float u, float v, float
   Z = 0;
 }
 
+// The lines under the picture (those naming a value are its spin edit's tooltip too).
+static const TTextLine kLines[] = {
+    {Win1252("Beispiel 7.6: Spotlicht auf eine Ebene"), -4, -8},
+    {Win1252("Value1: Änderung der Lichtrichtung in x-Richtung"), -6, -10},
+    {Win1252("Value2: Änderung der Lichtposition in z-Richtung"), -6, -11},
+    {Win1252("Value3: Änderung der Lichtposition in y-Richtung"), -6, -12},
+};
+constinit const std::span<const TTextLine> Lines7_6 = kLines;
+
 void Example7_6(const TGlyphSets& Glyphs) {
-  static const TTextLine kLines[] = {
-      {Win1252("Beispiel 7.6: Spotlicht auf eine Ebene"), -4, -8},
-      {Win1252("Value1: Änderung der Lichtrichtung in x-Richtung"), -6, -10},
-      {Win1252("Value2: Änderung der Lichtposition in z-Richtung"), -6, -11},
-      {Win1252("Value3: Änderung der Lichtposition in y-Richtung"), -6, -12},
-  };
-  PrintLines(Glyphs.FontListSmall, kLines);
+  PrintLines(Glyphs.FontListSmall, Lines7_6);
 
   glDisable(GL_LIGHT0);
   glDisable(GL_LIGHT1);

@@ -38,21 +38,24 @@ const Body kBodies[6] = {
 };
 }  // namespace
 
+// The lines under the picture (those naming a value are its spin edit's tooltip too).
+static const TTextLine kLines[] = {
+    {Win1252("Beispiel 7.7: Körper mit verschiedenen Material- und Lichtfarben"), -8, -7},
+    {Win1252("Materialfarbe    Value1=0: Grau"), -10, -9},
+    {Win1252("Lichtfarbe    Value2=0: Weiß"), 2.5, -9},
+    {Win1252("Value1=1: Rot"), -6, -9.8},
+    {Win1252("Value2=1: Rot"), 5.8, -9.8},
+    {Win1252("Value1=2: Grün"), -6, -10.6},
+    {Win1252("Value2=2: Grün"), 5.8, -10.6},
+    {Win1252("Value1=3: Blau"), -6, -11.4},
+    {Win1252("Value2=3: Blau"), 5.8, -11.4},
+    {Win1252("Positionslicht"), 10, 3},
+    {Win1252("Richtungslicht"), 10, -3},
+};
+constinit const std::span<const TTextLine> Lines7_7 = kLines;
+
 void Example7_7(const TGlyphSets& Glyphs) {
-  static const TTextLine kLines[] = {
-      {Win1252("Beispiel 7.7: Körper mit verschiedenen Material- und Lichtfarben"), -8, -7},
-      {Win1252("Materialfarbe    Value1=0: Grau"), -10, -9},
-      {Win1252("Lichtfarbe    Value2=0: Weiß"), 2.5, -9},
-      {Win1252("Value1=1: Rot"), -6, -9.8},
-      {Win1252("Value2=1: Rot"), 5.8, -9.8},
-      {Win1252("Value1=2: Grün"), -6, -10.6},
-      {Win1252("Value2=2: Grün"), 5.8, -10.6},
-      {Win1252("Value1=3: Blau"), -6, -11.4},
-      {Win1252("Value2=3: Blau"), 5.8, -11.4},
-      {Win1252("Positionslicht"), 10, 3},
-      {Win1252("Richtungslicht"), 10, -3},
-  };
-  PrintLines(Glyphs.FontListSmall, kLines);
+  PrintLines(Glyphs.FontListSmall, Lines7_7);
 
   glDisable(GL_LIGHT0);
 

@@ -3,14 +3,17 @@
 #include "examples/examples.h"
 #include "examples/shared.h"
 
+// The lines under the picture (those naming a value are its spin edit's tooltip too).
+static const TTextLine kLines[] = {
+    {Win1252("Beispiel 7.8: Nutzung von glColorMaterial"), -5, -7},
+    {Win1252("Farbeinstellung: Rotanteil=0.1*Value1"), -5, -9},
+    {Win1252("Grünanteil=0.1*Value2"), -0.8, -9.8},
+    {Win1252("Blauanteil=0.1*Value3"), -0.8, -10.6},
+};
+constinit const std::span<const TTextLine> Lines7_8 = kLines;
+
 void Example7_8(const TGlyphSets& Glyphs) {
-  static const TTextLine kLines[] = {
-      {Win1252("Beispiel 7.8: Nutzung von glColorMaterial"), -5, -7},
-      {Win1252("Farbeinstellung: Rotanteil=0.1*Value1"), -5, -9},
-      {Win1252("Grünanteil=0.1*Value2"), -0.8, -9.8},
-      {Win1252("Blauanteil=0.1*Value3"), -0.8, -10.6},
-  };
-  PrintLines(Glyphs.FontListSmall, kLines);
+  PrintLines(Glyphs.FontListSmall, Lines7_8);
 
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT1);

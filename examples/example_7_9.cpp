@@ -19,18 +19,21 @@ const TColourChoice kMaterials[7] = {
 };
 }  // namespace
 
+// The lines under the picture (those naming a value are its spin edit's tooltip too).
+static const TTextLine kLines[] = {
+    {Win1252("Beispiel 7.9:  Spezielle Materialfarben"), -4, -3},
+    {Win1252("Value1=0: Gold"), -1, -5},
+    {Win1252("Value1=1: Silber"), -1, -5.8},
+    {Win1252("Value1=2: Bronze"), -1, -6.6},
+    {Win1252("Value1=3: Messing"), -1, -7.4},
+    {Win1252("Value1=4: Kupfer"), -1, -8.2},
+    {Win1252("Value1=5: Chrom"), -1, -9},
+    {Win1252("Value1=6: Schwarzes Plastik"), -1, -9.8},
+};
+constinit const std::span<const TTextLine> Lines7_9 = kLines;
+
 void Example7_9(const TGlyphSets& Glyphs) {
-  static const TTextLine kLines[] = {
-      {Win1252("Beispiel 7.9:  Spezielle Materialfarben"), -4, -3},
-      {Win1252("Value1=0: Gold"), -1, -5},
-      {Win1252("Value1=1: Silber"), -1, -5.8},
-      {Win1252("Value1=2: Bronze"), -1, -6.6},
-      {Win1252("Value1=3: Messing"), -1, -7.4},
-      {Win1252("Value1=4: Kupfer"), -1, -8.2},
-      {Win1252("Value1=5: Chrom"), -1, -9},
-      {Win1252("Value1=6: Schwarzes Plastik"), -1, -9.8},
-  };
-  PrintLines(Glyphs.FontListSmall, kLines);
+  PrintLines(Glyphs.FontListSmall, Lines7_9);
 
   glDisable(GL_LIGHT0);
 

@@ -2,7 +2,10 @@
 // draws with the glyph sets of the context it draws in.
 #pragma once
 
+#include <span>
+
 struct TGlyphSets;
+struct TTextLine;
 
 void Example7_1(const TGlyphSets& Glyphs);   // unlit and lit cube
 void Example7_2(const TGlyphSets& Glyphs);   // directional and positional light on spheres
@@ -14,6 +17,9 @@ void Example7_7(const TGlyphSets& Glyphs);   // material and light colours
 void Example7_8(const TGlyphSets& Glyphs);   // glColorMaterial
 void Example7_9(const TGlyphSets& Glyphs);   // named materials
 void Example7_10(const TGlyphSets& Glyphs);  // only a notice: fog lives in another program
+
+// The fixed lines under the pictures of the examples that write some.
+extern const std::span<const TTextLine> Lines7_1, Lines7_2, Lines7_3, Lines7_5, Lines7_6, Lines7_7, Lines7_8, Lines7_9;
 
 // Example 7.6's surface: a rectangle Params[0] wide and Params[1] high in the plane
 // z = 0, centred on the origin; u runs along x, v along y.

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "core/example_table.h"
 #include "core/frame.h"
 #include "core/vectors.h"
 #include "core/viewer_state.h"
@@ -29,12 +30,6 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 extern GLfloat MaterialAmbient[4];
 extern GLfloat MaterialDiffuse[4];
 extern GLfloat MaterialSpecular[4];
-
-// One line of an example's explanation: Windows-1252 text starting at (X, Y) under the camera.
-struct TTextLine {
-  std::string Text;
-  double X, Y;
-};
 
 // Writes the lines, in order, with one glyph set.
 void PrintLines(GLuint ListBase, std::span<const TTextLine> Lines);

@@ -34,3 +34,21 @@ std::string Win1252(std::string_view utf8) {
   }
   return out;
 }
+
+std::string Utf8Of1252(std::string_view text) {
+  std::string utf8;
+  for (const unsigned char code : text) {
+    const char32_t c = UnicodeOf1252(code);  // below 0x10000: one to three bytes
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (c >> 6));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (c >> 12));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}

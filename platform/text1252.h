@@ -11,3 +11,6 @@ char32_t UnicodeOf1252(unsigned char code);
 
 // The Windows-1252 bytes of a UTF-8 text; a character the code page lacks becomes '?'.
 std::string Win1252(std::string_view utf8);
+
+// The UTF-8 text of Windows-1252 bytes.
+std::string Utf8Of1252(std::string_view text);

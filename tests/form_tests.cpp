@@ -986,3 +986,29 @@ TEST_F(Form, TheLayoutComesBackAfterARestart) {
                                               form->isMaximized(); }));
   QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).clear();
 }
+
+// Each spin edit explains itself with the chosen example's lines that name its value;
+// none where the example names it nowhere.
+TEST_F(Form, SpinEditTooltipsAreTheExamplesOwnLines) {
+  const struct {
+    const char* example;
+    const char* tips[3];
+  } cases[] = {
+      {"7.2",
+       {"Value1: \u00c4nderung der Lichtposition in x-Richtung", "Value2: \u00c4nderung der Lichtposition in y-Richtung",
+        "Value3: \u00c4nderung der Polygonanzahl f\u00fcr die Kugel"}},
+      {"7.3", {"Value1: \u00c4nderung der x-Achse, x = (6+0.1*Value1) =", "Value2: \u00c4nderung der y-Achse, y = (4+0.1*Value2) =", ""}},
+      {"7.4", {"", "", ""}},
+      {"7.7",
+       {"Materialfarbe    Value1=0: Grau\nValue1=1: Rot\nValue1=2: Gr\u00fcn\nValue1=3: Blau",
+        "Lichtfarbe    Value2=0: Wei\u00df\nValue2=1: Rot\nValue2=2: Gr\u00fcn\nValue2=3: Blau", ""}},
+      {"7.8", {"Farbeinstellung: Rotanteil=0.1*Value1", "Gr\u00fcnanteil=0.1*Value2", "Blauanteil=0.1*Value3"}},
+      {"7.10", {"", "", ""}},
+  };
+  for (const auto& c : cases) {
+    Choose(c.example);
+    TSpinEdit* edits[3] = {form->Wert1, form->Wert2, form->Wert3};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(edits[k]->toolTip().toStdString(), c.tips[k]) << c.example << ", Value" << k + 1;
+  }
+}

@@ -216,6 +216,8 @@ void TForm1::CreatePanes() {
   auto makePane = [this](const char* name, const QString& title, QWidget* content) {
     auto* pane = new QDockWidget(title, this);
     pane->setObjectName(QString::fromLatin1(name));
+    // The panes read in the desktop's font, not in the lesson's large one.
+    pane->setFont(QApplication::font());
     pane->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     content->setWindowTitle(title);
     pane->setWidget(content);
@@ -243,6 +245,9 @@ void TForm1::OpenPane(QDockWidget* pane) {
     // The picture keeps at least the width of the control groups' design where it can.
     const int width = std::clamp(this->width() - kDesignedWidth - 16, 260, 520);
     resizeDocks({pane}, {width}, Qt::Horizontal);
+    // One above the other, the Lichtrechnung takes two thirds of the height: it has more to say.
+    if (CallsPane->isVisible() && ExplainPane->isVisible() && !CallsPane->isFloating() && !ExplainPane->isFloating())
+      resizeDocks({CallsPane, ExplainPane}, {height() / 3, height() * 2 / 3}, Qt::Vertical);
   }
 }
 
@@ -567,6 +572,14 @@ void TForm1::Fall1Click(QObject* Sender) {
   const auto* item = qobject_cast<const QAction*>(Sender);
   if (item == nullptr || !item->data().isValid()) return;  // not an example's item
   ViewerState.CurrentExample = static_cast<int8_t>(item->data().toInt());
+  ShowValueHelp();
+}
+
+void TForm1::ShowValueHelp() {
+  const TExample* example = FindExample(ViewerState.CurrentExample);
+  TSpinEdit* const edits[3] = {Wert1, Wert2, Wert3};
+  for (int k = 0; k < 3; ++k)
+    edits[k]->setToolTip(example ? QString::fromStdString(ValueHelp(*example, k + 1)) : QString());
 }
 
 void TForm1::ResetValues(int dropDown) {

@@ -150,6 +150,8 @@ class TForm1 : public QMainWindow {
   // at least the control groups' width where the screen allows.
   void OpenPane(QDockWidget* pane);
   void ShowControlGroups();
+  // Each of Wert1 to Wert3 explains itself with the chosen example's lines that name it.
+  void ShowValueHelp();
 
   // The layout full screen left, to come back to.
   struct {
