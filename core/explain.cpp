@@ -169,7 +169,7 @@ void StartRecordedBranch() {
 }
 
 TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const TControlValues& controls, int x,
-                          int y, const TViewerState& state) {
+                          int y, const TViewerState& state, TGeometryCache* Geometry) {
   if (x < 0 || y < 0 || x >= width || y >= height) throw std::runtime_error("the point is outside the picture");
   // A copy: `state` may be the viewer's state itself, which the passes below change.
   const TViewerState viewer = state;
@@ -195,7 +195,7 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
     ViewerState = viewer;
     ViewerState.ShowAxes = axes;
     CallListing = TCallListing{};
-    DrawFrame(glyphs, width, height, controls);
+    DrawFrame(glyphs, width, height, controls, Geometry);
   };
   drawPlain(Glyphs, viewer.ShowAxes);
   e.pixel = ReadPixel(x, row);
@@ -225,7 +225,7 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
       CallListing.Enabled = true;
       CallListing.MarkBodies = true;
       CallListing.Term = term;
-      DrawFrame(Glyphs, width, height, controls);
+      DrawFrame(Glyphs, width, height, controls, Geometry);
     });
   };
   const std::vector<Polygon> polygons = pass(TLightingTerm{});

@@ -15,6 +15,8 @@
 // pixel.
 #pragma once
 
+class TGeometryCache;
+
 #include <array>
 #include <string>
 #include <vector>
@@ -54,8 +56,11 @@ struct TExplanation {
 // Explains pixel (x, y) of the frame that `state` (the viewer's state as it stands, by
 // default) draws at width x height. The current context's framebuffer (with a depth
 // buffer) is drawn into; the viewer's state and the call listing are as before afterwards.
+// With a geometry cache (of the current context) the bodies are drawn from what it
+// keeps, as the viewer draws them: Mesa's feedback mode leaks megabytes on each pass
+// over long immediate-mode strips (7.6's plane), and none over display lists.
 TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const TControlValues& controls, int x, int y,
-                          const TViewerState& state = ViewerState);
+                          const TViewerState& state = ViewerState, TGeometryCache* Geometry = nullptr);
 
 // The explanation as JSON: pixel, reconstructed (0..255), what, call, shading, face,
 // vertices (terms by name, sum, clamped, weight).

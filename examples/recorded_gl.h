@@ -160,7 +160,19 @@ inline void SolidTeapot(double size) {
 }
 inline void Cylinder(GLUquadric* q, double base, double top, double height, GLint slices, GLint stacks) {
   if (On()) BeforeBody();
-  gluCylinder(q, base, top, height, slices, stacks);
+  // Mesa's feedback mode leaks about a megabyte on every pass over a cone's long
+  // immediate-mode strips, and nothing over a display list made once. So the
+  // explanation's passes (which mark the bodies) draw a cylinder from a list the cache
+  // keeps, keyed by its sizes (where a single holds them exactly) and counts; the
+  // examples' quadrics all draw filled, with smooth normals, outside. On screen the
+  // cylinder is drawn as it is.
+  const std::array<float, 4> sizes = {static_cast<float>(base), static_cast<float>(top), static_cast<float>(height), 0};
+  if (CallListing.MarkBodies && ActiveGeometry != nullptr && sizes[0] == base && sizes[1] == top && sizes[2] == height) {
+    const TGeometryKey key{sizes, 3, {slices, stacks}, reinterpret_cast<const void*>(&gluCylinder)};
+    ActiveGeometry->DrawSurface(key, [&] { gluCylinder(q, base, top, height, slices, stacks); });
+  } else {
+    gluCylinder(q, base, top, height, slices, stacks);
+  }
   if (On()) {
     const double sizes[3] = {base, top, height};
     const GLint counts[2] = {slices, stacks};

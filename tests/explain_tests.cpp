@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <malloc.h>
 
 #include "core/call_listing.h"
 #include "core/explain.h"
@@ -86,8 +87,11 @@ TEST_F(Explain, ReconstructsThePixelAcrossTheExamples) {
       picture = r.Draw(p.code, values, perspective);
       QPoint pixel = r.Project(p.x, p.y, p.z);
       if (p.near) pixel = Find(picture, pixel, p.near);
-      const TExplanation e = ExplainPixel(r.Glyphs(), r.Width(), r.Height(), values, pixel.x(), pixel.y());
-      SCOPED_TRACE(testing::Message() << p.what << (perspective ? ", perspective" : ", parallel") << " at ("
+      // Perspective with the bodies drawn immediately, parallel from display lists, as the
+      // viewer keeps them: the explanation is the same either way.
+      const TExplanation e = ExplainPixel(r.Glyphs(), r.Width(), r.Height(), values, pixel.x(), pixel.y(), ViewerState,
+                                          perspective ? nullptr : r.KeptGeometry());
+      SCOPED_TRACE(testing::Message() << p.what << (perspective ? ", perspective" : ", parallel, bodies kept") << " at ("
                                       << pixel.x() << ", " << pixel.y() << ")");
       ASSERT_EQ(e.what, "body") << e.call;
       ASSERT_TRUE(e.reconstructed);
@@ -280,6 +284,28 @@ TEST_F(Explain, TextAxesAndBackgroundAreNamed) {
   const QImage notice = r.Draw(31, DefaultsFor(31));
   const QPoint noticeLetter = Find(notice, r.Project(-10, 0) + QPoint(8, -6), [](Rgb p) { return p.r == 0; });
   EXPECT_EQ(At(31, DefaultsFor(31), true, noticeLetter).what, "text");
+}
+
+// Explaining 7.6's plane or 7.4's cone again and again holds its memory: the feedback
+// passes draw them from display lists kept by the cache, as Mesa's feedback mode leaks
+// on long immediate-mode strips.
+TEST_F(Explain, ExplainingAgainAndAgainKeepsMemory) {
+  FrameRenderer& r = Renderer();
+  const TControlValues values = Values(0, 0, 10);
+  for (int8_t code : {int8_t{13}, int8_t{11}}) {
+    r.Draw(code, values);
+    const QPoint at = r.Project(0, 0, 0);
+    auto explain = [&](int times) {
+      for (int k = 0; k < times; ++k)
+        ExplainPixel(r.Glyphs(), r.Width(), r.Height(), values, at.x() + k, at.y(), ViewerState, r.KeptGeometry());
+      malloc_trim(0);
+      return StatusKilobytes("RssAnon");
+    };
+    const long settled = explain(3);
+    const long after = explain(20);
+    EXPECT_LT(after - settled, 4 * 1024) << "example " << int(code) << ": " << settled << " kB after 3 explanations, "
+                                         << after << " kB after 20 more";
+  }
 }
 
 // Explaining changes nothing: the next frame, the viewer's state, the listing and the

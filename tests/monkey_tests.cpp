@@ -23,6 +23,8 @@
 #include <GL/gl.h>
 
 #include <QAction>
+#include <QDockWidget>
+#include <QWheelEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -66,9 +68,7 @@ long AnonymousKilobytes() { return StatusKilobytes("RssAnon"); }
 void WarmUp(TForm1& form) {
   // Every frame of the warm-up is drawn, also one whose picture is already on screen.
   form.SkipUnchangedFrames = false;
-  for (const QSize& size : kSizes) {
-    form.resize(size);
-    QApplication::processEvents();
+  auto drawAll = [&form](bool explain) {
     for (const TExample& example : Examples)
       for (int variant = 0; variant < 4; ++variant) {
         ViewerState.CurrentExample = example.Code;
@@ -76,8 +76,21 @@ void WarmUp(TForm1& form) {
         ViewerState.ShowAxes = variant / 2 == 1;
         form.Wert3->SetValue(variant == 3 ? 246 : 10);  // 256 slices in 7.2 and 7.5 (capped)
         form.Timer1Timer();
+        // An explanation draws the frame again offscreen, at the picture's size.
+        if (explain) form.ExplainPoint(QPoint(form.Surface->width() / 2, form.Surface->height() / 2));
       }
+  };
+  for (const QSize& size : kSizes) {
+    form.resize(size);
+    QApplication::processEvents();
+    drawAll(size == kSizes[0]);
   }
+  // Full screen is one more size.
+  form.FullScreenClick();
+  EXPECT_TRUE(QTest::qWaitFor([&form] { return form.Surface->size() == form.screen()->geometry().size(); }));
+  drawAll(false);
+  form.FullScreenClick();
+  QApplication::processEvents();
   form.SkipUnchangedFrames = true;
 }
 
@@ -111,6 +124,16 @@ void StartRound(TForm1& form) {
   form.Wert1->SetValue(0);
   form.Wert2->SetValue(0);
   form.Wert3->SetValue(10);
+  // The workspace as it starts: no full screen, the control groups shown, no pane, no
+  // window of keys.
+  if (form.FullScreenItem->isChecked()) form.FullScreenClick();
+  if (!form.ControlsItem->isChecked()) form.ControlsClick();
+  for (QDockWidget* pane : {form.CallsPane, form.ExplainPane}) {
+    pane->setFloating(false);
+    pane->close();
+  }
+  if (form.KeysWindow != nullptr) form.KeysWindow->close();
+  form.activateWindow();
   ViewerState = TViewerState{};
   QApplication::processEvents();
 }
@@ -134,7 +157,7 @@ class Monkey {
 
   // One random action; returns what it did, for the failure message.
   std::string Act() {
-    switch (Pick(10)) {
+    switch (Pick(13)) {
       case 0: {
         const int item = Pick(5);
         Click(form_.RadioGroup1->Item(item));
@@ -184,6 +207,52 @@ class Monkey {
         form_.resize(size);
         QApplication::processEvents();
         return "resized to " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+      }
+      case 9: {
+        // The workspace's keys, where the user presses them: on the window.
+        const struct {
+          QKeySequence key;
+          const char* name;
+        } keys[] = {{Qt::Key_F2, "F2"},
+                    {Qt::Key_F11, "F11"},
+                    {Qt::Key_Escape, "Esc"},
+                    {QKeySequence(Qt::CTRL | Qt::Key_B), "Ctrl+B"},
+                    {QKeySequence(Qt::CTRL | Qt::Key_C), "Ctrl+C"},
+                    {Qt::Key_F1, "F1"}};
+        const auto& key = keys[Pick(std::size(keys))];
+        QTest::keySequence(&form_, key.key);
+        if (form_.KeysWindow != nullptr && form_.KeysWindow->isVisible()) form_.KeysWindow->close();
+        QApplication::processEvents();
+        return std::string("key ") + key.name;
+      }
+      case 10: {
+        TSpinEdit* edit = AnyEdit();
+        const int delta = (Pick(2) == 0 ? 1 : -1) * (30 + 30 * Pick(8));
+        const QPoint at(20, 10);
+        QWheelEvent wheel(at, edit->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(edit, &wheel);
+        return "wheel " + std::to_string(delta);
+      }
+      case 11: {
+        switch (Pick(3)) {
+          case 0: {
+            const QPoint at(Pick(std::max(1, form_.Surface->width())), Pick(std::max(1, form_.Surface->height())));
+            form_.ExplainPoint(at);
+            return "explained " + std::to_string(at.x()) + "," + std::to_string(at.y());
+          }
+          case 1: {
+            QDockWidget* pane = Pick(2) == 0 ? form_.CallsPane : form_.ExplainPane;
+            if (!pane->isHidden()) pane->setFloating(!pane->isFloating());
+            QApplication::processEvents();
+            return pane->objectName().toStdString() + (pane->isFloating() ? " floated" : " docked");
+          }
+          default: {
+            QDockWidget* pane = Pick(2) == 0 ? form_.CallsPane : form_.ExplainPane;
+            pane->close();
+            return pane->objectName().toStdString() + " closed";
+          }
+        }
       }
       default: {
         const int ms = Pick(150);

@@ -47,6 +47,7 @@ class FrameRenderer {
   // (off: immediately, as the lessons draw them).
   void KeepGeometry(bool keep) { keep_ = keep; }
   const TGeometryCache& Geometry() const { return geometry_; }
+  TGeometryCache* KeptGeometry() { return &geometry_; }
   void ForgetGeometry() {
     target_.MakeCurrent();
     geometry_.Clear();

@@ -383,7 +383,8 @@ void TForm1::ExplainPoint(QPoint local) {
   TExplanation explanation;
   UpdateGlyphSets(Glyphs, ratio);
   DrawIntoFramebuffer(size.width(), size.height(), [&] {
-    explanation = ExplainPixel(Glyphs, size.width(), size.height(), menuFrame_.controls, x, y, menuFrame_.state);
+    explanation =
+        ExplainPixel(Glyphs, size.width(), size.height(), menuFrame_.controls, x, y, menuFrame_.state, KeptGeometry());
   });
 
   const TExample* example = FindExample(menuFrame_.state.CurrentExample);
