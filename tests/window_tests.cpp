@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <QDockWidget>
+#include <vector>
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,11 @@
 #include "platform/spin_edit.h"
 #include "tests/form_driver.h"
 #include "tests/render_fixture.h"
+#include "window/explain_window.h"
+
+// After Qt: Xlib's macros (Bool, Status, None) clash with Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 class RealWindow : public ::testing::Test {
@@ -123,6 +130,59 @@ TEST_F(RealWindow, ComesUpMaximisedWithTheGroupsInPlace) {
     // Where the X server has it: the same place within the client area.
     const QPoint onScreen = g.group->mapToGlobal(QPoint(0, 0)) - form->ClientArea->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(onScreen, g.geometry.topLeft());
+  }
+}
+
+namespace {
+// The manager's stacking order of its clients, bottom to top (_NET_CLIENT_LIST_STACKING).
+std::vector<unsigned long> ClientStacking() {
+  Display* display = XOpenDisplay(nullptr);
+  std::vector<unsigned long> clients;
+  if (display == nullptr) return clients;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+  if (XGetWindowProperty(display, DefaultRootWindow(display), stacking, 0, 1024, False, XA_WINDOW, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr) {
+    const auto* windows = reinterpret_cast<const unsigned long*>(data);
+    clients.assign(windows, windows + count);
+    XFree(data);
+  }
+  XCloseDisplay(display);
+  return clients;
+}
+}  // namespace
+
+// Under a real window manager a floating pane is a tool window of the main window: when
+// the main window is raised and activated (as a click in it does), the pane stays above
+// it; a docked pane lies inside it.
+TEST_F(RealWindow, FloatingPanesStayAboveTheWindow) {
+  if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
+  form->ShowMaximisedAtStart();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->ShowCallsClick();
+  form->ExplainPoint(QPoint(200, 200));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsPane->isVisible() && form->ExplainPane->isVisible(); }));
+  for (QDockWidget* pane : {form->CallsPane, form->ExplainPane})
+    EXPECT_TRUE(form->frameGeometry().contains(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size())));
+
+  form->ExplainPane->setFloating(true);
+  form->ExplainPane->move(form->geometry().center() - QPoint(100, 100));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->ExplainPane));
+  const unsigned long main = form->winId(), pane = form->ExplainPane->winId();
+  for (int round = 0; round < 3; ++round) {
+    form->raise();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::qWait(300);  // the manager restacks
+    const std::vector<unsigned long> order = ClientStacking();
+    const auto mainAt = std::find(order.begin(), order.end(), main), paneAt = std::find(order.begin(), order.end(), pane);
+    ASSERT_NE(mainAt, order.end());
+    ASSERT_NE(paneAt, order.end());
+    EXPECT_GT(paneAt - order.begin(), mainAt - order.begin()) << "round " << round << ": the pane above the window";
   }
 }
 
