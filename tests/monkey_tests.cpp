@@ -60,13 +60,29 @@ const QSize kSizes[] = {{1280, 800}, {300, 250}, {1601, 999}, {777, 333}, {1024,
 // and go with what was drawn, and no leak.
 long AnonymousKilobytes() { return StatusKilobytes("RssAnon"); }
 
+// The workspace as it starts: no full screen, the control groups shown, no pane, no
+// window of keys.
+void ResetWorkspace(TForm1& form) {
+  if (form.FullScreenItem->isChecked()) form.FullScreenClick();
+  if (!form.ControlsItem->isChecked()) form.ControlsClick();
+  for (QDockWidget* pane : {form.CallsPane, form.ExplainPane}) {
+    pane->setFloating(false);
+    pane->close();
+  }
+  if (form.KeysWindow != nullptr) form.KeysWindow->close();
+  form.activateWindow();
+  QApplication::processEvents();
+}
+
 // Draws what the monkey can reach once before it starts: every example in both
 // projections, with and without axes, and the largest spheres, at every size. The
 // software rasteriser compiles and keeps code for each new combination of state, and
 // the driver keeps buffers for the largest body and each size: memory that settles
 // here is not mistaken for a leak later.
 void WarmUp(TForm1& form) {
-  // Every frame of the warm-up is drawn, also one whose picture is already on screen.
+  // Every frame of the warm-up is drawn, also one whose picture is already on screen,
+  // in the workspace as it starts.
+  ResetWorkspace(form);
   form.SkipUnchangedFrames = false;
   auto drawAll = [&form] {
     for (const TExample& example : Examples)
@@ -83,12 +99,12 @@ void WarmUp(TForm1& form) {
     QApplication::processEvents();
     drawAll();
   }
-  // Full screen is one more size (the monkey may have left the window in it).
-  const bool fullScreen = form.FullScreenItem->isChecked();
-  if (!fullScreen) form.FullScreenClick();
-  EXPECT_TRUE(QTest::qWaitFor([&form] { return form.Surface->size() == form.screen()->geometry().size(); }));
+  // Full screen is one more size.
+  form.FullScreenClick();
+  EXPECT_TRUE(QTest::qWaitFor([&form] { return form.Surface->size() == form.screen()->geometry().size(); }))
+      << form.Surface->width() << "x" << form.Surface->height() << " in full screen";
   drawAll();
-  if (!fullScreen) form.FullScreenClick();
+  form.FullScreenClick();
   QApplication::processEvents();
   form.SkipUnchangedFrames = true;
 }
@@ -123,16 +139,7 @@ void StartRound(TForm1& form) {
   form.Wert1->SetValue(0);
   form.Wert2->SetValue(0);
   form.Wert3->SetValue(10);
-  // The workspace as it starts: no full screen, the control groups shown, no pane, no
-  // window of keys.
-  if (form.FullScreenItem->isChecked()) form.FullScreenClick();
-  if (!form.ControlsItem->isChecked()) form.ControlsClick();
-  for (QDockWidget* pane : {form.CallsPane, form.ExplainPane}) {
-    pane->setFloating(false);
-    pane->close();
-  }
-  if (form.KeysWindow != nullptr) form.KeysWindow->close();
-  form.activateWindow();
+  ResetWorkspace(form);
   ViewerState = TViewerState{};
   QApplication::processEvents();
 }
