@@ -88,6 +88,25 @@ void Enums(const char* name, GLenum a, GLenum b) {
   CallListing.Lines.push_back(line + ")");
 }
 
+void Clear(GLbitfield mask) {
+  static const struct {
+    GLbitfield bit;
+    const char* name;
+  } kBits[] = {{GL_COLOR_BUFFER_BIT, "GL_COLOR_BUFFER_BIT"},
+               {GL_DEPTH_BUFFER_BIT, "GL_DEPTH_BUFFER_BIT"},
+               {GL_STENCIL_BUFFER_BIT, "GL_STENCIL_BUFFER_BIT"},
+               {GL_ACCUM_BUFFER_BIT, "GL_ACCUM_BUFFER_BIT"}};
+  std::string line = "glClear(";
+  GLbitfield rest = mask;
+  for (const auto& b : kBits)
+    if (mask & b.bit) {
+      line += std::string(rest != mask ? " | " : "") + b.name;
+      rest &= ~b.bit;
+    }
+  if (rest != 0 || mask == 0) line += (rest != mask ? " | " : "") + GLEnumName(rest);
+  CallListing.Lines.push_back(line + ")");
+}
+
 void Floats(const char* name, const GLfloat* values, int count) {
   std::string line = std::string(name) + "(";
   for (int k = 0; k < count; ++k) {

@@ -37,6 +37,7 @@ void LightModel(const char* name, GLenum pname, const GLfloat* values, bool vect
 void Material(const char* name, GLenum face, GLenum pname, const GLfloat* values, bool vector);
 void Enums(const char* name, GLenum a, GLenum b);  // b == 0: one argument
 void Floats(const char* name, const GLfloat* values, int count);
+void Clear(GLbitfield mask);
 inline void Floats(const char* name, std::initializer_list<GLfloat> values) {
   Floats(name, values.begin(), static_cast<int>(values.size()));
 }
@@ -113,6 +114,10 @@ inline void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
     Floats("glColor4f", v, 4);
     std::copy(v, v + 4, CallListing.Tracked.currentColour);
   }
+}
+inline void ClearBuffers(GLbitfield mask) {
+  glClear(mask);
+  if (On()) Clear(mask);
 }
 inline void PushMatrix() { glPushMatrix(); if (On()) Floats("glPushMatrix", nullptr, 0); }
 inline void PopMatrix() { glPopMatrix(); if (On()) Floats("glPopMatrix", nullptr, 0); }
@@ -214,6 +219,7 @@ inline void Vertex3fv(const GLfloat* v) { glVertex3fv(v); if (On()) Vertex(); }
 #define glFrontFace recorded_gl::FrontFace
 #define glPolygonMode recorded_gl::PolygonMode
 #define glClearColor recorded_gl::ClearColor
+#define glClear recorded_gl::ClearBuffers
 #define glColor3f recorded_gl::Color3f
 #define glColor4f recorded_gl::Color4f
 #define glPushMatrix recorded_gl::PushMatrix

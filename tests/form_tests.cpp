@@ -383,6 +383,9 @@ TEST_F(Form, AStillPictureIsDrawnOnlyWhenItCanDiffer) {
 // F2 opens the calls pane, docked at the right of the picture, and records; F2 again
 // closes it and stops. The context menu of the picture (right button) opens it as well.
 TEST_F(Form, F2AndThePictureMenuOpenTheCallsPane) {
+  form->ShowCallsClick();  // no example yet: the pane says so
+  EXPECT_EQ(ListingText(), QString::fromUtf8("(kein Beispiel gew\u00e4hlt)"));
+  form->ShowCallsClick();
   Choose("7.6");
   QTest::keyClick(form.get(), Qt::Key_F2);
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
@@ -494,7 +497,9 @@ TEST_F(Form, CallsWindowSurvivesSweepsSwitchesAndAHundredOpenings) {
       }
     edits[0]->SetValue(0), edits[1]->SetValue(0), edits[2]->SetValue(10);
     form->Timer1Timer();
-    EXPECT_EQ(ListingText().isEmpty() || ListingText().startsWith("(kein"), Examples[i].Code == 31) << Examples[i].Label;
+    EXPECT_EQ(ListingText(), Examples[i].Code == 31 ? "(Beispiel 7.10 macht keinen eigenen OpenGL-Aufruf)" : ListingText())
+        << Examples[i].Label;
+    EXPECT_EQ(ListingText().startsWith("("), Examples[i].Code == 31) << Examples[i].Label;
   }
   for (int round = 0; round < 100; ++round) {
     form->ShowCallsClick();

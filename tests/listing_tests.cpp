@@ -69,7 +69,8 @@ TEST_F(Listing, HoldsTheCallsOfEachExampleWithTheValuesTheyImply) {
   } cases[] = {
       {"7.1: unlit, then lit by light 0",
        1, 0, 0, 10, 0,
-       {"glClearColor(0, 0, 0, 1)", "glColor4f(1, 1, 1, 1)", "glDisable(GL_LIGHTING)", "glDisable(GL_LIGHT0)",
+       {"glClearColor(0, 0, 0, 1)", "glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)", "glColor4f(1, 1, 1, 1)",
+        "glDisable(GL_LIGHTING)", "glDisable(GL_LIGHT0)",
         "glPushMatrix()", "glTranslatef(-5, 0, 0)", "glRotatef(0, 0, 0, 1)", "glutSolidCube(5)", "glPopMatrix()",
         "glEnable(GL_LIGHTING)", "glEnable(GL_LIGHT0)", "glPushMatrix()", "glTranslatef(5, 0, 0)",
         "glutSolidCube(5)", "glPopMatrix()"}},

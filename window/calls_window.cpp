@@ -36,22 +36,24 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   connect(&fade_, &QTimer::timeout, this, &TCallsWindow::Highlight);
   // Let go, the selection shows what the frames drew meanwhile, though no frame may come.
   connect(Listing, &QPlainTextEdit::selectionChanged, this, [this] {
-    if (held_ && !Listing->textCursor().hasSelection()) ShowListing(std::vector<std::string>(*held_));
+    if (held_ && !Listing->textCursor().hasSelection()) ShowListing(std::vector<std::string>(*held_), heldNone_);
   });
 }
 
-void TCallsWindow::ShowListing(const std::vector<std::string>& lines) {
+void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QString& none) {
   const qint64 now = clock_.elapsed();
   // A selection is kept: the listing waits until the user lets it go.
   if (Listing->textCursor().hasSelection()) {
     held_ = lines;
+    heldNone_ = none;
     Status->setText(QStringLiteral("Auswahl: die Anzeige ist angehalten, bis die Auswahl aufgehoben ist "
                                    "(Strg+C kopiert sie)."));
     return;
   }
   held_.reset();
   changedAt_.resize(lines.size(), -kHighlightMilliseconds);
-  bool changed = lines.size() != shown_.size();
+  // An empty listing says why: no example chosen, or one that makes no call of its own.
+  bool changed = lines.size() != shown_.size() || (lines.empty() && Listing->toPlainText() != none);
   for (size_t i = 0; i < lines.size(); ++i)
     if (i >= shown_.size() || lines[i] != shown_[i]) {
       changedAt_[i] = now;
@@ -60,7 +62,7 @@ void TCallsWindow::ShowListing(const std::vector<std::string>& lines) {
   if (changed) {
     QString text;
     for (const std::string& line : lines) text += QString::fromUtf8(line) + QLatin1Char('\n');
-    if (text.isEmpty()) text = QStringLiteral("(kein Beispiel gewählt)");
+    if (text.isEmpty()) text = none;
     // Where the reader has scrolled to stays in view.
     const int scrolled = Listing->verticalScrollBar()->value();
     Listing->setPlainText(text);

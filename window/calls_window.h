@@ -19,8 +19,8 @@ class TCallsWindow : public QWidget {
  public:
   explicit TCallsWindow(QWidget* owner);
 
-  // The listing of the latest frame.
-  void ShowListing(const std::vector<std::string>& lines);
+  // The listing of the latest frame; `none` stands there when it has no line.
+  void ShowListing(const std::vector<std::string>& lines, const QString& none);
 
   // The lines highlighted now (for tests and the status line).
   QList<int> HighlightedLines() const;
@@ -33,6 +33,7 @@ class TCallsWindow : public QWidget {
 
   std::vector<std::string> shown_;
   std::optional<std::vector<std::string>> held_;  // the latest listing, while a selection holds it back
+  QString heldNone_;
   std::vector<qint64> changedAt_;  // per line, when its text last changed
   QElapsedTimer clock_;
   QTimer fade_;  // takes a highlight away when its second is over, drawn frames or not

@@ -367,7 +367,13 @@ void TForm1::FormPaint() {
   // Only a picture that reached the screen counts as shown.
   if (shown) onScreen_ = CurrentInputs(controls);
   ++FrameNumber;
-  if (CallsWindow->isVisible()) CallsWindow->ShowListing(CallListing.Lines);
+  if (CallsWindow->isVisible()) {
+    const TExample* example = FindExample(ViewerState.CurrentExample);
+    CallsWindow->ShowListing(CallListing.Lines,
+                             example ? QStringLiteral("(Beispiel %1 macht keinen eigenen OpenGL-Aufruf)")
+                                           .arg(QString::fromLatin1(example->Label))
+                                     : QString::fromUtf8("(kein Beispiel gew\u00e4hlt)"));
+  }
 }
 
 void TForm1::ExplainClick() { ExplainPoint(menuFrame_.at); }
