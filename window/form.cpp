@@ -110,6 +110,9 @@ TForm1::TForm1() {
 }
 
 TForm1::~TForm1() {
+  // The panes are hidden as the window goes, and their signals must no longer reach
+  // a form that is half gone.
+  for (QDockWidget* pane : {CallsPane, ExplainPane}) QObject::disconnect(pane, nullptr, this, nullptr);
   // FormDestroy: the glyph sets go in their own context, then the context.
   Timer1->stop();
   CallListing.Enabled = false;
