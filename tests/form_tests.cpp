@@ -862,7 +862,6 @@ TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
   QTest::keyClick(form.get(), Qt::Key_F11);
   ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetGeometry(form.get()) == before; }));
 
-  const TControlValues values = {1, 0, 0, 10};
   const TViewerState state = ViewerState;
   QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
   for (QWidget* group : ControlGroups(*form)) EXPECT_FALSE(group->isVisible());
@@ -873,7 +872,6 @@ TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
   EXPECT_EQ(ViewerState.MotionEnabled, state.MotionEnabled);
   EXPECT_EQ(ViewerState.RotationAngle, state.RotationAngle);
   EXPECT_EQ(WidgetGeometry(form.get()), before);
-  (void)values;
 }
 
 // Ctrl+C on the picture puts it into the clipboard, the very picture "Bild speichern"

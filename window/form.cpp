@@ -531,8 +531,13 @@ void TForm1::KeysClick() {
   KeysWindow->raise();
 }
 
+namespace {
+// Where the layout is kept: ~/.config/kavelmor/kavelmor.conf.
+QSettings LayoutSettings() { return QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")); }
+}  // namespace
+
 void TForm1::ShowAsLeft() {
-  QSettings settings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor"));
+  const QSettings settings = LayoutSettings();
   // A settings file that is damaged or of another program gives values that do not
   // restore: then the window starts as it always did.
   if (!restoreGeometry(settings.value(QStringLiteral("layout/geometry")).toByteArray())) {
@@ -544,7 +549,7 @@ void TForm1::ShowAsLeft() {
 }
 
 void TForm1::SaveLayout() {
-  QSettings settings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor"));
+  QSettings settings = LayoutSettings();
   settings.setValue(QStringLiteral("layout/geometry"), fullScreen_.on ? fullScreen_.geometry : saveGeometry());
   settings.setValue(QStringLiteral("layout/state"), fullScreen_.on ? fullScreen_.state : saveState());
 }
