@@ -167,11 +167,92 @@ Slowest Sweep(const std::function<void(const TControlValues&)>& frame) {
 void SetControls(TForm1& form, const TControlValues& controls) {
   form.Wert1->SetValue(controls.Wert1), form.Wert2->SetValue(controls.Wert2), form.Wert3->SetValue(controls.Wert3);
 }
+
+// Grows the window until its drawing surface has the client size asked for.
+void SizeSurface(QApplication& app, TForm1& form) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const QSize client = form.Surface->size();
+    if (client == QSize(width, height)) break;
+    form.resize(form.size() + QSize(width, height) - client);
+    for (int i = 0; i < 20; ++i) app.processEvents();
+  }
+  if (form.Surface->size() != QSize(width, height))
+    std::fprintf(stderr, "note: the viewer's client area is %dx%d\n", form.Surface->width(), form.Surface->height());
+  for (int i = 0; i < 50; ++i) app.processEvents();
+}
+
+// Explaining a pixel in the real window, as the picture menu does it: for every example
+// the time of each point of a grid over the picture (after one untimed explanation of
+// the example, which pays for what the driver compiles on first use), and the longest
+// gap between two ticks of the timer while the motion runs and a point is explained.
+int ExplainTimes(QApplication& app) {
+  TForm1 form;
+  Form1 = &form;
+  form.FormCreate();
+  form.show();
+  SizeSurface(app, form);
+  const QSize client = form.Surface->size();
+  std::vector<QPoint> grid;
+  for (int gy = 1; gy <= 4; ++gy)
+    for (int gx = 1; gx <= 4; ++gx) grid.emplace_back(client.width() * gx / 5, client.height() * gy / 5);
+  grid.emplace_back(client.width() / 2, client.height() / 2);
+
+  std::printf("Explaining a pixel in the window at %dx%d (ms; %zu points a example):\n\n", client.width(),
+              client.height(), grid.size());
+  std::printf("| example | first | median | slowest | longest gap between ticks |\n|---|---|---|---|---|\n");
+  double worst = 0, worstGap = 0;
+  std::string worstAt, worstGapAt;
+  bool first = true;
+  for (const TExample& example : Examples) {
+    form.Timer1->stop();
+    Prepare(example.Code);
+    SetControls(form, Defaults(example.Code));
+    form.Timer1Timer();
+    std::vector<double> ms;
+    double firstMs = 0;
+    for (size_t k = 0; k <= grid.size(); ++k) {
+      const QPoint at = grid[k == 0 ? grid.size() - 1 : k - 1];
+      QElapsedTimer clock;
+      clock.start();
+      form.ExplainPoint(at);
+      const double elapsed = clock.nsecsElapsed() / 1e6;
+      if (k == 0) firstMs = elapsed;
+      else ms.push_back(elapsed);
+      if (k > 0 && elapsed > worst)
+        worst = elapsed, worstAt = std::string(example.Label) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y());
+    }
+    // The motion on: ticks counted for a second before, during and after explanations.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> ticks;
+    QObject::connect(form.Timer1, &QTimer::timeout, &form, [&] { ticks.push_back(clock.nsecsElapsed() / 1e6); });
+    form.Timer1->start();
+    QEventLoop loop;
+    for (size_t k = 0; k < grid.size(); ++k)
+      QTimer::singleShot(static_cast<int>(500 + 350 * k), &form, [&form, at = grid[k]] { form.ExplainPoint(at); });
+    QTimer::singleShot(static_cast<int>(1000 + 350 * grid.size()), &loop, &QEventLoop::quit);
+    loop.exec();
+    form.Timer1->stop();
+    QObject::disconnect(form.Timer1, &QTimer::timeout, &form, nullptr);
+    double gap = 0;
+    for (size_t k = 1; k < ticks.size(); ++k) gap = std::max(gap, ticks[k] - ticks[k - 1]);
+    if (gap > worstGap) worstGap = gap, worstGapAt = example.Label;
+    std::printf("| %s | %.0f%s | %.0f | %.0f | %.0f |\n", example.Label, firstMs, first ? " (first of all)" : "", Median(ms),
+                *std::max_element(ms.begin(), ms.end()), gap);
+    first = false;
+    std::fflush(stdout);
+  }
+  std::printf("\nSlowest explanation: %.0f ms (%s); longest gap between ticks: %.0f ms (%s)\n", worst, worstAt.c_str(),
+              worstGap, worstGapAt.c_str());
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* viewer = nullptr;
+  bool explainOnly = false;
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--explain-only")) explainOnly = true;
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--cpu-seconds") && i + 1 < argc) cpuSeconds = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--viewer") && i + 1 < argc) viewer = argv[++i];
@@ -182,6 +263,8 @@ int main(int argc, char** argv) {
   if (!application) return 1;
   QApplication& app = *application;
   std::string why;
+
+  if (explainOnly) return ExplainTimes(app);
 
   Stats c[kCount], recorded[kCount];
   Slowest sweepImmediate, sweepKept, sweepViewer;
@@ -290,16 +373,7 @@ int main(int argc, char** argv) {
   form.FormCreate();
   form.Timer1->stop();  // ticks are driven here, one per measured frame
   form.show();
-  // Grow the window until the drawing surface has the client size asked for.
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    const QSize client = form.Surface->size();
-    if (client == QSize(width, height)) break;
-    form.resize(form.size() + QSize(width, height) - client);
-    for (int i = 0; i < 20; ++i) app.processEvents();
-  }
-  if (form.Surface->size() != QSize(width, height))
-    std::fprintf(stderr, "note: the viewer's client area is %dx%d\n", form.Surface->width(), form.Surface->height());
-  for (int i = 0; i < 50; ++i) app.processEvents();
+  SizeSurface(app, form);
 
   // The sweep through the window, as a user typing the values would see it.
   sweepViewer = Sweep([&](const TControlValues& controls) {

@@ -8,11 +8,33 @@
 #include <string>
 #include <vector>
 
-// One term of the lighting equation, for the passes that take a colour apart.
+// One term of the lighting equation, for the passes that take a colour apart; or, for
+// the passes that read the normals, three lights of the explanation's own along the
+// eye's axes (+x, +y, +z or -x, -y, -z) in place of the frame's lights and materials.
 struct TLightingTerm {
-  enum Kind { All, Emission, GlobalAmbient, Light } kind = All;
+  enum Kind { All, Emission, GlobalAmbient, Light, NormalsPlus, NormalsMinus } kind = All;
   int light = 0;           // 0..7, for a light's term
   unsigned component = 0;  // GL_AMBIENT, GL_DIFFUSE or GL_SPECULAR, for a light's term
+  bool ReadsNormals() const { return kind == NormalsPlus || kind == NormalsMinus; }
+};
+
+// A light and the materials as OpenGL holds them when a body is drawn (positions and
+// directions in eye coordinates), for the factors of the lighting equation.
+struct TLightParameters {
+  float ambient[4], diffuse[4], specular[4], position[4], spotDirection[3];
+  float spotExponent, spotCutoff, attenuation[3];  // constant, linear, quadratic
+};
+struct TMaterialParameters {
+  float ambient[4], diffuse[4], specular[4], emission[4], shininess;
+};
+struct TLightingParameters {
+  TLightParameters lights[8];
+  TMaterialParameters material[2];  // front, back
+  float modelAmbient[4];
+  bool localViewer = false;
+  double projection[16];
+  int viewport[4];
+  double depthRange[2];
 };
 
 // What was in force when a body was drawn, as the examples' calls set it.
@@ -26,6 +48,7 @@ struct TBodyState {
   bool colorMaterial = false;
   unsigned colorMaterialFace = 0, colorMaterialMode = 0;
   float currentColour[4] = {0, 0, 0, 1};
+  TLightingParameters parameters{};  // read as the body starts, in a pass of every term
 };
 
 struct TCallListing {
@@ -37,7 +60,11 @@ struct TCallListing {
   bool MarkBodies = false;
   std::vector<TBodyState> Bodies;
   TBodyState Tracked;   // the state as the calls changed it so far
+  unsigned NamedLights = 0;  // bit n: GL_LIGHTn was on as the branch started, or a call named it
   TLightingTerm Term;   // every term, or this one alone (the others are passed as zero)
 };
 
 extern TCallListing CallListing;
+
+// Reads what OpenGL holds for the body about to be drawn into `parameters` (core/explain.cpp).
+void ReadLightingParameters(TLightingParameters& parameters);

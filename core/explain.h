@@ -1,8 +1,8 @@
 // Why a pixel has its colour: the lighting equation at the triangle under it, term by
 // term, per vertex, then summed, clamped and interpolated as OpenGL does it.
 //
-// How: the frame is drawn once to read the pixel and its depth, and once without text
-// and once without axes to tell those apart (they are named so at once). Then it runs in OpenGL's feedback mode,
+// How: the frame is drawn (into the one pixel alone) to read the pixel and its depth, and
+// once without text and once without axes to tell those apart (named so at once). Then it runs in OpenGL's feedback mode,
 // which hands back every polygon with its vertices in window coordinates and their lit
 // colours: the recording layer puts a mark before each body, so the polygons can be
 // told by body, and keeps what was in force for it. The front-most polygon covering the
@@ -12,7 +12,15 @@
 // diffuse and specular), with every other term handed to OpenGL as zero: per vertex the
 // terms add up to the unclamped colour. Clamp per vertex, interpolate with the pixel
 // centre's weights (or take the one colour of a flat triangle), and compare with the
-// pixel.
+// pixel. Once the polygon is known, the passes narrow the projection to it, so that
+// OpenGL hands back a handful of polygons instead of the whole frame.
+//
+// The factors: the lights and materials are read from OpenGL as each body starts; the
+// vertex's eye position comes from its window position through the projection, its
+// normal (as the lighting used it, flipped on a back face lit two-sided) from two more
+// passes with three lights of unit colour along the eye's axes. From these the
+// attenuation, the spot factor, n.L and (n.H)^shininess follow as OpenGL computes them;
+// times the light's and the material's colour they give each term again.
 #pragma once
 
 class TGeometryCache;
@@ -24,12 +32,36 @@ class TGeometryCache;
 #include "core/frame.h"
 
 struct TExplainedTerm {
-  std::string name;  // "Emission", "Globales Umgebungslicht", "Licht 1: diffus", ...
-  std::array<double, 3> rgb{};
+  std::string name;  // "Emission", "globale Umgebung", "Licht 1: diffus", "Licht 0" (off), ...
+  std::array<double, 3> rgb{};  // OpenGL's own, from a pass of this term alone
+  // The term as the equation builds it: factor x colour. The colour is the light's times
+  // the material's (the emission alone; the global ambient times the material's ambient),
+  // the factor the product of the light's factors that apply to the share.
+  int light = -1;           // 0..7 for a light's term
+  unsigned component = 0;  // GL_EMISSION, GL_LIGHT_MODEL_AMBIENT, GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR; 0: light off
+  std::array<double, 3> colour{};
+  double factor = 1;
+  std::string reason;  // why the term is zero, in plain words; empty where it need not be
+};
+
+// One light's factors at a vertex, worked out from what OpenGL held for the body and the
+// vertex's position and normal in eye coordinates.
+struct TExplainedLight {
+  int light = 0;
+  bool on = true;  // enabled for the body
+  bool positional = false;
+  double distance = 0, attenuation = 1;  // 1 / (constant + linear d + quadratic d^2); 1 for a directional light
+  bool spot = false;                     // a cut-off other than 180
+  double spotAngle = 0, spotCutoff = 180, spotExponent = 0, spotFactor = 1;  // angle to the spot's axis, degrees
+  double nDotL = 0, angle = 0;           // n.L and the angle between the normal and the light, degrees
+  double nDotH = 0, shininess = 0, specularFactor = 0;  // (n.H)^shininess where n.L > 0, else 0
 };
 
 struct TExplainedVertex {
-  std::array<double, 3> window{};  // x, y (from the bottom), depth
+  std::array<double, 3> window{};  // x, y (from the top), depth
+  bool onEdge = false;             // made where OpenGL clipped the triangle at the picture's edge
+  std::array<double, 3> eye{}, normal{};  // in eye coordinates, the normal as the lighting used it
+  std::vector<TExplainedLight> lights;
   std::vector<TExplainedTerm> terms;
   std::array<double, 3> sum{};      // unclamped
   std::array<double, 3> clamped{};
@@ -48,8 +80,11 @@ struct TExplanation {
   std::string colorMaterial;        // e.g. "GL_FRONT, GL_AMBIENT" when the material tracks the colour
   std::array<double, 4> currentColour{};
   std::vector<TExplainedVertex> vertices;
+  // At the pixel: the corners' terms and factors weighted as the pixel centre sits among
+  // them (a flat triangle: its provoking corner's), their sum and its clamp.
+  TExplainedVertex atPixel;
   bool reconstructed = false;       // a body's colour was worked out
-  std::array<double, 3> colour{};   // the worked-out colour, 0..1
+  std::array<double, 3> colour{};   // the worked-out colour, 0..1: the corners clamped, then weighted
   std::array<int, 3> colour255{};   // and as the framebuffer stores it
 };
 
@@ -62,8 +97,10 @@ struct TExplanation {
 TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const TControlValues& controls, int x, int y,
                           const TViewerState& state = ViewerState, TGeometryCache* Geometry = nullptr);
 
-// The explanation as JSON: pixel, reconstructed (0..255), what, call, shading, face,
-// vertices (terms by name, sum, clamped, weight).
+// The explanation as JSON, every position counted from the top left, every number
+// rounded to six decimals: pixel, reconstructed (0..255), what, call, shading, face, the
+// pixel's terms and factors, and per vertex its terms by name, each light's factors with
+// its shares, sum, clamped and weight.
 std::string ExplanationJson(const TExplanation& explanation);
 
 // Called by the dispatcher as a recorded branch starts: the state the recording layer

@@ -51,7 +51,7 @@ void DeleteGlyphSets(TGlyphSets& Glyphs) {
 }
 
 void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, const TControlValues& controls,
-               TGeometryCache* Geometry) {
+               TGeometryCache* Geometry, const TPickRegion* Pick) {
   glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -63,6 +63,7 @@ void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, cons
   // A client area without width or height (a minimised window) shows nothing; its
   // projection would be degenerate and glOrtho would reject it, so none is loaded.
   if (clientWidth > 0 && clientHeight > 0) {
+    if (Pick != nullptr) gluPickMatrix(Pick->x, Pick->y, Pick->width, Pick->height, Viewport);
     if (ViewerState.PerspectiveProjection) {
       gluPerspective(kViewAngle, static_cast<double>(Viewport[2]) / static_cast<double>(Viewport[3]),
                      kNearPlane, kFarPlane);

@@ -60,11 +60,18 @@ void UpdateGlyphSets(TGlyphSets& Glyphs, double DevicePixelRatio);
 // Frees the glyph sets; the context that made them must be current.
 void DeleteGlyphSets(TGlyphSets& Glyphs);
 
+// A region of the window (centre and size in pixels, rows from the bottom) that the
+// projection is narrowed to, as gluPickMatrix does: OpenGL then clips away all that lies
+// outside it, so that a feedback pass hands back only the polygons there.
+struct TPickRegion {
+  double x = 0, y = 0, width = 1, height = 1;
+};
+
 // FormPaint without the swap: clear, viewport, projection, camera, axes, sampling of
 // the spin edits into the viewer state, then DrawScene. With a geometry cache (of the
 // current context), the examples' spheres and surfaces are drawn from what it keeps.
 void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, const TControlValues& controls,
-               TGeometryCache* Geometry = nullptr);
+               TGeometryCache* Geometry = nullptr, const TPickRegion* Pick = nullptr);
 
 // Title and chosen example inside a save and restore of all attributes.
 void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry = nullptr);

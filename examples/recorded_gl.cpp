@@ -146,6 +146,7 @@ void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, co
 
 void Track(GLenum cap, bool on) {
   TBodyState& state = CallListing.Tracked;
+  if (cap >= GL_LIGHT0 && cap <= GL_LIGHT7) CallListing.NamedLights |= 1u << (cap - GL_LIGHT0);
   if (cap == GL_LIGHTING) state.lighting = on;
   if (cap == GL_COLOR_MATERIAL) state.colorMaterial = on;
   if (cap >= GL_LIGHT0 && cap <= GL_LIGHT7) {
@@ -159,14 +160,27 @@ void BeforeBody() {
   if (!CallListing.MarkBodies) return;
   glPassThrough(static_cast<GLfloat>(CallListing.Bodies.size()));
   CallListing.Bodies.push_back(CallListing.Tracked);
+  if (CallListing.Term.kind == TLightingTerm::All) ReadLightingParameters(CallListing.Bodies.back().parameters);
 }
 
 namespace {
 const GLfloat kZero[4] = {0, 0, 0, 0};
 }
 
+bool Passes(GLenum cap) {
+  return !(CallListing.Term.ReadsNormals() && ((cap >= GL_LIGHT0 && cap <= GL_LIGHT7) || cap == GL_COLOR_MATERIAL));
+}
+
+bool PassesLight(GLenum light) {
+  if (light >= GL_LIGHT0 && light <= GL_LIGHT7) CallListing.NamedLights |= 1u << (light - GL_LIGHT0);
+  return !CallListing.Term.ReadsNormals();
+}
+
+bool PassesMaterial() { return !CallListing.Term.ReadsNormals(); }
+
 const GLfloat* LightTerm(GLenum light, GLenum pname, const GLfloat* values) {
   const TLightingTerm& term = CallListing.Term;
+  if (!PassesLight(light)) return nullptr;
   if (term.kind == TLightingTerm::All) return values;
   if (pname != GL_AMBIENT && pname != GL_DIFFUSE && pname != GL_SPECULAR) return values;
   const bool kept = term.kind == TLightingTerm::Light && light == GL_LIGHT0 + static_cast<GLenum>(term.light) &&
@@ -177,11 +191,13 @@ const GLfloat* LightTerm(GLenum light, GLenum pname, const GLfloat* values) {
 const GLfloat* ModelTerm(GLenum pname, const GLfloat* values) {
   const TLightingTerm& term = CallListing.Term;
   if (term.kind == TLightingTerm::All || pname != GL_LIGHT_MODEL_AMBIENT) return values;
+  if (term.ReadsNormals()) return nullptr;
   return term.kind == TLightingTerm::GlobalAmbient ? values : kZero;
 }
 
 const GLfloat* MaterialTerm(GLenum pname, const GLfloat* values) {
   const TLightingTerm& term = CallListing.Term;
+  if (!PassesMaterial()) return nullptr;
   if (term.kind == TLightingTerm::All || pname != GL_EMISSION) return values;
   return term.kind == TLightingTerm::Emission ? values : kZero;
 }

@@ -50,17 +50,31 @@ void End();
 // values one term's pass hands OpenGL in place of the frame's.
 void Track(GLenum cap, bool on);
 void BeforeBody();
+// Each returns the values to hand OpenGL, or null where the call is left out: the passes
+// that read the normals keep the lights and materials the explanation set.
 const GLfloat* LightTerm(GLenum light, GLenum pname, const GLfloat* values);
 const GLfloat* ModelTerm(GLenum pname, const GLfloat* values);
 const GLfloat* MaterialTerm(GLenum pname, const GLfloat* values);
+bool Passes(GLenum cap);  // glEnable / glDisable of it reaches OpenGL
+bool PassesLight(GLenum light);
+bool PassesMaterial();
 
 inline bool On() { return __builtin_expect(CallListing.Active, 0); }
 
-inline void Enable(GLenum cap) { glEnable(cap); if (On()) Enable("glEnable", cap), Track(cap, true); }
-inline void Disable(GLenum cap) { glDisable(cap); if (On()) Enable("glDisable", cap), Track(cap, false); }
-inline void Lightf(GLenum l, GLenum p, GLfloat v) { glLightf(l, p, v); if (On()) Light("glLightf", l, p, &v, false); }
+inline void Enable(GLenum cap) {
+  if (!On() || Passes(cap)) glEnable(cap);
+  if (On()) Enable("glEnable", cap), Track(cap, true);
+}
+inline void Disable(GLenum cap) {
+  if (!On() || Passes(cap)) glDisable(cap);
+  if (On()) Enable("glDisable", cap), Track(cap, false);
+}
+inline void Lightf(GLenum l, GLenum p, GLfloat v) {
+  if (!On() || PassesLight(l)) glLightf(l, p, v);
+  if (On()) Light("glLightf", l, p, &v, false);
+}
 inline void Lightfv(GLenum l, GLenum p, const GLfloat* v) {
-  glLightfv(l, p, On() ? LightTerm(l, p, v) : v);
+  if (const GLfloat* passed = On() ? LightTerm(l, p, v) : v) glLightfv(l, p, passed);
   if (On()) Light("glLightfv", l, p, v, true);
 }
 inline void LightModelf(GLenum p, GLfloat v) {
@@ -71,12 +85,15 @@ inline void LightModelf(GLenum p, GLfloat v) {
   }
 }
 inline void LightModelfv(GLenum p, const GLfloat* v) {
-  glLightModelfv(p, On() ? ModelTerm(p, v) : v);
+  if (const GLfloat* passed = On() ? ModelTerm(p, v) : v) glLightModelfv(p, passed);
   if (On()) LightModel("glLightModelfv", p, v, true);
 }
-inline void Materialf(GLenum f, GLenum p, GLfloat v) { glMaterialf(f, p, v); if (On()) Material("glMaterialf", f, p, &v, false); }
+inline void Materialf(GLenum f, GLenum p, GLfloat v) {
+  if (!On() || PassesMaterial()) glMaterialf(f, p, v);
+  if (On()) Material("glMaterialf", f, p, &v, false);
+}
 inline void Materialfv(GLenum f, GLenum p, const GLfloat* v) {
-  glMaterialfv(f, p, On() ? MaterialTerm(p, v) : v);
+  if (const GLfloat* passed = On() ? MaterialTerm(p, v) : v) glMaterialfv(f, p, passed);
   if (On()) Material("glMaterialfv", f, p, v, true);
 }
 inline void ColorMaterial(GLenum f, GLenum m) {

@@ -46,7 +46,8 @@ QPoint Find(const QImage& image, QPoint p, const std::function<bool(Rgb)>& accep
 }  // namespace
 
 // For points on the bodies of every example, both projections: the colour put
-// together from the terms is the pixel's, within 2/255 in each channel.
+// together from the terms is the pixel's, within 2/255 in each channel, and each term is
+// its factors times the light's and material's colours, within 1/1000.
 TEST_F(Explain, ReconstructsThePixelAcrossTheExamples) {
   const double s70 = std::sin(70 * M_PI / 180), c70 = std::cos(70 * M_PI / 180);
   const struct {
@@ -80,6 +81,8 @@ TEST_F(Explain, ReconstructsThePixelAcrossTheExamples) {
       {"7.9 copper torus", 23, 4, 0, 0, 8 + 2.5, 3, 1, nullptr},
   };
   int worst = 0;
+  double worstProduct = 0;
+  int cornersChecked = 0;
   for (bool perspective : {true, false})
     for (const auto& p : points) {
       const TControlValues values = Values(p.v1, p.v2, p.v3);
@@ -103,8 +106,21 @@ TEST_F(Explain, ReconstructsThePixelAcrossTheExamples) {
       double weights = 0;
       for (const TExplainedVertex& v : e.vertices) weights += v.weight;
       EXPECT_NEAR(weights, 1, 1e-9);
+      // The factors multiply back to OpenGL's own terms at every corner.
+      for (const TExplainedVertex& v : e.vertices) {
+        if (v.onEdge) continue;  // a corner OpenGL made by clipping carries blended colours
+        ++cornersChecked;
+        for (const TExplainedTerm& t : v.terms)
+          for (int ch = 0; ch < 3; ++ch) {
+            const double product = t.factor * t.colour[ch];
+            EXPECT_NEAR(product, t.rgb[ch], 1e-3) << t.name << ", channel " << ch;
+            worstProduct = std::max(worstProduct, std::abs(product - t.rgb[ch]));
+          }
+      }
     }
-  std::printf("worst reconstruction error over the table: %d/255\n", worst);
+  std::printf("worst reconstruction error over the table: %d/255; factors times colours against the terms: %.2g\n",
+              worst, worstProduct);
+  EXPECT_GE(cornersChecked, 100) << "corners whose factors were checked";
 }
 
 // Where the lessons fix the numbers, the terms are those numbers.
