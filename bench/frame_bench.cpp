@@ -182,9 +182,9 @@ void SizeSurface(QApplication& app, TForm1& form) {
 }
 
 // Explaining a pixel in the real window, as the picture menu does it: for every example
-// the time of each point of a grid over the picture (after one untimed explanation of
-// the example, which pays for what the driver compiles on first use), and the longest
-// gap between two ticks of the timer while the motion runs and a point is explained.
+// the time of each point of a grid over the picture, once as OpenGL first meets each
+// lighting state (it compiles a program for each) and once more, timed; and the longest
+// gap between two ticks of the timer while the motion runs and the points are explained.
 int ExplainTimes(QApplication& app) {
   TForm1 form;
   Form1 = &form;
@@ -197,51 +197,53 @@ int ExplainTimes(QApplication& app) {
     for (int gx = 1; gx <= 4; ++gx) grid.emplace_back(client.width() * gx / 5, client.height() * gy / 5);
   grid.emplace_back(client.width() / 2, client.height() / 2);
 
-  std::printf("Explaining a pixel in the window at %dx%d (ms; %zu points a example):\n\n", client.width(),
-              client.height(), grid.size());
-  std::printf("| example | first | median | slowest | longest gap between ticks |\n|---|---|---|---|---|\n");
-  double worst = 0, worstGap = 0;
-  std::string worstAt, worstGapAt;
-  bool first = true;
+  std::printf("Explaining a pixel in the window at %dx%d, the motion on (ms; %zu points an example):\n\n",
+              client.width(), client.height(), grid.size());
+  std::printf("| example | slowest, OpenGL cold | longest gap between ticks, cold | median | slowest |"
+              " longest gap between ticks |\n|---|---|---|---|---|---|\n");
+  double worst = 0, worstGap = 0, worstCold = 0;
+  std::string worstAt, worstGapAt, worstColdAt;
   for (const TExample& example : Examples) {
     form.Timer1->stop();
     Prepare(example.Code);
     SetControls(form, Defaults(example.Code));
     form.Timer1Timer();
-    std::vector<double> ms;
-    double firstMs = 0;
-    for (size_t k = 0; k <= grid.size(); ++k) {
-      const QPoint at = grid[k == 0 ? grid.size() - 1 : k - 1];
+    // Round 0 finds OpenGL cold (it compiles a program on the first use of a lighting
+    // state); round 1 is the same again. The timer runs; a tick's time is kept.
+    std::vector<double> ms[2];
+    double gap[2] = {0, 0};
+    for (int round = 0; round < 2; ++round) {
       QElapsedTimer clock;
       clock.start();
-      form.ExplainPoint(at);
-      const double elapsed = clock.nsecsElapsed() / 1e6;
-      if (k == 0) firstMs = elapsed;
-      else ms.push_back(elapsed);
-      if (k > 0 && elapsed > worst)
-        worst = elapsed, worstAt = std::string(example.Label) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y());
+      std::vector<double> ticks;
+      QObject::connect(form.Timer1, &QTimer::timeout, &form, [&] { ticks.push_back(clock.nsecsElapsed() / 1e6); });
+      form.Timer1->start();
+      QEventLoop loop;
+      for (size_t k = 0; k < grid.size(); ++k)
+        QTimer::singleShot(static_cast<int>(300 + 300 * k), &form, [&, at = grid[k]] {
+          QElapsedTimer explaining;
+          explaining.start();
+          form.ExplainPoint(at);
+          const double elapsed = explaining.nsecsElapsed() / 1e6;
+          ms[round].push_back(elapsed);
+          const std::string where =
+              std::string(example.Label) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y());
+          if (round == 1 && elapsed > worst) worst = elapsed, worstAt = where;
+          if (round == 0 && elapsed > worstCold) worstCold = elapsed, worstColdAt = where;
+        });
+      QTimer::singleShot(static_cast<int>(600 + 300 * grid.size()), &loop, &QEventLoop::quit);
+      loop.exec();
+      form.Timer1->stop();
+      QObject::disconnect(form.Timer1, &QTimer::timeout, &form, nullptr);
+      for (size_t k = 1; k < ticks.size(); ++k) gap[round] = std::max(gap[round], ticks[k] - ticks[k - 1]);
     }
-    // The motion on: ticks counted for a second before, during and after explanations.
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<double> ticks;
-    QObject::connect(form.Timer1, &QTimer::timeout, &form, [&] { ticks.push_back(clock.nsecsElapsed() / 1e6); });
-    form.Timer1->start();
-    QEventLoop loop;
-    for (size_t k = 0; k < grid.size(); ++k)
-      QTimer::singleShot(static_cast<int>(500 + 350 * k), &form, [&form, at = grid[k]] { form.ExplainPoint(at); });
-    QTimer::singleShot(static_cast<int>(1000 + 350 * grid.size()), &loop, &QEventLoop::quit);
-    loop.exec();
-    form.Timer1->stop();
-    QObject::disconnect(form.Timer1, &QTimer::timeout, &form, nullptr);
-    double gap = 0;
-    for (size_t k = 1; k < ticks.size(); ++k) gap = std::max(gap, ticks[k] - ticks[k - 1]);
-    if (gap > worstGap) worstGap = gap, worstGapAt = example.Label;
-    std::printf("| %s | %.0f%s | %.0f | %.0f | %.0f |\n", example.Label, firstMs, first ? " (first of all)" : "", Median(ms),
-                *std::max_element(ms.begin(), ms.end()), gap);
-    first = false;
+    if (gap[1] > worstGap) worstGap = gap[1], worstGapAt = example.Label;
+    std::printf("| %s | %.0f | %.0f | %.0f | %.0f | %.0f |\n", example.Label,
+                *std::max_element(ms[0].begin(), ms[0].end()), gap[0], Median(ms[1]),
+                *std::max_element(ms[1].begin(), ms[1].end()), gap[1]);
     std::fflush(stdout);
   }
+  std::printf("\nSlowest explanation, OpenGL cold: %.0f ms (%s)\n", worstCold, worstColdAt.c_str());
   std::printf("\nSlowest explanation: %.0f ms (%s); longest gap between ticks: %.0f ms (%s)\n", worst, worstAt.c_str(),
               worstGap, worstGapAt.c_str());
   return 0;

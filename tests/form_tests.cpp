@@ -27,11 +27,13 @@
 #include <QTableWidget>
 #include <QWheelEvent>
 #include <functional>
+#include <tuple>
 #include <map>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QUrl>
 
 #include "core/call_listing.h"
 #include "core/example_table.h"
@@ -683,7 +685,10 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
   e.call = "glutSolidSphere(3, 20, 20)";
   e.lit = true;
   TExplainedVertex v;
-  v.terms = {{"Licht 1: diffus", {0.125, 0.25, 0.5}}};
+  TExplainedTerm diffuse;
+  diffuse.name = "Licht 1: diffus", diffuse.rgb = {0.125, 0.25, 0.5};
+  diffuse.light = 1, diffuse.component = GL_DIFFUSE, diffuse.factor = 0.5, diffuse.colour = {0.25, 0.5, 1};
+  v.terms = {diffuse};
   v.sum = {0.125, 0.25, 0.5};
   v.clamped = v.sum;
   v.weight = 1;
@@ -722,7 +727,8 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
       EXPECT_TRUE(text.contains(QString("(%1, %2, %3)").arg(number(1), number(0.5), number(0.2)))) << "the colour it follows";
     }
   }
-  // The term's row: red, green, blue under their headings.
+  // The term's row: its factor, then red, green, blue under their headings.
+  e.atPixel = v;
   window.ShowExplanation(e, "Bild 1:");
   QStringList cells;
   for (QTextBlock block = window.Text->document()->begin(); block.isValid(); block = block.next())
@@ -732,7 +738,8 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
   EXPECT_EQ(cells.mid(heading, 3), (QStringList{"Rot", "Grün", "Blau"}));
   const int row = static_cast<int>(cells.indexOf("Licht 1: diffus"));
   ASSERT_GE(row, 0);
-  EXPECT_EQ(cells.mid(row + 1, 3), (QStringList{number(0.125), number(0.25), number(0.5)}));
+  EXPECT_EQ(cells.mid(row + 1, 4), (QStringList{QLocale::system().toString(0.5), number(0.125), number(0.25), number(0.5)}));
+  EXPECT_EQ(cells.at(heading - 1), "Faktor");
 }
 
 TEST(ErrorBox, AnErrorWhileABoxShowsGoesToStandardError) {
@@ -812,6 +819,45 @@ TEST_F(Form, PanesStayBesideThePictureWhateverIsClicked) {
   form->CallsPane->setFloating(false);
   EXPECT_EQ(form->dockWidgetArea(form->CallsPane), Qt::RightDockWidgetArea);
   EXPECT_TRUE(CallListing.Enabled);
+}
+
+// In a window of 1024 x 768 the summary of a pixel (the equation with its numbers, the
+// terms with their factors, sum, clamp and result) shows whole in the Lichtrechnung
+// without scrolling; the corners' tables open behind their fold.
+TEST_F(Form, ThePixelsSummaryFitsThePaneAt1024x768) {
+  form->setGeometry(QRect(0, 0, 1024, 768));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->width() == 1024 && form->height() == 768; }));
+  Choose("7.6");
+  form->Timer1Timer();
+  form->ExplainPoint(QPoint(3, 3));  // opens the pane: the picture narrows
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
+  QApplication::processEvents();
+  form->Timer1Timer();
+  const double ratio = form->Surface->devicePixelRatio();
+  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  // The spot's middle, and a point of the plane outside it.
+  for (const auto& [x, y, says] : {std::tuple{0.0, 0.0, "Licht 2: Umgebung"}, std::tuple{-4.0, 2.0, "au\u00dferhalb des Spotkegels"}}) {
+    const QPoint at = scene_view::Project(x, y, 0, device.width(), device.height(), true) / ratio;
+    form->ExplainPoint(at);
+    QApplication::processEvents();
+    QTextBrowser* text = form->ExplainWindow->Text;
+    const QString plain = text->toPlainText();
+    SCOPED_TRACE(plain.toStdString());
+    EXPECT_TRUE(plain.contains("DrawSurfaceMesh(200, 200")) << "the plane";
+    EXPECT_TRUE(plain.contains(QString::fromUtf8(says)));
+    for (const char* part : {"Farbe = Emission", "Faktor", "Summe", "begrenzt auf", "\u00d7 255", "Ecken einzeln"})
+      EXPECT_TRUE(plain.contains(QString::fromUtf8(part))) << part;
+    EXPECT_FALSE(plain.contains("Ecke 1")) << "the corners stay folded";
+    EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << "no scrolling: the document is " << text->document()->size().height()
+                                                       << " high in a view of " << text->viewport()->height();
+    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+  }
+  // The fold opens with a click on its link and closes again.
+  form->ExplainWindow->Text->setFocus();
+  emit form->ExplainWindow->Text->anchorClicked(QUrl(QStringLiteral("#ecken")));
+  EXPECT_TRUE(form->ExplainWindow->Text->toPlainText().contains("Ecke 1 (Gewicht"));
+  emit form->ExplainWindow->Text->anchorClicked(QUrl(QStringLiteral("#ecken")));
+  EXPECT_FALSE(form->ExplainWindow->Text->toPlainText().contains("Ecke 1"));
 }
 
 // F11 shows the picture alone on the whole screen, as the snapshot tool draws it at

@@ -2,32 +2,147 @@
 
 #include "window/copy_key.h"
 
+#include <GL/gl.h>
+
 #include <QLocale>
+
+#include <cmath>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 QString Number(double value, int decimals = 3) { return QLocale::system().toString(value, 'f', decimals); }
 
-QString Rgb(const std::array<double, 3>& c) {
-  return QStringLiteral("<td>%1</td><td>%2</td><td>%3</td>").arg(Number(c[0]), Number(c[1]), Number(c[2]));
+// Up to three decimals, without trailing zeros: 0,8 and 1 rather than 0,800 and 1,000.
+QString Short(double value) {
+  QString text = Number(std::abs(value) < 5e-4 ? 0.0 : value);
+  const QString point = QLocale::system().decimalPoint();
+  if (text.contains(point)) {
+    while (text.endsWith('0')) text.chop(1);
+    if (text.endsWith(point)) text.chop(point.size());
+  }
+  return text;
+}
+
+QString Triple(const std::array<double, 3>& c) { return QStringLiteral("(%1; %2; %3)").arg(Short(c[0]), Short(c[1]), Short(c[2])); }
+
+QString Cells(const std::array<double, 3>& c) {
+  return QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td><td align=\"right\">%3</td>")
+      .arg(Number(c[0]), Number(c[1]), Number(c[2]));
 }
 
 QString Code(const std::string& text) { return QStringLiteral("<code>%1</code>").arg(QString::fromUtf8(text).toHtmlEscaped()); }
+QString Text(const std::string& text) { return QString::fromUtf8(text).toHtmlEscaped(); }
+
+const TExplainedTerm* Share(const TExplainedVertex& v, int light, unsigned component) {
+  for (const TExplainedTerm& t : v.terms)
+    if (t.light == light && t.component == component) return &t;
+  return nullptr;
+}
+
+// One light's factors in words: "Abschwächung 0,5 (d = 3), Spot 1 (9,5° < 15°, Exponent 0), ...".
+QString FactorWords(const TExplainedLight& f) {
+  QStringList parts;
+  if (f.positional)
+    parts << QString::fromUtf8("Abschw\u00e4chung %1 (d = %2)").arg(Short(f.attenuation), Short(f.distance));
+  else
+    parts << QString::fromUtf8("Abschw\u00e4chung 1 (Richtungslicht)");
+  if (f.spot)
+    parts << QString::fromUtf8("Spot %1 (%2\u00b0 %3 %4\u00b0, Exponent %5)")
+                 .arg(Short(f.spotFactor), Number(f.spotAngle, 1), f.spotAngle > f.spotCutoff ? "&gt;" : "&lt;",
+                      Short(f.spotCutoff), Short(f.spotExponent));
+  parts << QString::fromUtf8("n\u00b7L = %1 (%2\u00b0)").arg(Short(f.nDotL), Number(f.angle, 1));
+  parts << QString::fromUtf8("n\u00b7H = %1, (n\u00b7H)<sup>%2</sup> = %3")
+               .arg(Short(f.nDotH), Short(f.shininess), Short(f.specularFactor));
+  return parts.join(QStringLiteral(", "));
+}
+
+// The equation with the numbers of a vertex (or of the pixel) filled in; lights that are
+// off stand in the table only.
+QString Equation(const TExplainedVertex& v) {
+  QString html = QString::fromUtf8(
+      "<p><i>Farbe = Emission + Umgebung<sub>global</sub>\u00b7M<sub>a</sub> + \u03a3<sub>Licht</sub> "
+      "Abschw\u00e4chung \u00b7 Spot \u00b7 (L<sub>a</sub>M<sub>a</sub> + max(n\u00b7L, 0)\u00b7L<sub>d</sub>M<sub>d</sub> + "
+      "(n\u00b7H)<sup>s</sup>\u00b7L<sub>s</sub>M<sub>s</sub>)</i><br>");
+  QStringList lines, global;
+  for (const TExplainedTerm& t : v.terms)
+    if (t.component == GL_EMISSION)
+      global << QStringLiteral("Emission %1").arg(Triple(t.colour));
+    else if (t.component == GL_LIGHT_MODEL_AMBIENT)
+      global << QStringLiteral("Umgebung<sub>global</sub>\u00b7M<sub>a</sub> %1").arg(Triple(t.colour));
+  lines << global.join(QStringLiteral(" + "));
+  const double length = std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] + v.normal[2] * v.normal[2]);
+  if (!v.lights.empty() && std::abs(length - 1) > 0.01)
+    lines << QString::fromUtf8("Die Normale ist nicht normiert: |n| = %1.").arg(Short(length));
+  for (const TExplainedLight& f : v.lights) {
+    const QString name = QStringLiteral("Licht %1").arg(f.light);
+    if (!f.on) continue;
+    const TExplainedTerm* ambient = Share(v, f.light, GL_AMBIENT);
+    const TExplainedTerm* diffuse = Share(v, f.light, GL_DIFFUSE);
+    const TExplainedTerm* specular = Share(v, f.light, GL_SPECULAR);
+    if (ambient == nullptr || diffuse == nullptr || specular == nullptr) continue;
+    lines << QString::fromUtf8("+ <b>%1</b>: %2<br>&nbsp;&nbsp;= %3 \u00b7 %4 \u00b7 (%5 + %6\u00b7%7 + %8\u00b7%9)")
+                 .arg(name, FactorWords(f), Short(f.attenuation), Short(f.spotFactor), Triple(ambient->colour),
+                      Short(std::max(f.nDotL, 0.0)), Triple(diffuse->colour), Short(f.specularFactor),
+                      Triple(specular->colour));
+  }
+  return html + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+// The terms with their factors, the sum and the clamp.
+QString TermTable(const TExplainedVertex& v) {
+  QString html = QStringLiteral(
+      "<table border=\"1\" cellpadding=\"1\" cellspacing=\"0\"><tr><th>Anteil</th><th>Faktor</th><th>Rot</th>"
+      "<th>Gr\u00fcn</th><th>Blau</th></tr>");
+  for (const TExplainedTerm& t : v.terms) {
+    if (t.light >= 0 && t.component == 0) {
+      html += QStringLiteral("<tr><td>%1</td><td colspan=\"4\">aus</td></tr>").arg(Text(t.name));
+      continue;
+    }
+    html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td>%3</tr>")
+                .arg(Text(t.name), t.light >= 0 ? Short(t.factor) : QString(), Cells(t.rgb));
+    if (!t.reason.empty())
+      html += QStringLiteral("<tr><td></td><td colspan=\"4\"><small>\u21b3 %1</small></td></tr>").arg(Text(t.reason));
+  }
+  html += QStringLiteral("<tr><td><b>Summe</b></td><td></td>%1</tr>").arg(Cells(v.sum));
+  html += QStringLiteral("<tr><td><b>begrenzt auf 0\u20261</b></td><td></td>%1</tr>").arg(Cells(v.clamped));
+  return html;
+}
 }  // namespace
 
 TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
   setObjectName(QStringLiteral("ExplainWindow"));
   setWindowTitle(QStringLiteral("Lichtrechnung"));
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
   Text = new QTextBrowser(this);
+  Text->setOpenLinks(false);
+  connect(Text, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    if (url.toString() == QStringLiteral("#ecken")) ShowCorners(!cornersShown_);
+  });
   new TKeepsCopyKey(Text);
   layout->addWidget(Text);
 }
 
 void TExplainWindow::ShowExplanation(const TExplanation& e, const QString& frame) {
-  QString html = QStringLiteral("<p><b>%1</b></p>").arg(frame.toHtmlEscaped());
-  html += QStringLiteral("<p>Pixel (%1, %2): Farbe (%3, %4, %5) von 255, das ist (%6, %7, %8).</p>")
+  explanation_ = e;
+  frame_ = frame;
+  Render();
+}
+
+void TExplainWindow::ShowCorners(bool shown) {
+  cornersShown_ = shown;
+  const int scrolled = Text->verticalScrollBar()->value();
+  Render();
+  Text->verticalScrollBar()->setValue(scrolled);
+}
+
+void TExplainWindow::Render() {
+  const TExplanation& e = explanation_;
+  QString html = QStringLiteral("<p><small>%1</small><br>").arg(frame_.toHtmlEscaped());
+  html += QStringLiteral("<b>Pixel (%1, %2)</b>: Farbe (%3, %4, %5) von 255, das ist (%6, %7, %8).<br>")
               .arg(e.x)
               .arg(e.y)
               .arg(e.pixel[0])
@@ -35,47 +150,54 @@ void TExplainWindow::ShowExplanation(const TExplanation& e, const QString& frame
               .arg(e.pixel[2])
               .arg(Number(e.pixel[0] / 255.0), Number(e.pixel[1] / 255.0), Number(e.pixel[2] / 255.0));
   if (e.what == "text") {
-    html += QStringLiteral("<p>Hier steht <b>Text</b>: ein Bitmap-Zeichen, ohne Beleuchtung in der aktuellen Farbe.</p>");
+    html += QStringLiteral("Hier steht <b>Text</b>: ein Bitmap-Zeichen, ohne Beleuchtung in der aktuellen Farbe.</p>");
   } else if (e.what == "axis") {
-    html += QStringLiteral("<p>Hier liegt eine <b>Koordinatenachse</b>: eine Linie ohne Beleuchtung.</p>");
+    html += QStringLiteral("Hier liegt eine <b>Koordinatenachse</b>: eine Linie ohne Beleuchtung.</p>");
   } else if (e.what == "background") {
-    html += QStringLiteral("<p>Hier ist der <b>Hintergrund</b>, gelöscht mit %1.</p>").arg(Code(e.call));
+    html += QStringLiteral("Hier ist der <b>Hintergrund</b>, gel\u00f6scht mit %1.</p>").arg(Code(e.call));
   } else {
-    html += QStringLiteral("<p>Hier liegt ein <b>Körper</b>: %1</p>").arg(Code(e.call));
+    html += QStringLiteral("Hier liegt ein <b>K\u00f6rper</b>: %1<br>").arg(Code(e.call));
     if (!e.lit) {
-      html += QStringLiteral("<p>Ohne Beleuchtung: jede Ecke trägt die aktuelle Farbe (%1, %2, %3).</p>")
+      html += QStringLiteral("Ohne Beleuchtung: jede Ecke tr\u00e4gt die aktuelle Farbe (%1, %2, %3).</p>")
                   .arg(Number(e.currentColour[0]), Number(e.currentColour[1]), Number(e.currentColour[2]));
     } else {
-      html += QStringLiteral("<p>Schattierung: %1. Seite: %2.</p>")
-                  .arg(e.smooth ? QStringLiteral("glatt (GL_SMOOTH): die Farben der Ecken werden interpoliert")
-                                : QStringLiteral("flach (GL_FLAT): das Dreieck trägt die Farbe seiner letzten Ecke"),
-                       e.backFace ? QStringLiteral("Rückseite (zweiseitige Beleuchtung, Material GL_BACK)")
+      html += QStringLiteral("Schattierung: %1. Seite: %2.")
+                  .arg(e.smooth ? QStringLiteral("glatt (GL_SMOOTH), an der Pixelmitte gewichtet")
+                                : QStringLiteral("flach (GL_FLAT): die Farbe der letzten Ecke"),
+                       e.backFace ? QStringLiteral("R\u00fcckseite (zweiseitig, Material GL_BACK, Normale umgedreht)")
                                   : QStringLiteral("Vorderseite"));
       if (!e.colorMaterial.empty())
-        html += QStringLiteral("<p>%1: diese Materialfarbe folgt der aktuellen Farbe (%2, %3, %4).</p>")
+        html += QStringLiteral("<br>%1: diese Materialfarbe folgt der aktuellen Farbe (%2, %3, %4).")
                     .arg(Code("glColorMaterial(" + e.colorMaterial + ")"), Number(e.currentColour[0]),
                          Number(e.currentColour[1]), Number(e.currentColour[2]));
+      html += QStringLiteral("</p>") + Equation(e.atPixel);
     }
-    for (size_t k = 0; k < e.vertices.size(); ++k) {
-      const TExplainedVertex& v = e.vertices[k];
-      html += QStringLiteral("<p><b>Ecke %1</b> (Gewicht %2)</p><table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">")
-                  .arg(k + 1)
-                  .arg(Number(v.weight));
-      html += QStringLiteral("<tr><th>Anteil</th><th>Rot</th><th>Grün</th><th>Blau</th></tr>");
-      for (const TExplainedTerm& t : v.terms)
-        html += QStringLiteral("<tr><td>%1</td>%2</tr>").arg(QString::fromUtf8(t.name).toHtmlEscaped(), Rgb(t.rgb));
-      html += QStringLiteral("<tr><td><b>Summe</b></td>%1</tr>").arg(Rgb(v.sum));
-      html += QStringLiteral("<tr><td><b>begrenzt auf 0…1</b></td>%1</tr></table>").arg(Rgb(v.clamped));
-    }
-    html += QStringLiteral("<p>Interpoliert: (%1, %2, %3), das ist (%4, %5, %6) von 255; Abweichung vom Pixel: "
-                           "(%7, %8, %9).</p>")
-                .arg(Number(e.colour[0]), Number(e.colour[1]), Number(e.colour[2]))
+    // At the pixel: the terms weighted, their sum and clamp, and the result.
+    html += TermTable(e.atPixel);
+    html += QStringLiteral("<tr><td><b>Ergebnis</b></td><td></td>%1</tr>").arg(Cells(e.colour));
+    html += QStringLiteral("<tr><td><b>\u00d7 255</b></td><td></td><td align=\"right\">%1</td><td align=\"right\">%2</td>"
+                           "<td align=\"right\">%3</td></tr></table>")
                 .arg(e.colour255[0])
                 .arg(e.colour255[1])
-                .arg(e.colour255[2])
+                .arg(e.colour255[2]);
+    html += QStringLiteral("<p>Abweichung vom Pixel: (%1, %2, %3).")
                 .arg(e.colour255[0] - e.pixel[0])
                 .arg(e.colour255[1] - e.pixel[1])
                 .arg(e.colour255[2] - e.pixel[2]);
+    if (e.smooth && e.vertices.size() > 1)
+      html += QStringLiteral(" Das Ergebnis mischt die begrenzten Ecken; Faktoren und Anteile oben sind gewichtet.");
+    html += QStringLiteral(" <a href=\"#ecken\">%1 Ecken einzeln</a></p>")
+                .arg(cornersShown_ ? QStringLiteral("\u25be") : QStringLiteral("\u25b8"));
+    if (cornersShown_)
+      for (size_t k = 0; k < e.vertices.size(); ++k) {
+        const TExplainedVertex& v = e.vertices[k];
+        html += QStringLiteral("<p><b>Ecke %1</b> (Gewicht %2)%3</p>")
+                    .arg(k + 1)
+                    .arg(Number(v.weight))
+                    .arg(v.onEdge ? QStringLiteral(", am Bildrand abgeschnitten: Werte dort gemischt") : QString());
+        if (e.lit) html += Equation(v);
+        html += TermTable(v) + QStringLiteral("</table>");
+      }
   }
   Text->setHtml(html);
 }

@@ -1,6 +1,8 @@
-// The "Lichtrechnung" pane: why the pixel clicked has its colour, as the lighting
-// equation gives it term by term, per vertex of the triangle there, then summed,
-// clamped and interpolated, and compared with the pixel. Numbers in the user's locale.
+// The "Lichtrechnung" pane: why the pixel clicked has its colour. First, on one screen,
+// the lighting equation with the numbers at the pixel filled in, then the table of the
+// terms there with their factors, the sum, the clamp and the 0-255 result; behind the
+// fold "Ecken einzeln" the same per corner of the triangle, with the weights. Numbers in
+// the user's locale.
 #pragma once
 
 #include <QWidget>
@@ -16,6 +18,15 @@ class TExplainWindow : public QWidget {
 
   // Shows an explanation; `frame` says which frame it was taken from.
   void ShowExplanation(const TExplanation& explanation, const QString& frame);
+  // Opens or closes the corners' fold (a click on "Ecken einzeln" does it too).
+  void ShowCorners(bool shown);
+  bool CornersShown() const { return cornersShown_; }
 
   QTextBrowser* Text = nullptr;
+
+ private:
+  void Render();
+  TExplanation explanation_;
+  QString frame_;
+  bool cornersShown_ = false;
 };

@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTableWidget>
 #include <QStandardPaths>
@@ -388,7 +389,10 @@ void TForm1::ExplainPoint(QPoint local) {
   const double ratio = Surface->PixelRatio();
   const int x = std::clamp(static_cast<int>(local.x() * ratio), 0, size.width() - 1);
   const int y = std::clamp(static_cast<int>(local.y() * ratio), 0, size.height() - 1);
-  // The frame as it was on screen, drawn again offscreen and taken apart there.
+  // The frame as it was on screen, drawn again offscreen and taken apart there. The first
+  // explanation of a lighting state waits for OpenGL to compile it: a busy cursor says so.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   TExplanation explanation;
   UpdateGlyphSets(Glyphs, ratio);
   DrawIntoFramebuffer(size.width(), size.height(), [&] {
