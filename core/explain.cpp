@@ -157,6 +157,11 @@ std::string Decimal(double value, int decimals = 1) {
   return out == "-0" || out == "-0,0" ? out.substr(1) : out;
 }
 
+std::string OutsideTheSpot(double angle, double cutoff) {
+  return "au\u00dferhalb des Spotkegels (" + Decimal(angle) + "\u00b0 > " +
+         Decimal(cutoff, cutoff == std::round(cutoff) ? 0 : 1) + "\u00b0)";
+}
+
 struct TermPass {
   TLightingTerm term;
   std::string name;
@@ -421,8 +426,7 @@ void WorkOutFactors(TExplainedVertex& v, const TBodyState& body, bool back, unsi
       v.lights.push_back(f);
       continue;
     }
-    const std::string outside = "au\u00dferhalb des Spotkegels (" + Decimal(f.spotAngle) + "\u00b0 > " +
-                                Decimal(f.spotCutoff, f.spotCutoff == std::round(f.spotCutoff) ? 0 : 1) + "\u00b0)";
+    const std::string outside = OutsideTheSpot(f.spotAngle, f.spotCutoff);
     for (TExplainedTerm t : v.terms) {
       if (t.light != light) continue;
       const double share = f.attenuation * f.spotFactor;
@@ -482,6 +486,11 @@ TExplainedVertex Weighted(const std::vector<TExplainedVertex>& corners) {
     f.nDotH = mix([&](const TExplainedVertex& v) { return v.lights[k].nDotH; });
     f.specularFactor = mix([&](const TExplainedVertex& v) { return v.lights[k].specularFactor; });
   }
+  // Outside the spot at every corner: the angle said is the pixel's.
+  for (TExplainedTerm& t : at.terms)
+    for (const TExplainedLight& f : at.lights)
+      if (f.light == t.light && f.spot && !t.reason.empty() && t.reason.rfind("au\u00dfer", 0) == 0)
+        t.reason = OutsideTheSpot(f.spotAngle, f.spotCutoff);
   for (int ch = 0; ch < 3; ++ch) {
     at.sum[ch] = mix([&](const TExplainedVertex& v) { return v.sum[ch]; });
     at.clamped[ch] = std::clamp(at.sum[ch], 0.0, 1.0);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <malloc.h>
+#include <regex>
+#include <tuple>
 
 #include "core/call_listing.h"
 #include "core/explain.h"
@@ -231,6 +233,163 @@ TEST_F(Explain, ColoursFollowTheLightingEquation) {
       EXPECT_NEAR(seenRgb[ch], expected, 2) << "channel " << ch << " of the picture";
       EXPECT_NEAR(e.colour255[ch], expected, 2) << "channel " << ch << " of the explanation";
     }
+  }
+}
+
+namespace {
+using Vec = std::array<double, 3>;
+Vec Minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec Unit(const Vec& v) {
+  const double l = std::sqrt(Dot(v, v));
+  return {v[0] / l, v[1] / l, v[2] / l};
+}
+// A corner in the scene's coordinates: the camera stands at (0, 0, 30), unturned.
+Vec World(const TExplainedVertex& v) { return {v.eye[0], v.eye[1], v.eye[2] + 30}; }
+
+const TExplainedLight* LightOf(const TExplainedVertex& v, int light) {
+  for (const TExplainedLight& f : v.lights)
+    if (f.light == light) return &f;
+  return nullptr;
+}
+
+// (x, y, z) turned by `degrees` about the axis (1, 1, 1), as glRotatef turns it.
+Vec TurnedAboutDiagonal(const Vec& p, double degrees) {
+  const Vec k = Unit({1, 1, 1});
+  const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
+  const Vec cross{k[1] * p[2] - k[2] * p[1], k[2] * p[0] - k[0] * p[2], k[0] * p[1] - k[1] * p[0]};
+  const double along = Dot(k, p) * (1 - c);
+  return {p[0] * c + cross[0] * s + k[0] * along, p[1] * c + cross[1] * s + k[1] * along,
+          p[2] * c + cross[2] * s + k[2] * along};
+}
+}  // namespace
+
+// The factors against the geometry the lessons describe, worked out here: 7.6's spot
+// stands at (0, 0, 3) above the plane z = 0 and aims straight down with a cut-off of 15
+// degrees and exponent 0; 7.2's left sphere (centre (-5, 0, 0)) is lit by a directional
+// light along +z; 7.4's point light stands at (5, 0, 2) and the cone (base radius 2, height
+// 4, turned 220 degrees about (1, 1, 1) after a move of 2 along x) shows its inside lit
+// with the normal turned round.
+TEST_F(Explain, FactorsFollowTheLessonsGeometry) {
+  FrameRenderer& r = Renderer();
+  int corners = 0;
+  // 7.6: the angle between the spot's axis and the ray to each corner.
+  for (const auto& [x, y, inside] : {std::tuple{-4.0, 2.0, false}, std::tuple{0.5, 0.0, true}, std::tuple{0.0, 0.3, true}}) {
+    const TExplanation e = At(13, DefaultsFor(13), true, r.Project(x, y));
+    SCOPED_TRACE(testing::Message() << "7.6 at (" << x << ", " << y << ")");
+    ASSERT_EQ(e.what, "body");
+    for (const TExplainedVertex& v : e.vertices) {
+      const Vec p = World(v);
+      EXPECT_NEAR(p[2], 0, 0.01) << "the corner lies on the plane";
+      const TExplainedLight* spot = LightOf(v, 2);
+      ASSERT_NE(spot, nullptr);
+      EXPECT_TRUE(spot->on && spot->positional && spot->spot);
+      const double angle = std::atan2(std::hypot(p[0], p[1]), 3) * 180 / M_PI;
+      EXPECT_NEAR(spot->spotAngle, angle, 0.05);
+      EXPECT_EQ(spot->spotCutoff, 15);
+      EXPECT_NEAR(spot->distance, std::sqrt(p[0] * p[0] + p[1] * p[1] + 9), 0.01);
+      EXPECT_EQ(spot->attenuation, 1) << "OpenGL's default: no attenuation";
+      if (inside) {
+        EXPECT_LT(spot->spotAngle, 15);
+        EXPECT_EQ(spot->spotFactor, 1) << "exponent 0";
+      } else {
+        EXPECT_GT(spot->spotAngle, 15);
+        EXPECT_EQ(spot->spotFactor, 0);
+      }
+      ASSERT_NE(LightOf(v, 0), nullptr);
+      EXPECT_FALSE(LightOf(v, 0)->on) << "7.6 turns light 0 off";
+      ++corners;
+    }
+  }
+  // 7.2's left sphere: where its normal points along +z, n.L = 1; 50 degrees away, cos 50.
+  const double s50 = std::sin(50 * M_PI / 180), c50 = std::cos(50 * M_PI / 180);
+  // (A corner of the 50-slice sphere lies up to 3.6 degrees from the point: at 50 degrees
+  // n.L changes by 0.05 over that.)
+  for (const auto& [y, z, nDotL, within] : {std::tuple{0.0, 3.0, 1.0, 0.01}, std::tuple{3 * s50, 3 * c50, c50, 0.05}}) {
+    const TExplanation e = At(2, DefaultsFor(2), true, r.Project(-5, y, z));
+    ASSERT_EQ(e.what, "body");
+    for (const TExplainedVertex& v : e.vertices) {
+      const TExplainedLight* light = LightOf(v, 1);
+      ASSERT_NE(light, nullptr);
+      EXPECT_FALSE(light->positional);
+      EXPECT_EQ(light->attenuation, 1);
+      EXPECT_NEAR(light->nDotL, nDotL, within);
+      const Vec normal = Unit(Minus(World(v), {-5, 0, 0}));
+      EXPECT_NEAR(light->nDotL, normal[2], 0.002) << "the sphere's normal at the corner, along +z";
+      ++corners;
+    }
+  }
+  // 7.4 inside the cone: its back face, lit with the normal turned inwards.
+  const QImage image = r.Draw(11, DefaultsFor(11));
+  const QPoint inside = Find(image, r.Project(0, 0), [](Rgb p) { return p.r > p.g + 40 && p.r > 100; });
+  const TExplanation e = At(11, DefaultsFor(11), true, inside);
+  ASSERT_EQ(e.what, "body");
+  ASSERT_TRUE(e.backFace);
+  for (const TExplainedVertex& v : e.vertices) {
+    // Back into the cone's own coordinates: undo the turn, then the move.
+    Vec p = TurnedAboutDiagonal(World(v), -220);
+    p[0] -= 2;
+    const double rho = std::hypot(p[0], p[1]);
+    EXPECT_NEAR(rho, 2 * (1 - p[2] / 4), 0.02) << "the corner lies on the cone";
+    const Vec outward = TurnedAboutDiagonal(Unit({p[0] / rho, p[1] / rho, 0.5}), 220);
+    const Vec toLight = Unit(Minus({5, 0, 2}, World(v)));
+    const TExplainedLight* light = LightOf(v, 1);
+    ASSERT_NE(light, nullptr);
+    EXPECT_NEAR(light->nDotL, -Dot(outward, toLight), 0.01);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(v.normal[k], -outward[k], 0.01) << "the normal turned round";
+    ++corners;
+  }
+  std::printf("%d corners checked against the geometry\n", corners);
+}
+
+// The plain-word reasons stand where a share is zero for them, and nowhere else.
+TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
+  FrameRenderer& r = Renderer();
+  const double s70 = std::sin(70 * M_PI / 180), c70 = std::cos(70 * M_PI / 180);
+  const std::string outside = "au\u00dferhalb des Spotkegels (";
+  const struct {
+    const char* what;
+    int8_t code;
+    double x, y, z;
+    std::vector<std::pair<std::string, std::string>> reasons;  // term, the reason's beginning
+  } points[] = {
+      {"7.6 outside the spot", 13, -4, 2, 0,
+       {{"Licht 0", "Licht 0 aus"}, {"Licht 1", "Licht 1 aus"}, {"Licht 2: Umgebung", outside},
+        {"Licht 2: diffus", outside}, {"Licht 2: spiegelnd", outside}}},
+      {"7.6 inside the spot", 13, 0.5, 0, 0, {{"Licht 0", "Licht 0 aus"}, {"Licht 1", "Licht 1 aus"}}},
+      // 7.2's point light at (5, 0, 5): 70 degrees round the right sphere it is behind the surface.
+      {"7.2 right sphere, light behind", 2, 5 + 3 * s70, 0, 3 * c70,
+       {{"Licht 0", "Licht 0 aus"},
+        {"Licht 1: diffus", "Licht von hinten (n\u00b7L < 0)"},
+        {"Licht 1: spiegelnd", "keine Glanzlicht-Richtung (n\u00b7L \u2264 0)"}}},
+      {"7.2 right sphere facing the light", 2, 5, 0, 3, {{"Licht 0", "Licht 0 aus"}}},
+      {"7.1 lit cube", 1, 5, 1, 2.5, {}},
+  };
+  for (const auto& p : points) {
+    SCOPED_TRACE(p.what);
+    const TExplanation e = At(p.code, DefaultsFor(p.code), true, r.Project(p.x, p.y, p.z));
+    ASSERT_EQ(e.what, "body");
+    for (const TExplainedVertex* v : {&e.vertices[0], &e.vertices[1], &e.vertices[2], &e.atPixel}) {
+      std::vector<std::pair<std::string, std::string>> seen;
+      for (const TExplainedTerm& t : v->terms)
+        if (!t.reason.empty()) seen.emplace_back(t.name, t.reason);
+      ASSERT_EQ(seen.size(), p.reasons.size()) << testing::PrintToString(seen);
+      for (size_t k = 0; k < seen.size(); ++k) {
+        EXPECT_EQ(seen[k].first, p.reasons[k].first);
+        EXPECT_EQ(seen[k].second.rfind(p.reasons[k].second, 0), 0u) << seen[k].second;
+      }
+    }
+  }
+  // The spot's reason says the angle and the cut-off: 7.6 at (-4, 2) is 56.1 degrees off
+  // the axis (the pixel's centre lies within a few hundredths of the point).
+  const TExplanation e = At(13, DefaultsFor(13), true, r.Project(-4, 2));
+  ASSERT_EQ(e.what, "body");
+  const std::regex said("au\u00dferhalb des Spotkegels \\((\\d+),(\\d)\u00b0 > 15\u00b0\\)");
+  for (const TExplainedTerm& t : e.atPixel.terms) {
+    if (t.light != 2) continue;
+    std::smatch number;
+    ASSERT_TRUE(std::regex_match(t.reason, number, said)) << t.reason;
+    EXPECT_NEAR(std::stod(number[1].str() + "." + number[2].str()), std::atan2(std::sqrt(20.0), 3) * 180 / M_PI, 0.3);
   }
 }
 
