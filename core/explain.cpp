@@ -727,6 +727,8 @@ std::string TermJson(const TExplainedTerm& t) {
   return out + "}";
 }
 
+std::string FactorsJson(const TExplainedLight& f);
+
 // Each light's factors, with its shares beneath them.
 std::string LightsJson(const TExplainedVertex& v, const std::string& indent) {
   std::string out = "[";
@@ -734,14 +736,7 @@ std::string LightsJson(const TExplainedVertex& v, const std::string& indent) {
     const TExplainedLight& f = v.lights[k];
     out += k > 0 ? ",\n" + indent + " " : "";
     out += "{\"light\": " + std::to_string(f.light) + ", \"on\": " + (f.on ? "true" : "false");
-    out += ", \"positional\": " + std::string(f.positional ? "true" : "false");
-    if (f.positional) out += ", \"distance\": " + Json(f.distance);
-    out += ", \"attenuation\": " + Json(f.attenuation);
-    if (f.spot)
-      out += ", \"spot\": {\"angle\": " + Json(f.spotAngle) + ", \"cutoff\": " + Json(f.spotCutoff) +
-             ", \"exponent\": " + Json(f.spotExponent) + ", \"factor\": " + Json(f.spotFactor) + "}";
-    out += ", \"nDotL\": " + Json(f.nDotL) + ", \"angle\": " + Json(f.angle) + ", \"nDotH\": " + Json(f.nDotH) +
-           ", \"shininess\": " + Json(f.shininess) + ", \"specularFactor\": " + Json(f.specularFactor);
+    if (f.on) out += FactorsJson(f);
     out += ", \"terms\": {";
     bool first = true;
     for (const TExplainedTerm& t : v.terms) {
@@ -753,6 +748,18 @@ std::string LightsJson(const TExplainedVertex& v, const std::string& indent) {
     out += "}}";
   }
   return out + "]";
+}
+
+std::string FactorsJson(const TExplainedLight& f) {
+  std::string out = ", \"positional\": " + std::string(f.positional ? "true" : "false");
+  if (f.positional) out += ", \"distance\": " + Json(f.distance);
+  out += ", \"attenuation\": " + Json(f.attenuation);
+  if (f.spot)
+    out += ", \"spot\": {\"angle\": " + Json(f.spotAngle) + ", \"cutoff\": " + Json(f.spotCutoff) +
+           ", \"exponent\": " + Json(f.spotExponent) + ", \"factor\": " + Json(f.spotFactor) + "}";
+  out += ", \"nDotL\": " + Json(f.nDotL) + ", \"angle\": " + Json(f.angle) + ", \"nDotH\": " + Json(f.nDotH) +
+         ", \"shininess\": " + Json(f.shininess) + ", \"specularFactor\": " + Json(f.specularFactor);
+  return out;
 }
 
 std::string VertexJson(const TExplainedVertex& v, const std::string& indent, bool corner) {

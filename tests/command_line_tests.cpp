@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <random>
@@ -484,6 +485,33 @@ TEST(SnapshotTool, ListingAndExplanationSayWhatTheFrameDid) {
       }
       const QJsonArray worked = json["reconstructed"].toArray();
       EXPECT_NEAR(worked[0].toInt(), colour.red(), 2);
+      // Positions from the top left: the corners, weighted, meet at the pixel's centre.
+      double x = 0, y = 0;
+      for (const QJsonValue vertex : vertices) {
+        const double weight = vertex["weight"].toDouble();
+        x += weight * vertex["window"][0].toDouble(), y += weight * vertex["window"][1].toDouble();
+      }
+      EXPECT_NEAR(x, pixel.x() + 0.5, 1e-3);
+      EXPECT_NEAR(y, pixel.y() + 0.5, 1e-3);
+      EXPECT_NEAR(json["atPixel"]["window"][1].toDouble(), pixel.y() + 0.5, 1e-3);
+      // Under each light its factors, and its shares: each the factor times the light's
+      // and the material's colour.
+      int shares = 0;
+      for (const QJsonValue vertex : vertices)
+        for (const QJsonValue light : vertex["lights"].toArray()) {
+          if (!light["on"].toBool()) continue;
+          EXPECT_TRUE(light["attenuation"].isDouble() && light["nDotL"].isDouble() && light["nDotH"].isDouble() &&
+                      light["spot"]["factor"].isDouble());
+          for (const QJsonValue share : light["terms"].toObject()) {
+            for (int ch = 0; ch < 3; ++ch)
+              EXPECT_NEAR(share["rgb"][ch].toDouble(), share["factor"].toDouble() * share["colour"][ch].toDouble(), 1e-3);
+            ++shares;
+          }
+        }
+      EXPECT_EQ(shares, 9) << "light 2's three shares at three corners";
+      // Every number rounded to six decimals: no float noise such as 2.47e-19.
+      static const QRegularExpression noise(QStringLiteral("\\d\\.\\d{7,}|\\de-"));
+      EXPECT_FALSE(run.stdOut.contains(noise)) << run.stdOut.toStdString();
     } else {
       EXPECT_EQ(json["what"].toString(), "background");
     }
