@@ -283,12 +283,7 @@ void ReadLightingParameters(TLightingParameters& p) {
     glGetLightfv(name, GL_LINEAR_ATTENUATION, &l.attenuation[1]);
     glGetLightfv(name, GL_QUADRATIC_ATTENUATION, &l.attenuation[2]);
   }
-  GLfloat current[4];
-  glGetFloatv(GL_CURRENT_COLOR, current);
-  GLint trackedFace = 0, trackedMode = 0;
-  glGetIntegerv(GL_COLOR_MATERIAL_FACE, &trackedFace);
-  glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &trackedMode);
-  const bool tracking = glIsEnabled(GL_COLOR_MATERIAL);
+  // Under glColorMaterial OpenGL holds the tracked colours as the current colour set them.
   for (int side = 0; side < 2; ++side) {
     TMaterialParameters& m = p.material[side];
     const GLenum face = side == 0 ? GL_FRONT : GL_BACK;
@@ -297,13 +292,6 @@ void ReadLightingParameters(TLightingParameters& p) {
     glGetMaterialfv(face, GL_SPECULAR, m.specular);
     glGetMaterialfv(face, GL_EMISSION, m.emission);
     glGetMaterialfv(face, GL_SHININESS, &m.shininess);
-    // With glColorMaterial the tracked colours are the current colour.
-    if (!tracking || (trackedFace != GL_FRONT_AND_BACK && static_cast<GLenum>(trackedFace) != face)) continue;
-    auto take = [&](float* colour) { std::copy(current, current + 4, colour); };
-    if (trackedMode == GL_AMBIENT || trackedMode == GL_AMBIENT_AND_DIFFUSE) take(m.ambient);
-    if (trackedMode == GL_DIFFUSE || trackedMode == GL_AMBIENT_AND_DIFFUSE) take(m.diffuse);
-    if (trackedMode == GL_SPECULAR) take(m.specular);
-    if (trackedMode == GL_EMISSION) take(m.emission);
   }
   glGetFloatv(GL_LIGHT_MODEL_AMBIENT, p.modelAmbient);
   GLfloat localViewer = 0;

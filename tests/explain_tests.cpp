@@ -371,8 +371,12 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
     ASSERT_EQ(e.what, "body");
     for (const TExplainedVertex* v : {&e.vertices[0], &e.vertices[1], &e.vertices[2], &e.atPixel}) {
       std::vector<std::pair<std::string, std::string>> seen;
-      for (const TExplainedTerm& t : v->terms)
-        if (!t.reason.empty()) seen.emplace_back(t.name, t.reason);
+      for (const TExplainedTerm& t : v->terms) {
+        if (t.reason.empty()) continue;
+        seen.emplace_back(t.name, t.reason);
+        EXPECT_EQ(t.factor, 0) << t.name << ": a reason explains a zero";
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(t.rgb[ch], 0, 1e-6) << t.name;
+      }
       ASSERT_EQ(seen.size(), p.reasons.size()) << testing::PrintToString(seen);
       for (size_t k = 0; k < seen.size(); ++k) {
         EXPECT_EQ(seen[k].first, p.reasons[k].first);
