@@ -34,6 +34,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -48,6 +50,7 @@
 #include "platform/spin_edit.h"
 #include "tests/message_box_watcher.h"
 #include "tests/render_fixture.h"
+#include "window/explain_window.h"
 #include "window/form.h"
 
 namespace {
@@ -246,6 +249,11 @@ class Monkey {
         // feedback passes settle the rasteriser's caches only over several rounds, more
         // than the pairs of rounds here compare.)
         QDockWidget* pane = Pick(2) == 0 ? form_.CallsPane : form_.ExplainPane;
+        if (pane == form_.ExplainPane && Pick(4) == 0) {
+          // A click on the fold "Ecken einzeln", whatever the pane shows.
+          emit form_.ExplainWindow->Text->anchorClicked(QUrl(QStringLiteral("#ecken")));
+          return "fold Ecken einzeln clicked";
+        }
         if (Pick(3) == 0) {
           pane->close();
           return pane->objectName().toStdString() + " closed";

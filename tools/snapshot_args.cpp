@@ -22,7 +22,8 @@ const char* const kSnapshotUsage =
     "              FILE, or to standard output for -\n"
     "  --explain   also write, as JSON to standard output, why pixel X,Y (column and row of\n"
     "              the picture, 0,0 at the top left) has its colour: the lighting equation's\n"
-    "              terms per vertex of the triangle there, summed, clamped and interpolated\n";
+    "              terms and each light's factors, at the pixel and per vertex of the\n"
+    "              triangle there, summed, clamped and interpolated\n";
 
 namespace {
 bool ReadInt32(const std::string& text, int32_t& value) {

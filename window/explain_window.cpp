@@ -129,11 +129,13 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
 void TExplainWindow::ShowExplanation(const TExplanation& e, const QString& frame) {
   explanation_ = e;
   frame_ = frame;
+  shown_ = true;
   Render();
 }
 
 void TExplainWindow::ShowCorners(bool shown) {
   cornersShown_ = shown;
+  if (!shown_) return;
   const int scrolled = Text->verticalScrollBar()->value();
   Render();
   Text->verticalScrollBar()->setValue(scrolled);

@@ -29,4 +29,5 @@ class TExplainWindow : public QWidget {
   TExplanation explanation_;
   QString frame_;
   bool cornersShown_ = false;
+  bool shown_ = false;  // an explanation has been shown
 };
