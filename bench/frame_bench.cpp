@@ -17,6 +17,9 @@
 // Also: the slowest frame of a sweep over the values (offscreen, both ways, and
 // through the window), start-up to the first frame on screen (the viewer started as
 // a process) and the viewer's CPU use while 7.2 and 7.6 turn on the timer.
+//
+// With --explain-only: the time of explaining a pixel in the window instead, for every
+// example, and the longest gap between the timer's ticks meanwhile (ExplainTimes).
 #include <GL/freeglut.h>
 #include <GL/glext.h>
 #include <sys/resource.h>
@@ -356,17 +359,6 @@ int main(int argc, char** argv) {
                   lines.Lines.size(), width, height, Median(composedMs) * perLine, Median(glyphMs) * perLine);
     }
 
-    // Explaining one pixel of 7.6 (its 80,000 triangles in every feedback pass), in the
-    // spot and outside it.
-    for (auto [x, y] : {std::pair{width / 2, height / 2}, std::pair{width / 3, height / 3}}) {
-      Prepare(13);
-      ViewerState.Rotating = false;
-      ViewerState.RotationAngle = 0;
-      const auto start = std::chrono::steady_clock::now();
-      const TExplanation e = ExplainPixel(glyphs, width, height, Defaults(13), x, y);
-      std::printf("Explaining pixel %d,%d of 7.6 at %dx%d (%s, %zu terms a vertex): %.0f ms\n", x, y, width, height,
-                  e.what.c_str(), e.vertices.empty() ? size_t{0} : e.vertices[0].terms.size(), Since(start));
-    }
     DeleteGlyphSets(glyphs);
   }
 
