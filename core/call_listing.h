@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/call_changes.h"
+
 // One term of the lighting equation, for the passes that take a colour apart; or, for
 // the passes that read the normals, three lights of the explanation's own along the
 // eye's axes (+x, +y, +z or -x, -y, -z) in place of the frame's lights and materials.
@@ -55,6 +57,14 @@ struct TCallListing {
   bool Enabled = false;  // someone wants the calls (the calls window, the snapshot tool)
   bool Active = false;   // the dispatcher is inside an example's branch of a recorded frame
   std::vector<std::string> Lines;
+
+  // A student's changes to the lines, by line: OpenGL is handed the values as changed,
+  // and the lines show them. A frame with changes is recorded whether or not someone
+  // wants the calls. Originals: per line, the example's own text where a change made the
+  // line differ ("" elsewhere); Applied: the lines a change was made to in the frame.
+  TCallChanges Changes;
+  std::vector<std::string> Originals;
+  std::vector<size_t> Applied;
 
   // For explaining a pixel: a glPassThrough(n) before body n, and its state in Bodies.
   bool MarkBodies = false;

@@ -519,6 +519,7 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
     ViewerState = viewer;
     ViewerState.ShowAxes = axes;
     CallListing = TCallListing{};
+    CallListing.Changes = listing.Changes;  // a student's changes make the frame
     DrawFrame(glyphs, width, height, controls, Geometry);
   };
   drawPlain(Glyphs, viewer.ShowAxes);
@@ -548,6 +549,7 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
         [&] {
           ViewerState = viewer;
           CallListing = TCallListing{};
+          CallListing.Changes = listing.Changes;
           CallListing.Enabled = true;
           CallListing.MarkBodies = true;
           CallListing.Term = term;

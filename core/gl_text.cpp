@@ -61,6 +61,14 @@ std::string GLEnumName(GLenum value) {
   return hex;
 }
 
+GLenum GLEnumValue(const std::string& name) {
+  // The names GLEnumName knows, found by asking it of each value it may name.
+  for (GLenum value : {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK, GL_FLAT, GL_SMOOTH, GL_CW, GL_CCW, GL_POINT, GL_LINE,
+                       GL_FILL, GL_EMISSION, GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_AMBIENT_AND_DIFFUSE})
+    if (GLEnumName(value) == name) return value;
+  return 0;
+}
+
 std::string ShortestText(float value) {
   char text[32];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, value);

@@ -18,9 +18,14 @@ void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry) {
   PrintText(Glyphs.FontListLarge, title, -6, 10);
   // Codes without a menu item (any other int8) draw the title only. Only the branch's
   // own calls are listed, not the title's or the frame's.
-  if (CallListing.Enabled) CallListing.Lines.clear();
+  const bool record = CallListing.Enabled || !CallListing.Changes.empty();
+  if (record) {
+    CallListing.Lines.clear();
+    CallListing.Originals.clear();
+    CallListing.Applied.clear();
+  }
   if (const TExample* example = FindExample(ViewerState.CurrentExample)) {
-    CallListing.Active = CallListing.Enabled;
+    CallListing.Active = record;
     if (CallListing.Active) StartRecordedBranch();
     ActiveGeometry = Geometry;
     example->Branch(Glyphs);

@@ -60,32 +60,74 @@ void Value(std::string& line, GLenum pname, const GLfloat* values, bool vector) 
 
 GLenum blockMode = 0;
 int blockVertices = 0;
+
+// Adds a line to the listing. Where the student changed that line and it is still the
+// same call, the line as changed goes in, and the call as changed comes back.
+std::optional<TListedCall> Record(std::string line) {
+  const size_t index = CallListing.Lines.size();
+  const auto change = CallListing.Changes.find(index);
+  if (change != CallListing.Changes.end())
+    if (const std::optional<TListedCall> call = ReadListedCall(line))
+      if (std::optional<TListedCall> changed = Changed(*call, change->second)) {
+        CallListing.Originals.resize(index + 1);
+        CallListing.Originals[index] = line;
+        CallListing.Applied.push_back(index);
+        CallListing.Lines.push_back(WriteListedCall(*changed));
+        return changed;
+      }
+  CallListing.Lines.push_back(std::move(line));
+  return std::nullopt;
+}
+
+// The numbers of argument `argument` of a changed call into `values` (as many as fit).
+const GLfloat* NumbersOf(const std::optional<TListedCall>& changed, size_t argument, const GLfloat* values,
+                         GLfloat* buffer, int count) {
+  if (!changed || argument >= changed->arguments.size()) return values;
+  const std::vector<float>& numbers = changed->arguments[argument].numbers;
+  std::copy(values, values + count, buffer);
+  std::copy(numbers.begin(), numbers.begin() + std::min<size_t>(numbers.size(), static_cast<size_t>(count)), buffer);
+  return buffer;
+}
+
+GLenum EnumOf(const std::optional<TListedCall>& changed, size_t argument, GLenum value) {
+  if (!changed || argument >= changed->arguments.size()) return value;
+  const GLenum named = GLEnumValue(changed->arguments[argument].word);
+  return named != 0 ? named : value;
+}
 }  // namespace
 
-void Enable(const char* name, GLenum cap) { CallListing.Lines.push_back(std::string(name) + "(" + GLEnumName(cap) + ")"); }
+bool Enable(const char* name, GLenum cap) {
+  const std::optional<TListedCall> changed = Record(std::string(name) + "(" + GLEnumName(cap) + ")");
+  return (changed ? changed->name : std::string(name)) == "glEnable";
+}
 
-void Light(const char* name, GLenum light, GLenum pname, const GLfloat* values, bool vector) {
+const GLfloat* Light(const char* name, GLenum light, GLenum pname, const GLfloat* values, bool vector, GLfloat* buffer) {
   std::string line = std::string(name) + "(" + GLEnumName(light) + ", " + GLEnumName(pname) + ", ";
   Value(line, pname, values, vector);
-  CallListing.Lines.push_back(line + ")");
+  return NumbersOf(Record(line + ")"), 2, values, buffer, vector ? VectorLength(pname) : 1);
 }
 
-void LightModel(const char* name, GLenum pname, const GLfloat* values, bool vector) {
+const GLfloat* LightModel(const char* name, GLenum pname, const GLfloat* values, bool vector, GLfloat* buffer) {
   std::string line = std::string(name) + "(" + GLEnumName(pname) + ", ";
   Value(line, pname, values, vector);
-  CallListing.Lines.push_back(line + ")");
+  return NumbersOf(Record(line + ")"), 1, values, buffer, vector ? VectorLength(pname) : 1);
 }
 
-void Material(const char* name, GLenum face, GLenum pname, const GLfloat* values, bool vector) {
+const GLfloat* Material(const char* name, GLenum& face, GLenum pname, const GLfloat* values, bool vector,
+                        GLfloat* buffer) {
   std::string line = std::string(name) + "(" + GLEnumName(face) + ", " + GLEnumName(pname) + ", ";
   Value(line, pname, values, vector);
-  CallListing.Lines.push_back(line + ")");
+  const std::optional<TListedCall> changed = Record(line + ")");
+  face = EnumOf(changed, 0, face);
+  return NumbersOf(changed, 2, values, buffer, vector ? VectorLength(pname) : 1);
 }
 
-void Enums(const char* name, GLenum a, GLenum b) {
+void Enums(const char* name, GLenum& a, GLenum& b) {
   std::string line = std::string(name) + "(" + GLEnumName(a);
   if (b != 0) line += ", " + GLEnumName(b);
-  CallListing.Lines.push_back(line + ")");
+  const std::optional<TListedCall> changed = Record(line + ")");
+  a = EnumOf(changed, 0, a);
+  if (b != 0) b = EnumOf(changed, 1, b);
 }
 
 void Clear(GLbitfield mask) {
@@ -107,13 +149,19 @@ void Clear(GLbitfield mask) {
   CallListing.Lines.push_back(line + ")");
 }
 
-void Floats(const char* name, const GLfloat* values, int count) {
+const GLfloat* Floats(const char* name, const GLfloat* values, int count, GLfloat* buffer) {
   std::string line = std::string(name) + "(";
   for (int k = 0; k < count; ++k) {
     if (k > 0) line += ", ";
     Append(line, values[k]);
   }
-  CallListing.Lines.push_back(line + ")");
+  const std::optional<TListedCall> changed = Record(line + ")");
+  if (!changed || buffer == nullptr) return values;
+  std::copy(values, values + count, buffer);
+  for (int k = 0; k < count && static_cast<size_t>(k) < changed->arguments.size(); ++k)
+    if (!changed->arguments[static_cast<size_t>(k)].numbers.empty())
+      buffer[k] = changed->arguments[static_cast<size_t>(k)].numbers[0];
+  return buffer;
 }
 
 void Body(const char* name, const double* sizes, int sizeCount, const GLint* counts, int countCount) {

@@ -26,21 +26,22 @@
 #include <initializer_list>
 
 #include "core/call_listing.h"
+#include "core/gl_text.h"
 #include "core/geometry_cache.h"
 #include "gltools/gltools.h"
 
 namespace recorded_gl {
-// The lines, formatted out of line: only a frame being recorded gets here.
-void Enable(const char* name, GLenum cap);
-void Light(const char* name, GLenum light, GLenum pname, const GLfloat* values, bool vector);
-void LightModel(const char* name, GLenum pname, const GLfloat* values, bool vector);
-void Material(const char* name, GLenum face, GLenum pname, const GLfloat* values, bool vector);
-void Enums(const char* name, GLenum a, GLenum b);  // b == 0: one argument
-void Floats(const char* name, const GLfloat* values, int count);
+// The lines, formatted out of line: only a frame being recorded gets here. Each records
+// its line first and hands back what OpenGL is to be given: the example's values, or
+// those a student changed in that line (the numbers into `buffer`).
+bool Enable(const char* name, GLenum cap);  // whether the call is (still) glEnable
+const GLfloat* Light(const char* name, GLenum light, GLenum pname, const GLfloat* values, bool vector, GLfloat* buffer);
+const GLfloat* LightModel(const char* name, GLenum pname, const GLfloat* values, bool vector, GLfloat* buffer);
+const GLfloat* Material(const char* name, GLenum& face, GLenum pname, const GLfloat* values, bool vector,
+                        GLfloat* buffer);
+void Enums(const char* name, GLenum& a, GLenum& b);  // b == 0: one argument
+const GLfloat* Floats(const char* name, const GLfloat* values, int count, GLfloat* buffer = nullptr);
 void Clear(GLbitfield mask);
-inline void Floats(const char* name, std::initializer_list<GLfloat> values) {
-  Floats(name, values.begin(), static_cast<int>(values.size()));
-}
 void Body(const char* name, const double* sizes, int sizeCount, const GLint* counts, int countCount);
 void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, const char* pointProc);
 void Begin(GLenum mode);
@@ -61,76 +62,91 @@ bool PassesMaterial();
 
 inline bool On() { return __builtin_expect(CallListing.Active, 0); }
 
-inline void Enable(GLenum cap) {
-  if (!On() || Passes(cap)) glEnable(cap);
-  if (On()) Enable("glEnable", cap), Track(cap, true);
+inline void EnableOrDisable(GLenum cap, bool on) {
+  if (On()) {
+    on = Enable(on ? "glEnable" : "glDisable", cap);
+    Track(cap, on);
+    if (!Passes(cap)) return;
+  }
+  on ? glEnable(cap) : glDisable(cap);
 }
-inline void Disable(GLenum cap) {
-  if (!On() || Passes(cap)) glDisable(cap);
-  if (On()) Enable("glDisable", cap), Track(cap, false);
-}
+inline void Enable(GLenum cap) { EnableOrDisable(cap, true); }
+inline void Disable(GLenum cap) { EnableOrDisable(cap, false); }
 inline void Lightf(GLenum l, GLenum p, GLfloat v) {
-  if (!On() || PassesLight(l)) glLightf(l, p, v);
-  if (On()) Light("glLightf", l, p, &v, false);
+  GLfloat changed[1];
+  if (!On()) return glLightf(l, p, v);
+  const GLfloat value = *Light("glLightf", l, p, &v, false, changed);
+  if (PassesLight(l)) glLightf(l, p, value);
 }
 inline void Lightfv(GLenum l, GLenum p, const GLfloat* v) {
-  if (const GLfloat* passed = On() ? LightTerm(l, p, v) : v) glLightfv(l, p, passed);
-  if (On()) Light("glLightfv", l, p, v, true);
+  GLfloat changed[4];
+  if (!On()) return glLightfv(l, p, v);
+  if (const GLfloat* passed = LightTerm(l, p, Light("glLightfv", l, p, v, true, changed))) glLightfv(l, p, passed);
 }
 inline void LightModelf(GLenum p, GLfloat v) {
-  glLightModelf(p, v);
+  GLfloat changed[1];
   if (On()) {
-    LightModel("glLightModelf", p, &v, false);
+    v = *LightModel("glLightModelf", p, &v, false, changed);
     if (p == GL_LIGHT_MODEL_TWO_SIDE) CallListing.Tracked.twoSide = v != 0;
   }
+  glLightModelf(p, v);
 }
 inline void LightModelfv(GLenum p, const GLfloat* v) {
-  if (const GLfloat* passed = On() ? ModelTerm(p, v) : v) glLightModelfv(p, passed);
-  if (On()) LightModel("glLightModelfv", p, v, true);
+  GLfloat changed[4];
+  if (!On()) return glLightModelfv(p, v);
+  if (const GLfloat* passed = ModelTerm(p, LightModel("glLightModelfv", p, v, true, changed))) glLightModelfv(p, passed);
 }
 inline void Materialf(GLenum f, GLenum p, GLfloat v) {
-  if (!On() || PassesMaterial()) glMaterialf(f, p, v);
-  if (On()) Material("glMaterialf", f, p, &v, false);
+  GLfloat changed[1];
+  if (!On()) return glMaterialf(f, p, v);
+  const GLfloat value = *Material("glMaterialf", f, p, &v, false, changed);
+  if (PassesMaterial()) glMaterialf(f, p, value);
 }
 inline void Materialfv(GLenum f, GLenum p, const GLfloat* v) {
-  if (const GLfloat* passed = On() ? MaterialTerm(p, v) : v) glMaterialfv(f, p, passed);
-  if (On()) Material("glMaterialfv", f, p, v, true);
+  GLfloat changed[4];
+  if (!On()) return glMaterialfv(f, p, v);
+  if (const GLfloat* passed = MaterialTerm(p, Material("glMaterialfv", f, p, v, true, changed))) glMaterialfv(f, p, passed);
 }
 inline void ColorMaterial(GLenum f, GLenum m) {
-  glColorMaterial(f, m);
   if (On()) {
     Enums("glColorMaterial", f, m);
     CallListing.Tracked.colorMaterialFace = f, CallListing.Tracked.colorMaterialMode = m;
   }
+  glColorMaterial(f, m);
 }
 inline void ShadeModel(GLenum m) {
+  GLenum none = 0;
+  if (On()) Enums("glShadeModel", m, none), CallListing.Tracked.smooth = m == GL_SMOOTH;
   glShadeModel(m);
-  if (On()) Enums("glShadeModel", m, 0), CallListing.Tracked.smooth = m == GL_SMOOTH;
 }
 inline void FrontFace(GLenum m) {
+  GLenum none = 0;
+  if (On()) Enums("glFrontFace", m, none), CallListing.Tracked.clockwiseFront = m == GL_CW;
   glFrontFace(m);
-  if (On()) Enums("glFrontFace", m, 0), CallListing.Tracked.clockwiseFront = m == GL_CW;
 }
-inline void PolygonMode(GLenum f, GLenum m) { glPolygonMode(f, m); if (On()) Enums("glPolygonMode", f, m); }
+inline void PolygonMode(GLenum f, GLenum m) {
+  if (On()) Enums("glPolygonMode", f, m);
+  glPolygonMode(f, m);
+}
+// Calls of a few numbers: recorded, and made with the numbers as changed.
+inline void Numbers(void (*call)(const GLfloat*), const char* name, std::initializer_list<GLfloat> values) {
+  GLfloat changed[4];
+  call(On() ? Floats(name, values.begin(), static_cast<int>(values.size()), changed) : values.begin());
+}
 inline void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
-  glClearColor(r, g, b, a);
-  if (On()) Floats("glClearColor", {r, g, b, a});
+  Numbers([](const GLfloat* v) { glClearColor(v[0], v[1], v[2], v[3]); }, "glClearColor", {r, g, b, a});
 }
 inline void Color3f(GLfloat r, GLfloat g, GLfloat b) {
-  glColor3f(r, g, b);
-  if (On()) {
-    const GLfloat v[4] = {r, g, b, 1};
-    Floats("glColor3f", v, 3);
-    std::copy(v, v + 4, CallListing.Tracked.currentColour);
-  }
+  Numbers([](const GLfloat* v) {
+    glColor3f(v[0], v[1], v[2]);
+    if (On()) std::copy(v, v + 3, CallListing.Tracked.currentColour), CallListing.Tracked.currentColour[3] = 1;
+  }, "glColor3f", {r, g, b});
 }
 inline void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
-  glColor4f(r, g, b, a);
-  if (On()) {
-    const GLfloat v[4] = {r, g, b, a};
-    Floats("glColor4f", v, 4);
-    std::copy(v, v + 4, CallListing.Tracked.currentColour);
-  }
+  Numbers([](const GLfloat* v) {
+    glColor4f(v[0], v[1], v[2], v[3]);
+    if (On()) std::copy(v, v + 4, CallListing.Tracked.currentColour);
+  }, "glColor4f", {r, g, b, a});
 }
 inline void ClearBuffers(GLbitfield mask) {
   glClear(mask);
@@ -139,16 +155,13 @@ inline void ClearBuffers(GLbitfield mask) {
 inline void PushMatrix() { glPushMatrix(); if (On()) Floats("glPushMatrix", nullptr, 0); }
 inline void PopMatrix() { glPopMatrix(); if (On()) Floats("glPopMatrix", nullptr, 0); }
 inline void Translatef(GLfloat x, GLfloat y, GLfloat z) {
-  glTranslatef(x, y, z);
-  if (On()) Floats("glTranslatef", {x, y, z});
+  Numbers([](const GLfloat* v) { glTranslatef(v[0], v[1], v[2]); }, "glTranslatef", {x, y, z});
 }
 inline void Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
-  glRotatef(angle, x, y, z);
-  if (On()) Floats("glRotatef", {angle, x, y, z});
+  Numbers([](const GLfloat* v) { glRotatef(v[0], v[1], v[2], v[3]); }, "glRotatef", {angle, x, y, z});
 }
 inline void Scalef(GLfloat x, GLfloat y, GLfloat z) {
-  glScalef(x, y, z);
-  if (On()) Floats("glScalef", {x, y, z});
+  Numbers([](const GLfloat* v) { glScalef(v[0], v[1], v[2]); }, "glScalef", {x, y, z});
 }
 inline void SolidSphere(double radius, GLint slices, GLint stacks) {
   if (On()) BeforeBody();

@@ -51,6 +51,28 @@ int main(int argc, char** argv) {
   ViewerState.PerspectiveProjection = !options.parallel;
   ViewerState.ShowAxes = options.axes;
   ViewerState.CurrentExample = options.example;
+  if (!options.sets.empty()) {
+    // The changes are read against the listing of the frame as the example draws it.
+    const TViewerState start = ViewerState;
+    CallListing.Enabled = true;
+    DrawFrame(glyphs, options.pixelWidth, options.pixelHeight, options.controls);
+    ViewerState = start;
+    for (const auto& [number, line] : options.sets) {
+      const size_t index = static_cast<size_t>(number - 1);
+      std::string why;
+      TLineChange change;
+      if (index >= CallListing.Lines.size())
+        why = "the listing has " + std::to_string(CallListing.Lines.size()) + " lines";
+      else
+        why = ChangeToLine(CallListing.Lines[index], line, change);
+      if (!why.empty()) {
+        std::fprintf(stderr, "kavelmor-snapshot: --set '%d=%s': %s (see --help)\n", number, line.c_str(), why.c_str());
+        DeleteGlyphSets(glyphs);
+        return 2;
+      }
+      CallListing.Changes[index] = change;
+    }
+  }
   CallListing.Enabled = !options.calls.empty();
   DrawFrame(glyphs, options.pixelWidth, options.pixelHeight, options.controls);
   const QImage image = target.Read();
@@ -69,7 +91,13 @@ int main(int argc, char** argv) {
 
   // Written whole or not at all: no picture without its listing, nothing left of a failed run.
   std::string listing;
-  for (const std::string& line : CallListing.Lines) listing += line + "\n";
+  for (size_t k = 0; k < CallListing.Lines.size(); ++k) {
+    listing += CallListing.Lines[k];
+    // A changed line says what the example itself calls there.
+    if (k < CallListing.Originals.size() && !CallListing.Originals[k].empty())
+      listing += "  // ge\u00e4ndert, im Beispiel: " + CallListing.Originals[k];
+    listing += "\n";
+  }
   const auto text = [](const std::string& content) {
     return [&content](QIODevice& file) {
       return file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size());

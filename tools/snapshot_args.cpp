@@ -8,7 +8,7 @@
 const char* const kSnapshotUsage =
     "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"
     "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
-    "                         [--scale R] [--calls FILE|-] [--explain X,Y]\n"
+    "                         [--scale R] [--calls FILE|-] [--explain X,Y] [--set 'N=LINE' ...]\n"
     "       kavelmor-snapshot --help | --version\n"
     "Renders one frame of the viewer into a PNG file.\n"
     "  --example   7.1 to 7.10, or none (default: the title only)\n"
@@ -23,7 +23,11 @@ const char* const kSnapshotUsage =
     "  --explain   also write, as JSON to standard output, why pixel X,Y (column and row of\n"
     "              the picture, 0,0 at the top left) has its colour: the lighting equation's\n"
     "              terms and each light's factors, at the pixel and per vertex of the\n"
-    "              triangle there, summed, clamped and interpolated\n";
+    "              triangle there, summed, clamped and interpolated\n"
+    "  --set       draw the frame with line N of the --calls listing changed to LINE, as a\n"
+    "              student changes it in the calls pane: the same call and fixed arguments,\n"
+    "              other numbers, another choice of an enum, glEnable for glDisable or back,\n"
+    "              e.g. --set '10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)'; may be repeated\n";
 
 namespace {
 bool ReadInt32(const std::string& text, int32_t& value) {
@@ -108,7 +112,7 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     }
     const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" ||
                             arg == "--axis" || arg == "--angle" || arg == "--size" || arg == "--scale" ||
-                            arg == "--calls" || arg == "--explain";
+                            arg == "--calls" || arg == "--explain" || arg == "--set";
     if (!takesValue) return "unknown argument '" + arg + "'";
     if (i + 1 >= args.size()) return arg + " needs a value";
     const std::string& value = args[++i];
@@ -142,6 +146,15 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
           x < 0 || y < 0)
         return "--explain '" + value + "': expected X,Y, a pixel's column and row";
       options.explainX = x, options.explainY = y;
+    } else if (arg == "--set") {
+      const size_t equals = value.find('=');
+      int32_t line = 0;
+      if (equals == std::string::npos || !ReadInt32(value.substr(0, equals), line) || line < 1 ||
+          value.find_first_not_of("0123456789") < equals)
+        return "--set '" + value + "': expected N=LINE, N the line's number in the --calls listing (from 1)";
+      for (const auto& [other, text] : options.sets)
+        if (other == line) return "--set names line " + std::to_string(line) + " twice";
+      options.sets.emplace_back(line, value.substr(equals + 1));
     } else if (arg == "--calls") {
       if (value.empty()) return "--calls needs a file name, or - for standard output";
       options.calls = value;

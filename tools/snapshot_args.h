@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/viewer_state.h"
@@ -22,6 +23,7 @@ struct SnapshotOptions {
   int pixelWidth = 1280;     // the picture: the client area times the scale, rounded
   int pixelHeight = 800;
   int explainX = -1, explainY = -1;  // --explain: the pixel to explain, -1 for none
+  std::vector<std::pair<int, std::string>> sets;  // --set N=LINE: line N (from 1) of the listing as changed
   bool help = false;
   bool version = false;
 };

@@ -1,0 +1,267 @@
+#include "core/call_changes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/gl_text.h"
+
+namespace {
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && Blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && Blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A number as the listing writes it (and as a student may type it: 30, -0.5, 1e-3).
+bool ReadNumber(std::string_view text, float& value) {
+  text = Trimmed(text);
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+' ||
+                        text[0] == '.'))
+    return false;
+  if (text[0] == '+') text.remove_prefix(1);
+  double number = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (end != text.data() + text.size()) return false;
+  if (ec == std::errc::result_out_of_range || std::abs(number) > std::numeric_limits<float>::max())
+    number = std::copysign(std::numeric_limits<double>::infinity(), number);
+  else if (ec != std::errc())
+    return false;
+  value = static_cast<float>(number);
+  return true;
+}
+
+bool ReadWord(std::string_view text, std::string& word) {
+  text = Trimmed(text);
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  word = std::string(text);
+  return true;
+}
+
+bool ReadArgument(std::string_view text, TCallArgument& argument) {
+  text = Trimmed(text);
+  if (!text.empty() && text.front() == '{') {
+    if (text.back() != '}') return false;
+    argument.kind = TCallArgument::Vector;
+    std::string_view inner = text.substr(1, text.size() - 2);
+    if (Trimmed(inner).empty()) return true;
+    for (;;) {
+      const size_t comma = inner.find(',');
+      float value = 0;
+      if (!ReadNumber(inner.substr(0, comma), value)) return false;
+      argument.numbers.push_back(value);
+      if (comma == std::string_view::npos) return true;
+      inner.remove_prefix(comma + 1);
+    }
+  }
+  float value = 0;
+  if (ReadNumber(text, value)) {
+    argument.kind = TCallArgument::Number;
+    argument.numbers = {value};
+    return true;
+  }
+  argument.kind = TCallArgument::Word;
+  return ReadWord(text, argument.word);
+}
+
+const std::vector<std::string> kFaces = {"GL_FRONT", "GL_BACK", "GL_FRONT_AND_BACK"};
+
+bool Among(const std::string& name, std::initializer_list<const char*> names) {
+  return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+}
+
+// The parameter a light, material or light-model call sets.
+std::string ParameterOf(const TListedCall& call) {
+  const size_t at = Among(call.name, {"glLightModelf", "glLightModelfv"}) ? 0 : 1;
+  return at < call.arguments.size() ? call.arguments[at].word : std::string();
+}
+
+std::string NumberText(double value) {
+  if (std::isnan(value)) return "keine Zahl";
+  return ShortestText(static_cast<float>(value));
+}
+}  // namespace
+
+std::optional<TListedCall> ReadListedCall(std::string_view line) {
+  TListedCall call;
+  line = Trimmed(line);
+  const size_t open = line.find('(');
+  if (open == std::string_view::npos || !ReadWord(line.substr(0, open), call.name)) return std::nullopt;
+  // The closing parenthesis: the first one outside braces after the opening one.
+  int braces = 0;
+  size_t close = std::string_view::npos, start = open + 1;
+  for (size_t i = open + 1; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '{') ++braces;
+    if (c == '}' && --braces < 0) return std::nullopt;
+    if (braces > 0) continue;
+    if (c == ',' || c == ')') {
+      const std::string_view text = line.substr(start, i - start);
+      if (!(c == ')' && call.arguments.empty() && Trimmed(text).empty())) {
+        TCallArgument argument;
+        if (!ReadArgument(text, argument)) return std::nullopt;
+        call.arguments.push_back(std::move(argument));
+      }
+      start = i + 1;
+      if (c == ')') {
+        close = i;
+        break;
+      }
+    }
+  }
+  if (close == std::string_view::npos) return std::nullopt;
+  call.comment = std::string(line.substr(close + 1));
+  return call;
+}
+
+namespace {
+std::string ArgumentText(const TCallArgument& argument) {
+  if (argument.kind == TCallArgument::Word) return argument.word;
+  if (argument.kind == TCallArgument::Number) return ShortestText(argument.numbers.empty() ? 0.0f : argument.numbers[0]);
+  std::string text = "{";
+  for (size_t k = 0; k < argument.numbers.size(); ++k) text += (k > 0 ? ", " : "") + ShortestText(argument.numbers[k]);
+  return text + "}";
+}
+}  // namespace
+
+std::string WriteListedCall(const TListedCall& call) {
+  std::string line = call.name + "(";
+  for (size_t a = 0; a < call.arguments.size(); ++a) line += (a > 0 ? ", " : "") + ArgumentText(call.arguments[a]);
+  return line + ")" + call.comment;
+}
+
+std::vector<std::string> ChoicesOf(const TListedCall& call, size_t argument) {
+  if (argument >= call.arguments.size() || call.arguments[argument].kind != TCallArgument::Word) return {};
+  const std::string& name = call.name;
+  std::vector<std::string> choices;
+  if (Among(name, {"glMaterialf", "glMaterialfv"}) && argument == 0) choices = kFaces;
+  if (name == "glColorMaterial")
+    choices = argument == 0 ? kFaces
+                            : std::vector<std::string>{"GL_EMISSION", "GL_AMBIENT", "GL_DIFFUSE", "GL_SPECULAR",
+                                                       "GL_AMBIENT_AND_DIFFUSE"};
+  if (name == "glPolygonMode") choices = argument == 0 ? kFaces : std::vector<std::string>{"GL_POINT", "GL_LINE", "GL_FILL"};
+  if (name == "glShadeModel") choices = {"GL_FLAT", "GL_SMOOTH"};
+  if (name == "glFrontFace") choices = {"GL_CW", "GL_CCW"};
+  // An argument the example wrote outside its choices stays as it is.
+  if (std::find(choices.begin(), choices.end(), call.arguments[argument].word) == choices.end()) return {};
+  return choices;
+}
+
+TArgumentUse UseOf(const TListedCall& call, size_t argument) {
+  if (argument >= call.arguments.size()) return TArgumentUse::Fixed;
+  if (!ChoicesOf(call, argument).empty()) return TArgumentUse::Choice;
+  if (call.arguments[argument].kind == TCallArgument::Word) return TArgumentUse::Fixed;
+  const std::string& name = call.name;
+  const bool numbers = Among(name, {"glClearColor", "glColor3f", "glColor4f", "glTranslatef", "glRotatef", "glScalef"}) ||
+                       (Among(name, {"glLightf", "glLightfv", "glMaterialf", "glMaterialfv"}) && argument == 2) ||
+                       (Among(name, {"glLightModelf", "glLightModelfv"}) && argument == 1);
+  return numbers ? TArgumentUse::Numbers : TArgumentUse::Fixed;
+}
+
+bool CanFlip(const TListedCall& call) { return Among(call.name, {"glEnable", "glDisable"}); }
+
+std::string Signature(const TListedCall& call) {
+  std::string signature = call.name + "(";
+  for (size_t a = 0; a < call.arguments.size(); ++a)
+    signature += (a > 0 ? ", " : "") + (UseOf(call, a) == TArgumentUse::Fixed ? ArgumentText(call.arguments[a]) : "\u2026");
+  return signature + ")";
+}
+
+bool NumberPlace(const TListedCall& call, size_t index, size_t& argument, size_t& element) {
+  size_t counted = 0;
+  for (size_t a = 0; a < call.arguments.size(); ++a) {
+    const size_t here = call.arguments[a].kind == TCallArgument::Word ? 0 : call.arguments[a].numbers.size();
+    if (index < counted + here) {
+      argument = a, element = index - counted;
+      return true;
+    }
+    counted += here;
+  }
+  return false;
+}
+
+std::string RefusedNumber(const TListedCall& call, size_t index, double value) {
+  size_t argument = 0, element = 0;
+  if (!NumberPlace(call, index, argument, element) || UseOf(call, argument) != TArgumentUse::Numbers)
+    return "Dieser Wert ist fest.";
+  if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max())
+    return NumberText(value) + " ist keine endliche Zahl.";
+  const std::string parameter = ParameterOf(call);
+  const bool light = Among(call.name, {"glLightf", "glLightfv"});
+  const bool material = Among(call.name, {"glMaterialf", "glMaterialfv"});
+  if (material && parameter == "GL_SHININESS" && (value < 0 || value > 128))
+    return "Der Glanz (GL_SHININESS) muss zwischen 0 und 128 liegen, nicht " + NumberText(value) + ".";
+  if (light && parameter == "GL_SPOT_CUTOFF" && !((value >= 0 && value <= 90) || value == 180))
+    return "Der Kegelwinkel (GL_SPOT_CUTOFF) muss zwischen 0 und 90 liegen oder 180 sein, nicht " + NumberText(value) + ".";
+  if (light && parameter == "GL_SPOT_EXPONENT" && (value < 0 || value > 128))
+    return "Der Spot-Exponent (GL_SPOT_EXPONENT) muss zwischen 0 und 128 liegen, nicht " + NumberText(value) + ".";
+  if (light && Among(parameter, {"GL_CONSTANT_ATTENUATION", "GL_LINEAR_ATTENUATION", "GL_QUADRATIC_ATTENUATION"}) &&
+      value < 0)
+    return "Eine Abschw\u00e4chung (" + parameter + ") kann nicht negativ sein: " + NumberText(value) + ".";
+  return "";
+}
+
+std::optional<TListedCall> Changed(const TListedCall& call, const TLineChange& change) {
+  if (Signature(call) != change.signature) return std::nullopt;
+  TListedCall changed = call;
+  for (const auto& [index, value] : change.numbers) {
+    size_t argument = 0, element = 0;
+    if (!NumberPlace(call, index, argument, element) || !RefusedNumber(call, index, value).empty()) return std::nullopt;
+    changed.arguments[argument].numbers[element] = value;
+  }
+  for (const auto& [argument, word] : change.words) {
+    const std::vector<std::string> choices = ChoicesOf(call, argument);
+    if (std::find(choices.begin(), choices.end(), word) == choices.end()) return std::nullopt;
+    changed.arguments[argument].word = word;
+  }
+  if (change.flipped) {
+    if (!CanFlip(call)) return std::nullopt;
+    changed.name = call.name == "glEnable" ? "glDisable" : "glEnable";
+  }
+  return changed;
+}
+
+std::string ChangeToLine(const std::string& listed, const std::string& wanted, TLineChange& change) {
+  const std::optional<TListedCall> own = ReadListedCall(listed);
+  const std::optional<TListedCall> asked = ReadListedCall(wanted);
+  if (!own) return "the listed line '" + listed + "' cannot be changed";
+  if (!asked) return "'" + wanted + "' is not a call as the listing writes it (listed: '" + listed + "')";
+  change = TLineChange{};
+  change.signature = Signature(*own);
+  const bool flipped = asked->name != own->name;
+  // A comment after the call (as --calls marks a changed line) is the listing's, not the call's.
+  const bool sameComment = asked->comment == own->comment || (own->comment.empty() && Trimmed(asked->comment).rfind("//", 0) == 0);
+  if ((flipped && !(CanFlip(*own) && CanFlip(*asked))) || asked->arguments.size() != own->arguments.size() ||
+      !sameComment)
+    return "'" + wanted + "' is another call than the listed '" + listed + "'";
+  change.flipped = flipped;
+  size_t numbers = 0;
+  for (size_t a = 0; a < own->arguments.size(); ++a) {
+    const TCallArgument& mine = own->arguments[a];
+    const TCallArgument& theirs = asked->arguments[a];
+    const TArgumentUse use = UseOf(*own, a);
+    const bool sameShape = mine.kind == theirs.kind && mine.numbers.size() == theirs.numbers.size();
+    if (use == TArgumentUse::Fixed && !(sameShape && mine == theirs))
+      return "argument " + std::to_string(a + 1) + " of '" + wanted + "' differs from the listed '" + listed +
+             "', and it cannot change";
+    if (!sameShape) return "argument " + std::to_string(a + 1) + " of '" + wanted + "' is not of the listed '" + listed + "''s kind";
+    if (use == TArgumentUse::Choice && theirs.word != mine.word) {
+      const std::vector<std::string> choices = ChoicesOf(*own, a);
+      if (std::find(choices.begin(), choices.end(), theirs.word) == choices.end())
+        return theirs.word + " is not one of the choices for argument " + std::to_string(a + 1) + " of '" + listed + "'";
+      change.words[a] = theirs.word;
+    }
+    for (size_t k = 0; k < theirs.numbers.size(); ++k, ++numbers) {
+      if (theirs.numbers[k] == mine.numbers[k] || (std::isnan(theirs.numbers[k]) && std::isnan(mine.numbers[k]))) continue;
+      const std::string refused = RefusedNumber(*own, numbers, theirs.numbers[k]);
+      if (!refused.empty()) return "'" + wanted + "': " + refused;
+      change.numbers[numbers] = theirs.numbers[k];
+    }
+  }
+  return "";
+}

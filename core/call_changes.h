@@ -1,0 +1,82 @@
+// What a student changed in the listed calls of a frame: a number, an enum among its
+// alternatives, glEnable turned into glDisable or back. A change belongs to one line of
+// the listing (the n-th call of the example's branch) and holds while that line is the
+// same call with the same fixed arguments; the recording layer hands OpenGL the changed
+// values (examples/recorded_gl.h).
+//
+// The listing's text is the one form: a line is read back into its call and arguments,
+// a change is checked against what OpenGL and the lessons take, and the line as changed
+// is written as the listing writes it. Nothing here calls OpenGL.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One argument as the listing writes it: a word (GL_LIGHT2, quadric, PlanePoint), a
+// number, or a vector of numbers in braces.
+struct TCallArgument {
+  enum Kind { Word, Number, Vector } kind = Word;
+  std::string word;
+  std::vector<float> numbers;  // one for a number
+  bool operator==(const TCallArgument&) const = default;
+};
+
+struct TListedCall {
+  std::string name;
+  std::vector<TCallArgument> arguments;
+  std::string comment;  // what follows the call, as "  // 4 Eckpunkte"
+  bool operator==(const TListedCall&) const = default;
+};
+
+// Reads a line as the listing writes it; nothing for a line it cannot read.
+std::optional<TListedCall> ReadListedCall(std::string_view line);
+
+// The line as the listing writes it.
+std::string WriteListedCall(const TListedCall& call);
+
+// What an argument of a call is to a student: fixed, numbers to change, or a choice
+// among enum words.
+enum class TArgumentUse { Fixed, Numbers, Choice };
+TArgumentUse UseOf(const TListedCall& call, size_t argument);
+
+// The words an argument may take (its own among them); empty where it is no choice.
+std::vector<std::string> ChoicesOf(const TListedCall& call, size_t argument);
+
+// glEnable and glDisable turn into each other.
+bool CanFlip(const TListedCall& call);
+
+// The call's name (the example's own) and its fixed arguments: a change applies to a
+// line only while this stays the same.
+std::string Signature(const TListedCall& call);
+
+// "" when OpenGL and the lessons take this value for the number at `index` (counted over
+// all the line's numbers), else why not, in a sentence.
+std::string RefusedNumber(const TListedCall& call, size_t index, double value);
+
+// The change to a line: numbers by their place among the line's numbers, words by their
+// argument's place, and the call's name flipped.
+struct TLineChange {
+  std::string signature;
+  std::map<size_t, float> numbers;
+  std::map<size_t, std::string> words;
+  bool flipped = false;
+  bool empty() const { return numbers.empty() && words.empty() && !flipped; }
+  bool operator==(const TLineChange&) const = default;
+};
+
+// The listed call with the change made: what OpenGL is handed and the listing shows.
+// Nothing where the change is not for this call (its signature differs).
+std::optional<TListedCall> Changed(const TListedCall& call, const TLineChange& change);
+
+// How the number at `index` of a call is counted: which argument, and which of its numbers.
+bool NumberPlace(const TListedCall& call, size_t index, size_t& argument, size_t& element);
+
+// The change that turns the listed line into `wanted`, for `kavelmor-snapshot --set`:
+// "" and the change, or why not (the call or a fixed argument differs, a value is refused).
+std::string ChangeToLine(const std::string& listed, const std::string& wanted, TLineChange& change);
+
+// The changes of a frame, by line (0: the first listed call).
+using TCallChanges = std::map<size_t, TLineChange>;
