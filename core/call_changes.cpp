@@ -37,8 +37,9 @@ bool ReadNumber(std::string_view text, float& value) {
 bool ReadWord(std::string_view text, std::string& word) {
   text = Trimmed(text);
   if (text.empty()) return false;
+  // Names, and masks of names as glClear's "GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT".
   for (char c : text)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '|' || c == ' ')) return false;
   word = std::string(text);
   return true;
 }
@@ -91,7 +92,9 @@ std::optional<TListedCall> ReadListedCall(std::string_view line) {
   TListedCall call;
   line = Trimmed(line);
   const size_t open = line.find('(');
-  if (open == std::string_view::npos || !ReadWord(line.substr(0, open), call.name)) return std::nullopt;
+  if (open == std::string_view::npos || !ReadWord(line.substr(0, open), call.name) ||
+      call.name.find_first_of(" |") != std::string::npos)
+    return std::nullopt;
   // The closing parenthesis: the first one outside braces after the opening one.
   int braces = 0;
   size_t close = std::string_view::npos, start = open + 1;
@@ -226,12 +229,12 @@ std::optional<TListedCall> Changed(const TListedCall& call, const TLineChange& c
   return changed;
 }
 
-std::string ChangeToLine(const std::string& listed, const std::string& wanted, TLineChange& change) {
+std::string ChangeToLine(const std::string& listed, const std::string& wanted, TLineChange& result) {
+  TLineChange change;  // handed out only when the whole line is taken
   const std::optional<TListedCall> own = ReadListedCall(listed);
   const std::optional<TListedCall> asked = ReadListedCall(wanted);
   if (!own) return "the listed line '" + listed + "' cannot be changed";
   if (!asked) return "'" + wanted + "' is not a call as the listing writes it (listed: '" + listed + "')";
-  change = TLineChange{};
   change.signature = Signature(*own);
   const bool flipped = asked->name != own->name;
   // A comment after the call (as --calls marks a changed line) is the listing's, not the call's.
@@ -263,5 +266,16 @@ std::string ChangeToLine(const std::string& listed, const std::string& wanted, T
       change.numbers[numbers] = theirs.numbers[k];
     }
   }
+  result = change;
   return "";
+}
+
+bool ReadTypedNumber(std::string_view text, char decimalPoint, float& value) {
+  std::string plain(Trimmed(text));
+  if (plain.size() > 64) return false;
+  for (char& c : plain) {
+    if (c == decimalPoint) c = '.';
+    else if (c == '.' || c == ',') return false;  // the other separator: a group separator, or another locale's
+  }
+  return ReadNumber(plain, value) && std::isfinite(value);
 }

@@ -75,8 +75,13 @@ std::optional<TListedCall> Changed(const TListedCall& call, const TLineChange& c
 bool NumberPlace(const TListedCall& call, size_t index, size_t& argument, size_t& element);
 
 // The change that turns the listed line into `wanted`, for `kavelmor-snapshot --set`:
-// "" and the change, or why not (the call or a fixed argument differs, a value is refused).
+// "" and the change, or why not (the call or a fixed argument differs, a value is
+// refused); `change` is left as it was then.
 std::string ChangeToLine(const std::string& listed, const std::string& wanted, TLineChange& change);
+
+// A number as a student types it: digits with the locale's decimal separator (no group
+// separators), an optional sign and exponent. False for anything else.
+bool ReadTypedNumber(std::string_view text, char decimalPoint, float& value);
 
 // The changes of a frame, by line (0: the first listed call).
 using TCallChanges = std::map<size_t, TLineChange>;

@@ -1,0 +1,254 @@
+// A student's changes to the listed calls: lines read back as the listing writes them,
+// values OpenGL or the lessons cannot take refused, and the picture changed as the
+// lighting equation says; a change taken back, or refused, leaves the example's own
+// picture.
+#include <GL/gl.h>
+
+#include <cmath>
+#include <tuple>
+
+#include "core/call_changes.h"
+#include "core/call_listing.h"
+#include "core/example_table.h"
+#include "core/explain.h"
+#include "tests/render_fixture.h"
+
+namespace {
+class Changes : public RendererTest {
+ protected:
+  void TearDown() override { CallListing = TCallListing{}; }
+
+  // The listing of an example's frame as it draws it, without changes.
+  std::vector<std::string> Listed(int8_t code, bool perspective = true) {
+    const TCallChanges kept = CallListing.Changes;
+    CallListing = TCallListing{};
+    CallListing.Enabled = true;
+    Renderer().Draw(code, DefaultsFor(code), perspective);
+    const std::vector<std::string> lines = CallListing.Lines;
+    CallListing = TCallListing{};
+    CallListing.Changes = kept;
+    return lines;
+  }
+
+  // Makes line `line` (0: the first) read `wanted`, as --set does; the change must be taken.
+  void Change(int8_t code, size_t line, const std::string& wanted, bool perspective = true) {
+    const std::vector<std::string> lines = Listed(code, perspective);
+    ASSERT_LT(line, lines.size());
+    TLineChange change;
+    ASSERT_EQ(ChangeToLine(lines[line], wanted, change), "") << lines[line] << " -> " << wanted;
+    CallListing.Changes[line] = change;
+  }
+
+  // The index of the n-th line (from 0) that reads `text`.
+  size_t LineOf(int8_t code, const std::string& text, int nth = 0) {
+    const std::vector<std::string> lines = Listed(code);
+    for (size_t k = 0; k < lines.size(); ++k)
+      if (lines[k] == text && nth-- == 0) return k;
+    ADD_FAILURE() << "no line " << text;
+    return lines.size();
+  }
+};
+}  // namespace
+
+// Every line every example lists reads back into its call and is written as it stood.
+TEST_F(Changes, EveryListedLineReadsBackAsItself) {
+  int lines = 0;
+  for (const TExample& example : Examples)
+    for (const std::string& line : Listed(example.Code)) {
+      const std::optional<TListedCall> call = ReadListedCall(line);
+      ASSERT_TRUE(call.has_value()) << line;
+      EXPECT_EQ(WriteListedCall(*call), line);
+      TLineChange none;
+      EXPECT_EQ(ChangeToLine(line, line, none), "") << line;
+      EXPECT_TRUE(none.empty()) << line;
+      ++lines;
+    }
+  EXPECT_GT(lines, 50);
+}
+
+// What may change and what not, and which values are refused, with the reason.
+TEST_F(Changes, TakesWhatOpenGLAndTheLessonsTakeAndRefusesTheRest) {
+  const struct {
+    const char* listed;
+    const char* wanted;
+    const char* refusal;  // a part of the message, or "" when taken
+  } cases[] = {
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)", ""},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 180)", ""},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 90)", ""},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 90.5)", "GL_SPOT_CUTOFF"},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, -1)", "GL_SPOT_CUTOFF"},
+      {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)", "glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 128)", ""},
+      {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)", "glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 129)", "GL_SPOT_EXPONENT"},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_FRONT, GL_SHININESS, -0.5)", "GL_SHININESS"},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_FRONT, GL_SHININESS, 128.5)", "GL_SHININESS"},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_BACK, GL_SHININESS, 0)", ""},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_LEFT, GL_SHININESS, 80)", "choices"},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_FRONT, GL_EMISSION, 80)", "cannot change"},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0.5, 3, 1})", ""},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3})", "kind"},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, inf, 3, 1})", "not a call"},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, -inf, 3, 1})", "endliche"},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 1e39, 3, 1})", "endliche"},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, nan, 3, 1})", "not a call"},
+      {"glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, 0)", "glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, -0.1)", "negativ"},
+      {"glEnable(GL_LIGHT0)", "glDisable(GL_LIGHT0)", ""},
+      {"glEnable(GL_LIGHT0)", "glDisable(GL_LIGHT1)", "cannot change"},
+      {"glEnable(GL_LIGHT0)", "glShadeModel(GL_LIGHT0)", "another call"},
+      {"glShadeModel(GL_FLAT)", "glShadeModel(GL_SMOOTH)", ""},
+      {"glShadeModel(GL_FLAT)", "glShadeModel(GL_CW)", "choices"},
+      {"glFrontFace(GL_CW)", "glFrontFace(GL_CCW)", ""},
+      {"glColorMaterial(GL_FRONT, GL_AMBIENT)", "glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE)", ""},
+      {"glRotatef(30, 0, 0, 1)", "glRotatef(45.5, 0, 1, 1)", ""},
+      {"glColor3f(1, 1, 1)", "glColor3f(0.5, 1, 1)  // ge\u00e4ndert, im Beispiel: glColor3f(1, 1, 1)", ""},
+      {"glutSolidSphere(3, 50, 50)", "glutSolidSphere(2, 50, 50)", "cannot change"},
+      {"glPushMatrix()", "glPushMatrix()", ""},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30", "not a call"},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "", "not a call"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.listed) + " -> " + c.wanted);
+    TLineChange change;
+    const std::string why = ChangeToLine(c.listed, c.wanted, change);
+    if (*c.refusal == 0) {
+      EXPECT_EQ(why, "");
+      // Taken: the line as changed reads back as what was asked.
+      const std::optional<TListedCall> changed = Changed(*ReadListedCall(c.listed), change);
+      ASSERT_TRUE(changed.has_value());
+      TLineChange again;
+      EXPECT_EQ(ChangeToLine(c.listed, WriteListedCall(*changed), again), "");
+      EXPECT_EQ(again, change);
+    } else {
+      EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+    }
+  }
+  // A typed number in the locale's notation.
+  float value = 0;
+  EXPECT_TRUE(ReadTypedNumber("0,75", ',', value) && value == 0.75f);
+  EXPECT_TRUE(ReadTypedNumber(" -12.5 ", '.', value) && value == -12.5f);
+  EXPECT_FALSE(ReadTypedNumber("1.000,5", ',', value)) << "no group separators";
+  EXPECT_FALSE(ReadTypedNumber("0.75", ',', value)) << "the locale's separator only";
+  EXPECT_FALSE(ReadTypedNumber("abc", '.', value));
+}
+
+// Changes whose effect the lighting equation gives, worked out here.
+TEST_F(Changes, ThePictureFollowsAsTheLightingEquationSays) {
+  FrameRenderer& r = Renderer();
+  // 7.6, the cut-off at 30 degrees: the spot 3 above the plane lights a disc of radius
+  // 3 tan 30 = 1.73 (15 degrees: 0.80). Inside it, 0.2 + 1 (ambient of the spot) clamps
+  // to 255; outside, the global ambient 0.2 alone, 51.
+  const size_t cutoff = LineOf(13, "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  const QImage before = r.Draw(13, DefaultsFor(13));
+  Change(13, cutoff, "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)");
+  const QImage after = r.Draw(13, DefaultsFor(13));
+  for (const auto& [radius, was, is] : {std::tuple{1.2, 51, 255}, std::tuple{1.6, 51, 255}, std::tuple{1.9, 51, 51},
+                                        std::tuple{0.5, 255, 255}}) {
+    EXPECT_NEAR(PixelAt(before, r.Project(radius, 0)).r, was, 2) << "r = " << radius << " at 15 degrees";
+    EXPECT_NEAR(PixelAt(after, r.Project(radius, 0)).r, is, 2) << "r = " << radius << " at 30 degrees";
+    EXPECT_NEAR(PixelAt(after, r.Project(0, -radius)).r, is, 2) << "r = " << radius << " below the middle";
+  }
+  CallListing = TCallListing{};
+
+  // 7.1 with light 0 turned off for the right cube: its lit face keeps the global
+  // ambient 0.2 times the default ambient 0.2 alone: 0.04, 10 of 255.
+  Change(1, LineOf(1, "glEnable(GL_LIGHT0)"), "glDisable(GL_LIGHT0)");
+  const QImage dark = r.Draw(1, DefaultsFor(1));
+  const Rgb face = PixelAt(dark, r.Project(5, 1, 2.5));
+  EXPECT_NEAR(face.r, 10, 1);
+  EXPECT_NEAR(face.g, 10, 1);
+  EXPECT_NEAR(face.b, 10, 1);
+  CallListing = TCallListing{};
+
+  // 7.5 with its first glShadeModel(GL_FLAT) smooth: in the parallel projection the left
+  // sphere is the right one, 10 units (160 pixels) to the left.
+  Change(12, LineOf(12, "glShadeModel(GL_FLAT)"), "glShadeModel(GL_SMOOTH)", false);
+  const QImage both = r.Draw(12, DefaultsFor(12), false);
+  const QPoint left = r.Project(-5, 0), right = r.Project(5, 0);
+  ASSERT_EQ(right.x() - left.x(), 160);
+  int differing = 0, compared = 0;
+  for (int dy = -60; dy <= 60; ++dy)
+    for (int dx = -60; dx <= 60; ++dx) {
+      const Rgb a = PixelAt(both, left + QPoint(dx, dy)), b = PixelAt(both, right + QPoint(dx, dy));
+      differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0;
+      ++compared;
+    }
+  EXPECT_EQ(differing, 0) << "of " << compared << " pixels";
+  CallListing = TCallListing{};
+
+  // 7.9 with another shininess: only the highlights change. Where the picture changes,
+  // every term but the specular ones is as it was.
+  const std::vector<std::string> lines = Listed(23);
+  size_t shininess = lines.size();
+  for (size_t k = 0; k < lines.size() && shininess == lines.size(); ++k)
+    if (lines[k].find("GL_SHININESS") != std::string::npos) shininess = k;
+  ASSERT_LT(shininess, lines.size());
+  const QImage shiny = r.Draw(23, DefaultsFor(23));
+  std::string wanted = lines[shininess];
+  wanted = wanted.substr(0, wanted.rfind(", ")) + ", 2)";
+  Change(23, shininess, wanted);
+  const QImage dull = r.Draw(23, DefaultsFor(23));
+  QPoint changedAt(-1, -1);
+  int changedPixels = 0;
+  for (int y = 0; y < shiny.height(); ++y)
+    for (int x = 0; x < shiny.width(); ++x)
+      if (shiny.pixel(x, y) != dull.pixel(x, y)) ++changedPixels, changedAt = QPoint(x, y);
+  ASSERT_GT(changedPixels, 0);
+  const TExplanation changedExplanation = ExplainPixel(r.Glyphs(), r.Width(), r.Height(), DefaultsFor(23), changedAt.x(), changedAt.y());
+  const TCallChanges kept = CallListing.Changes;
+  CallListing = TCallListing{};
+  r.Draw(23, DefaultsFor(23));
+  const TExplanation own = ExplainPixel(r.Glyphs(), r.Width(), r.Height(), DefaultsFor(23), changedAt.x(), changedAt.y());
+  ASSERT_EQ(own.what, "body");
+  ASSERT_EQ(changedExplanation.vertices.size(), own.vertices.size());
+  for (size_t v = 0; v < own.vertices.size(); ++v)
+    for (size_t t = 0; t < own.vertices[v].terms.size(); ++t) {
+      const TExplainedTerm& a = own.vertices[v].terms[t];
+      const TExplainedTerm& b = changedExplanation.vertices[v].terms[t];
+      if (a.component == GL_SPECULAR) continue;
+      for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(a.rgb[ch], b.rgb[ch], 1e-6) << a.name;
+    }
+  CallListing.Changes = kept;
+}
+
+// Taking a change back gives the example's own picture, byte for byte; a change that
+// OpenGL would not take, or whose line is another call now, changes nothing and makes
+// no OpenGL error.
+TEST_F(Changes, TakenBackRefusedOrStaleChangesLeaveTheExamplesOwnPicture) {
+  FrameRenderer& r = Renderer();
+  const QImage own = r.Draw(13, DefaultsFor(13));
+  const size_t cutoff = LineOf(13, "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  const size_t position = LineOf(13, "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})");
+  Change(13, cutoff, "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 40)");
+  Change(13, position, "glLightfv(GL_LIGHT2, GL_POSITION, {1, 0, 3, 1})");
+  const QImage changed = r.Draw(13, DefaultsFor(13));
+  EXPECT_NE(changed, own);
+  CallListing.Changes.erase(position);
+  EXPECT_NE(r.Draw(13, DefaultsFor(13)), own) << "the cut-off still changed";
+  CallListing.Changes.erase(cutoff);
+  EXPECT_EQ(r.Draw(13, DefaultsFor(13)), own) << "one change taken back after the other";
+  Change(13, cutoff, "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 40)");
+  Change(13, position, "glLightfv(GL_LIGHT2, GL_POSITION, {1, 0, 3, 1})");
+  CallListing.Changes.clear();
+  EXPECT_EQ(r.Draw(13, DefaultsFor(13)), own) << "all taken back at once";
+
+  // Made by hand, past the checks of a line: a cut-off of 95, a shininess of -1, a
+  // change for another call than the line's.
+  glGetError();
+  const struct {
+    size_t line;
+    TLineChange change;
+  } refused[] = {
+      {cutoff, {Signature(*ReadListedCall("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)")), {{0, 95.0f}}, {}, false}},
+      {cutoff, {Signature(*ReadListedCall("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)")), {{2, 95.0f}}, {}, false}},
+      {cutoff, {Signature(*ReadListedCall("glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)")), {{2, 5.0f}}, {}, false}},
+      {0, {Signature(*ReadListedCall("glDisable(GL_LIGHT0)")), {}, {{0, "GL_LIGHT3"}}, false}},
+  };
+  for (const auto& c : refused) {
+    CallListing.Changes = {{c.line, c.change}};
+    EXPECT_EQ(r.Draw(13, DefaultsFor(13)), own);
+    EXPECT_TRUE(CallListing.Applied.empty());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
+int main(int argc, char** argv) { return RunRenderTests(argc, argv); }

@@ -1,0 +1,72 @@
+// libFuzzer target for reading a changed line (kavelmor-snapshot --set, the calls pane)
+// and a typed number. The first byte picks a listed line, the rest is what a student
+// typed. Whatever it is: no crash and no hang; a refused line leaves the change as it
+// was; a taken line, written as the listing writes it, reads back as the same change.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/call_changes.h"
+#include "core/gl_text.h"
+
+namespace {
+const char* const kListed[] = {
+    "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)",
+    "glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)",
+    "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})",
+    "glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 80)",
+    "glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, {0, 0.5, 0, 1})",
+    "glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1)",
+    "glColorMaterial(GL_FRONT, GL_AMBIENT)",
+    "glShadeModel(GL_FLAT)",
+    "glFrontFace(GL_CW)",
+    "glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)",
+    "glEnable(GL_LIGHT0)",
+    "glRotatef(30, 0, 0, 1)",
+    "glColor3f(1, 0.5, 0.2)",
+    "glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)",
+    "glutSolidSphere(3, 50, 50)",
+    "glBegin(GL_QUADS) \xe2\x80\xa6 glEnd()  // 4 Eckpunkte",
+};
+
+void Require(bool ok, const char* what, const std::string& listed, const std::string& typed) {
+  if (ok) return;
+  std::fprintf(stderr, "%s: listed '%s', typed '%s'\n", what, listed.c_str(), typed.c_str());
+  std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::string listed = kListed[data[0] % (sizeof kListed / sizeof kListed[0])];
+  const std::string typed(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  TLineChange change;
+  change.numbers[99] = 1;  // a mark: a refused line must leave it
+  const std::string why = ChangeToLine(listed, typed, change);
+  if (!why.empty()) {
+    Require(change.numbers.size() == 1 && change.numbers.count(99) == 1, "a refused line changed the change", listed, typed);
+  } else {
+    const std::optional<TListedCall> changed = Changed(*ReadListedCall(listed), change);
+    Require(changed.has_value(), "a taken change does not apply", listed, typed);
+    const std::string written = WriteListedCall(*changed);
+    TLineChange again;
+    Require(ChangeToLine(listed, written, again).empty() && again == change, "the line does not read back", listed, typed);
+    Require(ReadListedCall(written).has_value() && WriteListedCall(*ReadListedCall(written)) == written,
+            "the written line is not as the listing writes it", listed, typed);
+    for (const auto& [index, value] : change.numbers) Require(std::isfinite(value), "an infinite value taken", listed, typed);
+  }
+
+  float value = 0;
+  for (char point : {'.', ','})
+    if (ReadTypedNumber(typed, point, value)) {
+      Require(std::isfinite(value), "an infinite typed number", listed, typed);
+      float back = 0;
+      Require(ReadTypedNumber(ShortestText(value), '.', back) && back == value, "a typed number does not read back", listed,
+              typed);
+    }
+  return 0;
+}
