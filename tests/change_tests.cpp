@@ -103,6 +103,7 @@ TEST_F(Changes, TakesWhatOpenGLAndTheLessonsTakeAndRefusesTheRest) {
       {"glColor3f(1, 1, 1)", "glColor3f(0.5, 1, 1)  // ge\u00e4ndert, im Beispiel: glColor3f(1, 1, 1)", ""},
       {"glutSolidSphere(3, 50, 50)", "glutSolidSphere(2, 50, 50)", "cannot change"},
       {"glPushMatrix()", "glPushMatrix()", ""},
+      {"glBegin(GL_QUADS) \u2026 glEnd()  // 4 Eckpunkte", "glBegin(GL_QUADS) \u2026 glEnd()  // 5 Eckpunkte", "another call"},
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30", "not a call"},
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "", "not a call"},
   };
