@@ -12,7 +12,10 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 # name it. ASan then no longer comes first in the library list, which is harmless here.
 driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
 export LD_PRELOAD=$driver
-export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0
+# Freed memory waits in a quarantine before reuse; at the default 256 MB the tests that
+# read the memory held over repeated work (explaining a pixel again and again) would see
+# the quarantine fill, not a leak. 16 MB still catches a use just after a free.
+export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0:quarantine_size_mb=16
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 xvfb-run -a -s "-noreset -screen 0 1920x1080x24" ctest --test-dir build-asan --output-on-failure -j 2
