@@ -279,3 +279,53 @@ bool ReadTypedNumber(std::string_view text, char decimalPoint, float& value) {
   }
   return ReadNumber(plain, value) && std::isfinite(value);
 }
+
+std::vector<TLineSpan> SpansOf(std::string_view line) {
+  const std::optional<TListedCall> call = ReadListedCall(line);
+  if (!call) return {};
+  const size_t close = line.find(')');
+  // The runs of text between the call's punctuation, in order.
+  std::vector<std::pair<size_t, size_t>> runs;
+  const std::string_view separators = "(){}, ";
+  for (size_t i = 0; i < close;) {
+    if (separators.find(line[i]) != std::string_view::npos) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < close && separators.find(line[i]) == std::string_view::npos) ++i;
+    runs.emplace_back(start, i - start);
+  }
+  std::vector<TLineSpan> spans;
+  size_t run = 0, number = 0;
+  auto take = [&](TLineSpan span) {
+    if (run >= runs.size()) return false;
+    span.start = runs[run].first, span.length = runs[run].second;
+    spans.push_back(span);
+    ++run;
+    return true;
+  };
+  if (!take({0, 0, true, 0, false, 0})) return {};
+  for (size_t a = 0; a < call->arguments.size(); ++a) {
+    const TCallArgument& argument = call->arguments[a];
+    if (argument.kind == TCallArgument::Word) {
+      if (!take({0, 0, false, a, false, 0})) return {};
+      continue;
+    }
+    for (size_t k = 0; k < argument.numbers.size(); ++k)
+      if (!take({0, 0, false, a, true, number++})) return {};
+  }
+  if (run != runs.size()) return {};  // words of several parts, as a mask: not pointed at
+  return spans;
+}
+
+double DragStep(const TListedCall& call, size_t index) {
+  size_t argument = 0, element = 0;
+  if (!NumberPlace(call, index, argument, element)) return 0.01;
+  const std::string parameter = ParameterOf(call);
+  if ((call.name == "glRotatef" && argument == 0) ||
+      Among(parameter, {"GL_SPOT_CUTOFF", "GL_SPOT_EXPONENT", "GL_SHININESS"}))
+    return 0.5;
+  if (call.name == "glTranslatef" || Among(parameter, {"GL_POSITION", "GL_SPOT_DIRECTION"})) return 0.1;
+  return 0.01;
+}

@@ -79,6 +79,22 @@ bool NumberPlace(const TListedCall& call, size_t index, size_t& argument, size_t
 // refused); `change` is left as it was then.
 std::string ChangeToLine(const std::string& listed, const std::string& wanted, TLineChange& change);
 
+// Where the parts of a listed line stand in its text, for pointing at them: the call's
+// name, and each argument's word or number (a vector's numbers one by one). Nothing
+// for a line that cannot be read or whose text the reading does not account for.
+struct TLineSpan {
+  size_t start = 0, length = 0;
+  bool name = false;      // the call's name
+  size_t argument = 0;    // the argument it belongs to
+  bool number = false;    // a number, the `index`-th of the line
+  size_t index = 0;
+};
+std::vector<TLineSpan> SpansOf(std::string_view line);
+
+// How far a number moves for a pixel of dragging: 0.01 for colours and factors, 0.5
+// for angles, cut-offs, exponents and the shininess, 0.1 for positions and moves.
+double DragStep(const TListedCall& call, size_t index);
+
 // A number as a student types it: digits with the locale's decimal separator (no group
 // separators), an optional sign and exponent. False for anything else.
 bool ReadTypedNumber(std::string_view text, char decimalPoint, float& value);

@@ -2,17 +2,38 @@
 
 #include "window/copy_key.h"
 
+#include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 constexpr qint64 kHighlightMilliseconds = 1000;
 const char* const kHelp =
-    "Die Aufrufe des gewählten Beispiels im letzten Bild; geänderte Werte sind eine Sekunde lang hervorgehoben.";
+    "Die Aufrufe des gewählten Beispiels im letzten Bild; geänderte Werte sind eine Sekunde lang hervorgehoben. "
+    "Eine Zahl ziehen (Umschalt: feiner) oder doppelt klicken und eintippen; ein GL_-Wort anklicken; "
+    "Rechtsklick: umschalten, zurücksetzen.";
+const QColor kChangedColour(0, 70, 200);
+
+// The number at `index` of a listed line.
+double NumberIn(const std::string& line, size_t index) {
+  const std::optional<TListedCall> call = ReadListedCall(line);
+  size_t argument = 0, element = 0;
+  if (!call || !NumberPlace(*call, index, argument, element)) return 0;
+  return call->arguments[argument].numbers[element];
+}
 }
 
 TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
@@ -28,8 +49,33 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   new TKeepsCopyKey(Listing);
   Status = new QLabel(this);
   Status->setWordWrap(true);
+  ResetAll = new QPushButton(QString::fromUtf8("Alle \u00c4nderungen zur\u00fccksetzen"), this);
+  ResetAll->setObjectName(QStringLiteral("ResetAll"));
+  ResetAll->setEnabled(false);
+  connect(ResetAll, &QPushButton::clicked, this, &TCallsWindow::ResetAllRequested);
   layout->addWidget(Listing);
   layout->addWidget(Status);
+  layout->addWidget(ResetAll);
+  Listing->viewport()->installEventFilter(this);
+  Listing->viewport()->setMouseTracking(true);
+  Editor = new QLineEdit(Listing->viewport());
+  Editor->setObjectName(QStringLiteral("NumberEditor"));
+  Editor->hide();
+  connect(Editor, &QLineEdit::returnPressed, this, [this] {
+    const Pointed part = editing_;
+    Editor->hide();
+    float value = 0;
+    const QString decimal = QLocale::system().decimalPoint();
+    if (!ReadTypedNumber(Editor->text().toStdString(), decimal.isEmpty() ? '.' : decimal[0].toLatin1(), value)) {
+      Say(QString::fromUtf8("\u201e%1\u201c ist keine Zahl; der Wert bleibt.").arg(Editor->text()));
+      return;
+    }
+    const std::string why = RefusedNumber(*ReadListedCall(part.text), part.span.index, value);
+    if (!why.empty()) return Say(QString::fromStdString(why) + QString::fromUtf8(" Der Wert bleibt."));
+    emit NumberChangeRequested(part.line, part.span.index, value);
+  });
+  connect(Editor, &QLineEdit::editingFinished, Editor, &QLineEdit::hide);
+  Editor->installEventFilter(this);
   clock_.start();
   Status->setText(QString::fromUtf8(kHelp));
   fade_.setSingleShot(true);
@@ -40,8 +86,11 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   });
 }
 
-void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QString& none) {
+void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QString& none,
+                               const std::vector<std::string>& originals) {
   const qint64 now = clock_.elapsed();
+  originals_ = originals;
+  ResetAll->setEnabled(std::any_of(originals.begin(), originals.end(), [](const std::string& o) { return !o.empty(); }));
   // A selection is kept: the listing waits until the user lets it go.
   if (Listing->textCursor().hasSelection()) {
     held_ = lines;
@@ -68,9 +117,181 @@ void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QStr
     Listing->setPlainText(text);
     Listing->verticalScrollBar()->setValue(scrolled);
     shown_ = lines;
-    Status->setText(QString::fromUtf8(kHelp));
+    if (!said_) Status->setText(QString::fromUtf8(kHelp));
+    said_ = false;
   }
   Highlight();
+}
+
+void TCallsWindow::Say(const QString& text) {
+  Status->setText(text);
+  said_ = true;  // it stays over the next listing
+}
+
+bool TCallsWindow::Changed(int line) const {
+  return line >= 0 && static_cast<size_t>(line) < originals_.size() && !originals_[static_cast<size_t>(line)].empty();
+}
+
+QRect TCallsWindow::SpanRect(int line, const TLineSpan& span) const {
+  const QTextBlock block = Listing->document()->findBlockByNumber(line);
+  if (!block.isValid()) return {};
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + static_cast<int>(span.start));
+  const QRect first = Listing->cursorRect(cursor);
+  cursor.setPosition(block.position() + static_cast<int>(span.start + span.length));
+  const QRect last = Listing->cursorRect(cursor);
+  return QRect(first.topLeft(), QPoint(last.left(), first.bottom()));
+}
+
+QRect TCallsWindow::NumberRect(int line, size_t index) const {
+  if (line < 0 || static_cast<size_t>(line) >= shown_.size()) return {};
+  for (const TLineSpan& span : SpansOf(shown_[static_cast<size_t>(line)]))
+    if (span.number && span.index == index) return SpanRect(line, span);
+  return {};
+}
+
+QRect TCallsWindow::WordRect(int line, size_t argument) const {
+  if (line < 0 || static_cast<size_t>(line) >= shown_.size()) return {};
+  for (const TLineSpan& span : SpansOf(shown_[static_cast<size_t>(line)]))
+    if (!span.name && !span.number && span.argument == argument) return SpanRect(line, span);
+  return {};
+}
+
+std::optional<TCallsWindow::Pointed> TCallsWindow::PartAt(QPoint at) const {
+  const int line = Listing->cursorForPosition(at).blockNumber();
+  if (line < 0 || static_cast<size_t>(line) >= shown_.size()) return std::nullopt;
+  const std::string& text = shown_[static_cast<size_t>(line)];
+  const std::optional<TListedCall> call = ReadListedCall(text);
+  if (!call) return std::nullopt;
+  for (const TLineSpan& span : SpansOf(text)) {
+    if (!SpanRect(line, span).adjusted(-1, 0, 1, 0).contains(at)) continue;
+    const TArgumentUse use = span.name ? TArgumentUse::Fixed : UseOf(*call, span.argument);
+    if ((span.number && use == TArgumentUse::Numbers) || (!span.number && !span.name && use == TArgumentUse::Choice))
+      return Pointed{line, text, span};
+  }
+  return std::nullopt;
+}
+
+void TCallsWindow::OpenEditor(const Pointed& part) {
+  editing_ = part;
+  Editor->setText(QLocale::system().toString(NumberIn(part.text, part.span.index), 'g', 7));
+  const QRect at = SpanRect(part.line, part.span);
+  Editor->setGeometry(at.left() - 3, at.top() - 3, std::max(at.width() + 60, 90), at.height() + 6);
+  Editor->show();
+  Editor->setFocus();
+  Editor->selectAll();
+}
+
+void TCallsWindow::OfferChoices(const Pointed& part, QPoint at) {
+  const std::optional<TListedCall> call = ReadListedCall(part.text);
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("ChoiceMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const std::string& word : ChoicesOf(*call, part.span.argument)) {
+    QAction* choice = menu->addAction(QString::fromStdString(word));
+    choice->setCheckable(true);
+    choice->setChecked(word == call->arguments[part.span.argument].word);
+    connect(choice, &QAction::triggered, this, [this, part, word] {
+      emit WordChangeRequested(part.line, part.span.argument, QString::fromStdString(word));
+    });
+  }
+  menu->popup(Listing->viewport()->mapToGlobal(at));
+}
+
+void TCallsWindow::OfferLineMenu(int line, QPoint at) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("LineMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  if (line >= 0 && static_cast<size_t>(line) < shown_.size()) {
+    const std::optional<TListedCall> call = ReadListedCall(shown_[static_cast<size_t>(line)]);
+    if (call && CanFlip(*call)) {
+      const char* other = call->name == "glEnable" ? "glDisable" : "glEnable";
+      connect(menu->addAction(QStringLiteral("%1 statt %2").arg(other, QString::fromStdString(call->name))),
+              &QAction::triggered, this, [this, line] { emit FlipRequested(line); });
+    }
+    QAction* reset = menu->addAction(QString::fromUtf8("Zur\u00fccksetzen"));
+    reset->setEnabled(Changed(line));
+    connect(reset, &QAction::triggered, this, [this, line] { emit ResetRequested(line); });
+  }
+  QAction* all = menu->addAction(QString::fromUtf8("Alle \u00c4nderungen zur\u00fccksetzen"));
+  all->setEnabled(ResetAll->isEnabled());
+  connect(all, &QAction::triggered, this, &TCallsWindow::ResetAllRequested);
+  menu->addSeparator();
+  QAction* copy = menu->addAction(QStringLiteral("Kopieren"));
+  copy->setEnabled(Listing->textCursor().hasSelection());
+  connect(copy, &QAction::triggered, Listing, &QPlainTextEdit::copy);
+  menu->popup(Listing->viewport()->mapToGlobal(at));
+}
+
+bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Editor) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      Editor->hide();
+      return true;
+    }
+    return false;
+  }
+  if (watched != Listing->viewport()) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) return false;
+      const std::optional<Pointed> part = PartAt(mouse->position().toPoint());
+      if (!part) return false;
+      if (!part->span.number) {
+        OfferChoices(*part, mouse->position().toPoint());
+        return true;
+      }
+      drag_ = Drag{*part, mouse->position().toPoint().x(), NumberIn(part->text, part->span.index),
+                   DragStep(*ReadListedCall(part->text), part->span.index)};
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!drag_) {
+        const std::optional<Pointed> part = PartAt(mouse->position().toPoint());
+        Listing->viewport()->setCursor(!part ? Qt::IBeamCursor : part->span.number ? Qt::SizeHorCursor : Qt::PointingHandCursor);
+        return false;
+      }
+      const double step = drag_->step * (mouse->modifiers() & Qt::ShiftModifier ? 0.1 : 1);
+      const double value = std::round((drag_->start + (mouse->position().toPoint().x() - drag_->startX) * step) * 1e4) / 1e4;
+      const std::string why = RefusedNumber(*ReadListedCall(drag_->part.text), drag_->part.span.index, value);
+      if (!why.empty())
+        Say(QString::fromStdString(why));
+      else
+        emit NumberChangeRequested(drag_->part.line, drag_->part.span.index, value);
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+      if (!drag_) return false;
+      drag_.reset();
+      return true;
+    case QEvent::MouseButtonDblClick: {
+      const std::optional<Pointed> part = PartAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+      if (!part || !part->span.number) return false;
+      drag_.reset();
+      OpenEditor(*part);
+      return true;
+    }
+    case QEvent::ContextMenu: {
+      const QPoint at = static_cast<QContextMenuEvent*>(event)->pos();
+      OfferLineMenu(Listing->cursorForPosition(at).blockNumber(), at);
+      return true;
+    }
+    case QEvent::ToolTip: {
+      auto* help = static_cast<QHelpEvent*>(event);
+      const int line = Listing->cursorForPosition(help->pos()).blockNumber();
+      if (Changed(line))
+        QToolTip::showText(help->globalPos(),
+                           QStringLiteral("Im Beispiel: %1").arg(QString::fromStdString(originals_[static_cast<size_t>(line)])),
+                           Listing->viewport());
+      else
+        QToolTip::hideText();
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 QList<int> TCallsWindow::HighlightedLines() const {
@@ -95,6 +316,23 @@ void TCallsWindow::Highlight() {
     mark.format.setBackground(QColor(255, 236, 140));
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
     marks << mark;
+  }
+  // A changed value in a colour of its own: each part of a changed line that differs from
+  // the example's own.
+  for (size_t line = 0; line < originals_.size() && line < shown_.size(); ++line) {
+    if (originals_[line].empty()) continue;
+    const std::vector<TLineSpan> now = SpansOf(shown_[line]), own = SpansOf(originals_[line]);
+    for (size_t k = 0; k < now.size() && k < own.size(); ++k) {
+      if (shown_[line].substr(now[k].start, now[k].length) == originals_[line].substr(own[k].start, own[k].length)) continue;
+      QTextEdit::ExtraSelection mark;
+      const QTextBlock block = Listing->document()->findBlockByNumber(static_cast<int>(line));
+      mark.cursor = QTextCursor(block);
+      mark.cursor.setPosition(block.position() + static_cast<int>(now[k].start));
+      mark.cursor.setPosition(block.position() + static_cast<int>(now[k].start + now[k].length), QTextCursor::KeepAnchor);
+      mark.format.setForeground(kChangedColour);
+      mark.format.setFontWeight(QFont::Bold);
+      marks << mark;
+    }
   }
   Listing->setExtraSelections(marks);
   if (next >= 0)

@@ -2,35 +2,90 @@
 // one a line, in a monospaced font. Lines whose text differs from the frame before are
 // highlighted for a second, so a changed value shows where it lands. While the user
 // has text selected, the listing holds still so that it can be copied.
+//
+// A student changes the calls here: a number is dragged left or right (Shift: finer) or
+// typed after a double-click; an enum word offers its alternatives on a click; the
+// line's context menu flips glEnable and glDisable and takes a change back. The pane
+// asks the window for each change (the signals below); a changed value stands in a
+// colour of its own, with the example's own line in its tooltip.
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/call_changes.h"
+
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 class TCallsWindow : public QWidget {
   Q_OBJECT
  public:
   explicit TCallsWindow(QWidget* owner);
 
-  // The listing of the latest frame; `none` stands there when it has no line.
-  void ShowListing(const std::vector<std::string>& lines, const QString& none);
+  // The listing of the latest frame; `none` stands there when it has no line. `originals`:
+  // per line, the example's own text where a change made the line differ ("" elsewhere).
+  void ShowListing(const std::vector<std::string>& lines, const QString& none,
+                   const std::vector<std::string>& originals = {});
+
+  // Says in the status line (a refused value, a change dropped).
+  void Say(const QString& text);
+
+  // Where line `line`'s number `index` stands in the listing's viewport (for tests and the
+  // monkey); an empty rectangle where there is none.
+  QRect NumberRect(int line, size_t index) const;
+  QRect WordRect(int line, size_t argument) const;
+
 
   // The lines highlighted now (for tests and the status line).
   QList<int> HighlightedLines() const;
 
   QPlainTextEdit* Listing = nullptr;
   QLabel* Status = nullptr;
+  QPushButton* ResetAll = nullptr;
+  QLineEdit* Editor = nullptr;  // a number being typed, over the number
+
+ signals:
+  void NumberChangeRequested(int line, size_t index, double value);
+  void WordChangeRequested(int line, size_t argument, const QString& word);
+  void FlipRequested(int line);
+  void ResetRequested(int line);
+  void ResetAllRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Highlight();
+  // The part of the listing under a point of the viewport, if it is one a student may change.
+  struct Pointed {
+    int line = -1;
+    std::string text;
+    TLineSpan span;
+  };
+  std::optional<Pointed> PartAt(QPoint at) const;
+  QRect SpanRect(int line, const TLineSpan& span) const;
+  void OpenEditor(const Pointed& part);
+  void OfferChoices(const Pointed& part, QPoint at);
+  void OfferLineMenu(int line, QPoint at);
+  bool Changed(int line) const;
 
+  struct Drag {
+    Pointed part;
+    int startX = 0;
+    double start = 0, step = 0.01;
+  };
+  std::optional<Drag> drag_;
+  Pointed editing_;
+  std::vector<std::string> originals_;
+  bool said_ = false;  // the status line holds a message
   std::vector<std::string> shown_;
   std::optional<std::vector<std::string>> held_;  // the latest listing, while a selection holds it back
   QString heldNone_;

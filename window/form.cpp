@@ -233,12 +233,60 @@ void TForm1::CreatePanes() {
   CallsPane = makePane("CallsPane", QStringLiteral("OpenGL-Aufrufe"), CallsWindow);
   ExplainWindow = new TExplainWindow(nullptr);
   ExplainPane = makePane("ExplainPane", QStringLiteral("Lichtrechnung"), ExplainWindow);
+  // A student's changes to the listed calls: made here, drawn from the next tick on.
+  connect(CallsWindow, &TCallsWindow::NumberChangeRequested, this, [this](int line, size_t index, double value) {
+    ChangeLine(line, [&](TLineChange& change, const TListedCall&) { change.numbers[index] = static_cast<float>(value); });
+  });
+  connect(CallsWindow, &TCallsWindow::WordChangeRequested, this, [this](int line, size_t argument, const QString& word) {
+    ChangeLine(line, [&](TLineChange& change, const TListedCall&) { change.words[argument] = word.toStdString(); });
+  });
+  connect(CallsWindow, &TCallsWindow::FlipRequested, this, [this](int line) {
+    ChangeLine(line, [](TLineChange& change, const TListedCall&) { change.flipped = !change.flipped; });
+  });
+  connect(CallsWindow, &TCallsWindow::ResetRequested, this, [this](int line) {
+    ChangeLine(line, [](TLineChange& change, const TListedCall&) { change = TLineChange{}; });
+  });
+  connect(CallsWindow, &TCallsWindow::ResetAllRequested, this, [this] { DropChanges(); });
   // The calls are recorded while their pane can be seen: open, and in front of its tab.
   connect(CallsPane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
     CallListing.Enabled = visible;
     if (ShowCallsItem != nullptr) ShowCallsItem->setChecked(!CallsPane->isHidden());
     if (visible) QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { FormPaint(); }); });
   });
+}
+
+void TForm1::ChangeLine(int line, const std::function<void(TLineChange&, const TListedCall&)>& edit) {
+  if (line < 0 || static_cast<size_t>(line) >= CallListing.Lines.size()) return;
+  const size_t at = static_cast<size_t>(line);
+  // The change is made to the example's own line.
+  const std::string& own =
+      at < CallListing.Originals.size() && !CallListing.Originals[at].empty() ? CallListing.Originals[at] : CallListing.Lines[at];
+  const std::optional<TListedCall> call = ReadListedCall(own);
+  if (!call) return;
+  TLineChange change = CallListing.Changes.count(at) ? CallListing.Changes[at] : TLineChange{};
+  change.signature = Signature(*call);
+  edit(change, *call);
+  // A value back at the example's own is no change.
+  for (auto number = change.numbers.begin(); number != change.numbers.end();) {
+    size_t argument = 0, element = 0;
+    const bool own = NumberPlace(*call, number->first, argument, element) &&
+                     call->arguments[argument].numbers[element] == number->second;
+    number = own ? change.numbers.erase(number) : std::next(number);
+  }
+  for (auto word = change.words.begin(); word != change.words.end();)
+    word = word->first < call->arguments.size() && call->arguments[word->first].word == word->second ? change.words.erase(word)
+                                                                                                     : std::next(word);
+  if (!Changed(*call, change)) return;  // refused: the old value stays
+  if (change.empty())
+    CallListing.Changes.erase(at);
+  else
+    CallListing.Changes[at] = change;
+  onScreen_.reset();  // the picture can differ: the next tick draws it
+}
+
+void TForm1::DropChanges() {
+  CallListing.Changes.clear();
+  onScreen_.reset();
 }
 
 void TForm1::OpenPane(QDockWidget* pane) {
@@ -371,12 +419,25 @@ void TForm1::FormPaint() {
   // Only a picture that reached the screen counts as shown.
   if (shown) onScreen_ = CurrentInputs(controls);
   ++FrameNumber;
+  // A change whose line is no longer the same call (a value changed the sequence of
+  // calls) is dropped, and the pane says so.
+  QStringList dropped;
+  for (auto change = CallListing.Changes.begin(); change != CallListing.Changes.end();) {
+    const bool applied = std::find(CallListing.Applied.begin(), CallListing.Applied.end(), change->first) !=
+                         CallListing.Applied.end();
+    if (!applied) dropped << QString::number(change->first + 1);
+    change = applied ? std::next(change) : CallListing.Changes.erase(change);
+  }
+  if (!dropped.isEmpty())
+    CallsWindow->Say(QString::fromUtf8("Die \u00c4nderung in Zeile %1 entf\u00e4llt: dort steht jetzt ein anderer Aufruf.")
+                         .arg(dropped.join(QStringLiteral(", "))));
   if (CallsWindow->isVisible()) {
     const TExample* example = FindExample(ViewerState.CurrentExample);
     CallsWindow->ShowListing(CallListing.Lines,
                              example ? QStringLiteral("(Beispiel %1 macht keinen eigenen OpenGL-Aufruf)")
                                            .arg(QString::fromLatin1(example->Label))
-                                     : QString::fromUtf8("(kein Beispiel gew\u00e4hlt)"));
+                                     : QString::fromUtf8("(kein Beispiel gew\u00e4hlt)"),
+                             CallListing.Originals);
   }
 }
 
@@ -591,6 +652,7 @@ void TForm1::Fall1Click(QObject* Sender) {
   const auto* item = qobject_cast<const QAction*>(Sender);
   if (item == nullptr || !item->data().isValid()) return;  // not an example's item
   ViewerState.CurrentExample = static_cast<int8_t>(item->data().toInt());
+  DropChanges();  // a student's changes belong to the example as it was chosen
   ShowValueHelp();
 }
 

@@ -5,8 +5,10 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <optional>
 
+#include "core/call_changes.h"
 #include "core/frame.h"
 #include "core/geometry_cache.h"
 #include "core/viewer_state.h"
@@ -174,6 +176,10 @@ class TForm1 : public QMainWindow {
   } menuFrame_;
   void PlaceControlGroups();
   void ResetValues(int dropDown);
+  // Changes line `line` of the listing as `edit` says (a value back at the example's own
+  // is no change; a refused one changes nothing); DropChanges takes back all.
+  void ChangeLine(int line, const std::function<void(TLineChange&, const TListedCall&)>& edit);
+  void DropChanges();
   TControlValues SampleControls() const;
 };
 
