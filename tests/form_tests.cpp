@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QExposeEvent>
 #include <QTest>
+#include <QRegularExpression>
+#include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -819,6 +821,115 @@ TEST_F(Form, PanesStayBesideThePictureWhateverIsClicked) {
   form->CallsPane->setFloating(false);
   EXPECT_EQ(form->dockWidgetArea(form->CallsPane), Qt::RightDockWidgetArea);
   EXPECT_TRUE(CallListing.Enabled);
+}
+
+namespace {
+// The line of the listing that reads `text`, or -1.
+int ListedLine(const std::string& text) {
+  for (size_t k = 0; k < CallListing.Lines.size(); ++k)
+    if (CallListing.Lines[k] == text) return static_cast<int>(k);
+  return -1;
+}
+}  // namespace
+
+// A student changes the calls in the pane: a number dragged (half a degree a pixel for a
+// cut-off), typed (refused where OpenGL or the lesson cannot take it), an enum's
+// alternative picked, glDisable flipped; the picture equals the snapshot tool's with the
+// same --set, the Lichtrechnung follows, and everything is taken back.
+TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
+  form->resize(1100, 700);
+  Choose("7.6");
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  form->Timer1Timer();
+  QApplication::processEvents();
+  const QImage own = form->RenderPicture();
+  const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  ASSERT_GE(cutoff, 0);
+  QWidget* viewport = form->CallsWindow->Listing->viewport();
+
+  // Dragged 30 pixels to the right: 15 + 30 x 0.5.
+  const QPoint from = form->CallsWindow->NumberRect(cutoff, 0).center();
+  ASSERT_FALSE(from.isNull());
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  for (int dx = 10; dx <= 30; dx += 10) QTest::mouseMove(viewport, from + QPoint(dx, 0));
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(30, 0));
+  form->Timer1Timer();
+  EXPECT_EQ(CallListing.Lines[static_cast<size_t>(cutoff)], "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)");
+  EXPECT_FALSE(form->CallsWindow->Listing->textCursor().hasSelection()) << "a drag selects nothing";
+  EXPECT_TRUE(form->CallsWindow->ResetAll->isEnabled());
+
+  // The same picture as the snapshot tool's with --set.
+  const QImage changed = form->RenderPicture();
+  EXPECT_NE(changed, own);
+  QTemporaryDir dir;
+  QProcess tool;
+  const double ratio = form->Surface->devicePixelRatio();
+  tool.start(SNAPSHOT_TOOL, {"--out", dir.filePath("set.png"), "--example", "7.6", "--scale", QString::number(ratio),
+                             "--size", QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()), "--set",
+                             QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1)});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  EXPECT_EQ(QImage(dir.filePath("set.png")).convertToFormat(QImage::Format_RGB888), changed.convertToFormat(QImage::Format_RGB888));
+
+  // 20 degrees off the spot's axis (3 tan 20 = 1.09 from the middle): inside the cone now.
+  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  form->ExplainPoint(scene_view::Project(3 * std::tan(20 * M_PI / 180), 0, 0, device.width(), device.height(), true) / ratio);
+  const QString explained = form->ExplainWindow->Text->toPlainText();
+  const QRegularExpressionMatch spot =
+      QRegularExpression(QString::fromUtf8("Spot 1 \\((\\d+)[.,](\\d)\u00b0 < 30\u00b0")).match(explained);
+  ASSERT_TRUE(spot.hasMatch()) << explained.toStdString();
+  EXPECT_NEAR((spot.captured(1) + "." + spot.captured(2)).toDouble(), 20, 0.5) << "the angle to the spot's axis";
+
+  // Typed: a cut-off of 95 is refused and the value stays; 45 is taken.
+  for (const auto& [typed, listed] : {std::pair{"95", "30"}, std::pair{"45", "45"}}) {
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, form->CallsWindow->NumberRect(cutoff, 0).center());
+    ASSERT_TRUE(form->CallsWindow->Editor->isVisible());
+    form->CallsWindow->Editor->setText(typed);
+    QTest::keyClick(form->CallsWindow->Editor, Qt::Key_Return);
+    form->Timer1Timer();
+    EXPECT_EQ(CallListing.Lines[static_cast<size_t>(cutoff)], std::string("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, ") + listed + ")");
+    if (std::string(typed) == "95") {
+      EXPECT_TRUE(form->CallsWindow->Status->text().contains("GL_SPOT_CUTOFF"));
+    }
+  }
+
+  // An enum's alternative, and glDisable flipped, from their menus.
+  const int mode = ListedLine("glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)");
+  ASSERT_GE(mode, 0);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, form->CallsWindow->WordRect(mode, 1).center());
+  auto* choices = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(choices, nullptr);
+  QStringList offered;
+  for (QAction* choice : choices->actions()) offered << choice->text();
+  EXPECT_EQ(offered, (QStringList{"GL_POINT", "GL_LINE", "GL_FILL"}));
+  choices->actions()[1]->trigger();
+  choices->close();
+  const int light0 = ListedLine("glDisable(GL_LIGHT0)");
+  const QPoint onLight0 = form->CallsWindow->WordRect(light0, 0).center();
+  QContextMenuEvent menuAt(QContextMenuEvent::Mouse, onLight0, viewport->mapToGlobal(onLight0));
+  QApplication::sendEvent(viewport, &menuAt);
+  auto* lineMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(lineMenu, nullptr);
+  lineMenu->actions()[0]->trigger();  // "glEnable statt glDisable"
+  lineMenu->close();
+  form->Timer1Timer();
+  EXPECT_EQ(CallListing.Lines[static_cast<size_t>(mode)], "glPolygonMode(GL_FRONT_AND_BACK, GL_LINE)");
+  EXPECT_EQ(CallListing.Lines[static_cast<size_t>(light0)], "glEnable(GL_LIGHT0)");
+  EXPECT_EQ(CallListing.Originals[static_cast<size_t>(light0)], "glDisable(GL_LIGHT0)") << "the tooltip's text";
+
+  // All taken back: the example's own picture, byte for byte. Chosen again from the menu,
+  // the example drops its changes.
+  QTest::mouseClick(form->CallsWindow->ResetAll, Qt::LeftButton);
+  form->Timer1Timer();
+  EXPECT_TRUE(CallListing.Changes.empty());
+  EXPECT_EQ(form->RenderPicture(), own);
+  form->CallsWindow->NumberChangeRequested(cutoff, 0, 40);
+  EXPECT_FALSE(CallListing.Changes.empty());
+  Choose("7.6");
+  EXPECT_TRUE(CallListing.Changes.empty());
+  ASSERT_TRUE(form->Surface->MakeCurrent());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // In a window of 1024 x 768 the summary of a pixel (the equation with its numbers, the

@@ -23,7 +23,10 @@
 #include <GL/gl.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QWheelEvent>
 #include <QApplication>
 #include <QCheckBox>
@@ -44,12 +47,14 @@
 #include <QPixmapCache>
 #include <malloc.h>
 
+#include "core/call_listing.h"
 #include "core/example_table.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
 #include "tests/message_box_watcher.h"
 #include "tests/render_fixture.h"
+#include "window/calls_window.h"
 #include "window/explain_window.h"
 #include "window/form.h"
 
@@ -166,7 +171,7 @@ class Monkey {
 
   // One random action; returns what it did, for the failure message.
   std::string Act() {
-    switch (Pick(13)) {
+    switch (Pick(14)) {
       case 0: {
         const int item = Pick(5);
         Click(form_.RadioGroup1->Item(item));
@@ -263,6 +268,8 @@ class Monkey {
         QApplication::processEvents();
         return pane->objectName().toStdString() + (pane->isFloating() ? " floated" : " docked");
       }
+      case 12:
+        return ChangeTheListing();
       default: {
         const int ms = Pick(150);
         QTest::qWait(ms);  // the timer ticks meanwhile
@@ -276,6 +283,66 @@ class Monkey {
 
   void Click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+  }
+
+  // A change made in the calls pane as a student makes it: a number dragged or typed, an
+  // enum's menu, a line's menu, everything taken back.
+  std::string ChangeTheListing() {
+    TCallsWindow& pane = *form_.CallsWindow;
+    if (!pane.isVisible() || CallListing.Lines.empty()) return "no listing to change";
+    QWidget* viewport = pane.Listing->viewport();
+    const int line = Pick(static_cast<int>(CallListing.Lines.size()));
+    auto closePopup = [](int pick) {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return std::string(" (no menu)");
+      const QList<QAction*> actions = menu->actions();
+      std::string chosen = " (closed)";
+      if (!actions.isEmpty() && pick >= 0) {
+        QAction* action = actions[pick % actions.size()];
+        chosen = " (" + action->text().toStdString() + ")";
+        if (action->isEnabled()) action->trigger();
+      }
+      menu->close();
+      return chosen;
+    };
+    switch (Pick(5)) {
+      case 0: {
+        const QRect number = pane.NumberRect(line, static_cast<size_t>(Pick(4)));
+        if (number.isEmpty()) return "no number to drag on line " + std::to_string(line);
+        const int dx = Pick(121) - 60;
+        const Qt::KeyboardModifiers shift = Pick(2) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::mousePress(viewport, Qt::LeftButton, shift, number.center());
+        QTest::mouseMove(viewport, number.center() + QPoint(dx / 2, 0));
+        QTest::mouseMove(viewport, number.center() + QPoint(dx, 0));
+        QTest::mouseRelease(viewport, Qt::LeftButton, shift, number.center() + QPoint(dx, 0));
+        return "dragged a number of line " + std::to_string(line) + " by " + std::to_string(dx);
+      }
+      case 1: {
+        const QRect number = pane.NumberRect(line, 0);
+        if (number.isEmpty()) return "no number to type on line " + std::to_string(line);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, number.center());
+        const QString text = AnyText(/*typeable=*/true);
+        pane.Editor->setText(text);
+        QTest::keyClick(pane.Editor, Pick(4) == 0 ? Qt::Key_Escape : Qt::Key_Return);
+        return "typed '" + text.toStdString() + "' into line " + std::to_string(line);
+      }
+      case 2: {
+        const QRect word = pane.WordRect(line, static_cast<size_t>(Pick(2)));
+        if (word.isEmpty()) return "no word on line " + std::to_string(line);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, word.center());
+        return "clicked a word of line " + std::to_string(line) + closePopup(Pick(6) - 1);
+      }
+      case 3: {
+        const QRect word = pane.WordRect(line, 0);
+        const QPoint at = word.isEmpty() ? QPoint(10, 10) : word.center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &menu);
+        return "line menu of line " + std::to_string(line) + closePopup(Pick(5) - 1);
+      }
+      default:
+        QTest::mouseClick(pane.ResetAll, Qt::LeftButton);
+        return "all changes taken back";
+    }
   }
 
   TSpinEdit* AnyEdit() {
