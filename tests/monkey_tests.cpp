@@ -289,6 +289,12 @@ class Monkey {
   // enum's menu, a line's menu, everything taken back.
   std::string ChangeTheListing() {
     TCallsWindow& pane = *form_.CallsWindow;
+    if (!pane.isVisible()) {
+      form_.CallsPane->show();
+      form_.CallsPane->raise();
+      QApplication::processEvents();
+      form_.Timer1Timer();
+    }
     if (!pane.isVisible() || CallListing.Lines.empty()) return "no listing to change";
     QWidget* viewport = pane.Listing->viewport();
     const int line = Pick(static_cast<int>(CallListing.Lines.size()));
