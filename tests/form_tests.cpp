@@ -932,6 +932,28 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A value that changes the sequence of calls leaves a change on another call: the change
+// is dropped, and the pane says so. (7.2 draws no sphere for a count under 2.)
+TEST_F(Form, AChangeWhoseLineIsAnotherCallNowIsDroppedWithAWord) {
+  Choose("7.2");
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  form->Timer1Timer();
+  const int move = ListedLine("glTranslatef(5, 0, 0)");
+  ASSERT_GE(move, 0);
+  emit form->CallsWindow->NumberChangeRequested(move, 0, 6);
+  form->Timer1Timer();
+  EXPECT_EQ(CallListing.Lines[static_cast<size_t>(move)], "glTranslatef(6, 0, 0)");
+  Type(form->Wert3, "-100");
+  form->Timer1Timer();
+  EXPECT_TRUE(CallListing.Changes.empty());
+  EXPECT_TRUE(form->CallsWindow->Status->text().contains(QString::fromUtf8("Zeile %1 entf\u00e4llt").arg(move + 1)))
+      << form->CallsWindow->Status->text().toStdString();
+  Type(form->Wert3, "10");
+  form->Timer1Timer();
+  EXPECT_EQ(CallListing.Lines[static_cast<size_t>(move)], "glTranslatef(5, 0, 0)") << "gone for good";
+}
+
 // In a window of 1024 x 768 the summary of a pixel (the equation with its numbers, the
 // terms with their factors, sum, clamp and result) shows whole in the Lichtrechnung
 // without scrolling; the corners' tables open behind their fold.
