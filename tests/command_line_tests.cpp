@@ -73,6 +73,17 @@ TEST(SnapshotTool, BadArgumentsExitWithStatus2AndNameTheArgument) {
       {{"--out", out, "--size"}, "--size"},
       {{"--out", out, "--scale", "5"}, "--scale"},
       {{"--out", out, "--scale", "0"}, "--scale"},
+      // A changed line: the syntax, then lines read against 7.6's listing (line 10 is
+      // glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)).
+      {{"--out", out, "--example", "7.6", "--set", "10"}, "--set"},
+      {{"--out", out, "--example", "7.6", "--set", "0=glEnable(GL_LIGHT0)"}, "--set"},
+      {{"--out", out, "--example", "7.6", "--set", "99=glEnable(GL_LIGHT0)"}, "the listing has 14 lines"},
+      {{"--out", out, "--example", "7.6", "--set", "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 95)"}, "GL_SPOT_CUTOFF"},
+      {{"--out", out, "--example", "7.6", "--set", "10=glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 30)"},
+       "differs from the listed 'glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)'"},
+      {{"--out", out, "--example", "7.6", "--set", "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)", "--set",
+        "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 20)"},
+       "twice"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Snapshot(c.args);
@@ -458,6 +469,13 @@ TEST(SnapshotTool, ListingAndExplanationSayWhatTheFrameDid) {
                            "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)\n"})
     EXPECT_TRUE(listing.contains(line)) << line << "in\n" << listing.toStdString();
   EXPECT_EQ(ReadAll(dir.filePath("a.png")), ReadAll(dir.filePath("b.png"))) << "listing changes nothing in the picture";
+  // A changed line is listed as changed, with the example's own line beside it.
+  run = Snapshot(QStringList{"--out", dir.filePath("d.png"), "--calls", "-", "--set",
+                             "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)"} + frame);
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  EXPECT_EQ(run.stdOut.split('\n')[9].toStdString(),
+            "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)  // ge\u00e4ndert, im Beispiel: glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  EXPECT_NE(ReadAll(dir.filePath("d.png")), ReadAll(dir.filePath("a.png")));
 
   // Explained at a point of the plane, one left of the title and one on the far corner.
   const QImage picture(dir.filePath("a.png"));
