@@ -22,9 +22,8 @@
 namespace {
 constexpr qint64 kHighlightMilliseconds = 1000;
 const char* const kHelp =
-    "Die Aufrufe des gewählten Beispiels im letzten Bild; geänderte Werte sind eine Sekunde lang hervorgehoben. "
-    "Eine Zahl ziehen (Umschalt: feiner) oder doppelt klicken und eintippen; ein GL_-Wort anklicken; "
-    "Rechtsklick: umschalten, zurücksetzen.";
+    "Geänderte Werte sind eine Sekunde lang hervorgehoben. Zahl ziehen (Umschalt: feiner) oder doppelt "
+    "klicken; GL_-Wort anklicken; Rechtsklick: umschalten, zurücksetzen.";
 const QColor kChangedColour(0, 70, 200);
 
 // The number at `index` of a listed line.

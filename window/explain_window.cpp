@@ -96,14 +96,17 @@ QString TermTable(const TExplainedVertex& v) {
   QString html = QStringLiteral(
       "<table border=\"1\" cellpadding=\"1\" cellspacing=\"0\"><tr><th>Anteil</th><th>Faktor</th><th>Rot</th>"
       "<th>Gr\u00fcn</th><th>Blau</th></tr>");
-  for (const TExplainedTerm& t : v.terms) {
+  for (size_t k = 0; k < v.terms.size(); ++k) {
+    const TExplainedTerm& t = v.terms[k];
     if (t.light >= 0 && t.component == 0) {
       html += QStringLiteral("<tr><td>%1</td><td colspan=\"4\">aus</td></tr>").arg(Text(t.name));
       continue;
     }
     html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td>%3</tr>")
                 .arg(Text(t.name), t.light >= 0 ? Short(t.factor) : QString(), Cells(t.rgb));
-    if (!t.reason.empty())
+    // One reason for the shares of a light that it holds for alike, after the last of them.
+    const bool sameNext = k + 1 < v.terms.size() && v.terms[k + 1].light == t.light && v.terms[k + 1].reason == t.reason;
+    if (!t.reason.empty() && !sameNext)
       html += QStringLiteral("<tr><td></td><td colspan=\"4\"><small>\u21b3 %1</small></td></tr>").arg(Text(t.reason));
   }
   html += QStringLiteral("<tr><td><b>Summe</b></td><td></td>%1</tr>").arg(Cells(v.sum));
