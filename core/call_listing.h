@@ -39,7 +39,7 @@ struct TLightingParameters {
   double depthRange[2];
 };
 
-// What was in force when a body was drawn, as the examples' calls set it.
+// What was in force when a body was drawn, read from OpenGL as it starts.
 struct TBodyState {
   std::string call;             // the body's line in the listing
   bool lighting = true;
@@ -50,7 +50,7 @@ struct TBodyState {
   bool colorMaterial = false;
   unsigned colorMaterialFace = 0, colorMaterialMode = 0;
   float currentColour[4] = {0, 0, 0, 1};
-  TLightingParameters parameters{};  // read as the body starts, in a pass of every term
+  TLightingParameters parameters{};
 };
 
 struct TCallListing {
@@ -69,12 +69,11 @@ struct TCallListing {
   // For explaining a pixel: a glPassThrough(n) before body n, and its state in Bodies.
   bool MarkBodies = false;
   std::vector<TBodyState> Bodies;
-  TBodyState Tracked;   // the state as the calls changed it so far
   unsigned NamedLights = 0;  // bit n: GL_LIGHTn was on as the branch started, or a call named it
   TLightingTerm Term;   // every term, or this one alone (the others are passed as zero)
 };
 
 extern TCallListing CallListing;
 
-// Reads what OpenGL holds for the body about to be drawn into `parameters` (core/explain.cpp).
-void ReadLightingParameters(TLightingParameters& parameters);
+// Reads what OpenGL holds for the body about to be drawn (core/explain.cpp).
+void ReadBodyState(TBodyState& body);

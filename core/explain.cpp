@@ -190,8 +190,8 @@ std::array<int, 3> ReadPixel(int x, int row) {
   return {rgba[0], rgba[1], rgba[2]};
 }
 
-// What the recorded branch starts from, read from OpenGL.
-void ReadTrackedState(TBodyState& state) {
+// The state a body is drawn under, as OpenGL holds it.
+void ReadDrawingState(TBodyState& state) {
   state.lighting = glIsEnabled(GL_LIGHTING);
   for (int light = 0; light < 8; ++light)
     if (glIsEnabled(GL_LIGHT0 + light)) state.lights |= 1u << light;
@@ -248,11 +248,11 @@ void SetUpNormalLights(bool plus) {
 }  // namespace
 
 void StartRecordedBranch() {
-  // The state each body is drawn under matters only to an explanation.
-  TBodyState& state = CallListing.Tracked;
-  state = TBodyState{};
-  if (CallListing.MarkBodies) ReadTrackedState(state);
-  CallListing.NamedLights = state.lights;
+  // The lights on as the branch starts are named, as are those its calls name.
+  CallListing.NamedLights = 0;
+  if (CallListing.MarkBodies)
+    for (int light = 0; light < 8; ++light)
+      if (glIsEnabled(GL_LIGHT0 + light)) CallListing.NamedLights |= 1u << light;
 
   // One term alone: what the start-up or OpenGL's defaults put in the other terms goes
   // to zero here; what the example sets, the recording layer passes as zero.
@@ -268,7 +268,9 @@ void StartRecordedBranch() {
   if (term.kind != TLightingTerm::Emission) glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, zero);
 }
 
-void ReadLightingParameters(TLightingParameters& p) {
+void ReadBodyState(TBodyState& body) {
+  ReadDrawingState(body);
+  TLightingParameters& p = body.parameters;
   for (int light = 0; light < 8; ++light) {
     TLightParameters& l = p.lights[light];
     const GLenum name = GL_LIGHT0 + static_cast<GLenum>(light);

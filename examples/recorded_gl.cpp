@@ -97,6 +97,7 @@ GLenum EnumOf(const std::optional<TListedCall>& changed, size_t argument, GLenum
 }  // namespace
 
 bool Enable(const char* name, GLenum cap) {
+  if (cap >= GL_LIGHT0 && cap <= GL_LIGHT7) CallListing.NamedLights |= 1u << (cap - GL_LIGHT0);
   const std::optional<TListedCall> changed = Record(std::string(name) + "(" + GLEnumName(cap) + ")");
   return (changed ? changed->name : std::string(name)) == "glEnable";
 }
@@ -192,23 +193,13 @@ void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, co
   if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
 }
 
-void Track(GLenum cap, bool on) {
-  TBodyState& state = CallListing.Tracked;
-  if (cap >= GL_LIGHT0 && cap <= GL_LIGHT7) CallListing.NamedLights |= 1u << (cap - GL_LIGHT0);
-  if (cap == GL_LIGHTING) state.lighting = on;
-  if (cap == GL_COLOR_MATERIAL) state.colorMaterial = on;
-  if (cap >= GL_LIGHT0 && cap <= GL_LIGHT7) {
-    const unsigned bit = 1u << (cap - GL_LIGHT0);
-    state.lights = on ? (state.lights | bit) : (state.lights & ~bit);
-  }
-}
-
 // A body's polygons follow its mark in the feedback buffer; its line is added by Body().
 void BeforeBody() {
   if (!CallListing.MarkBodies) return;
   glPassThrough(static_cast<GLfloat>(CallListing.Bodies.size()));
-  CallListing.Bodies.push_back(CallListing.Tracked);
-  if (CallListing.Term.kind == TLightingTerm::All) ReadLightingParameters(CallListing.Bodies.back().parameters);
+  CallListing.Bodies.emplace_back();
+  // Only the pass of every term draws under the example's own state.
+  if (CallListing.Term.kind == TLightingTerm::All) ReadBodyState(CallListing.Bodies.back());
 }
 
 namespace {

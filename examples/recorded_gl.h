@@ -12,9 +12,9 @@
 // the calls freeglut and GLU make inside a body, which is one line. Recording off costs
 // one predictable branch per call.
 //
-// To explain a pixel (core/explain.cpp), the same wrappers keep the state each body is
-// drawn under, put a glPassThrough mark before each body so that its polygons can be
-// told in feedback mode, and, for the pass of one term of the lighting equation, hand
+// To explain a pixel (core/explain.cpp), the same wrappers read from OpenGL the state
+// each body is drawn under, put a glPassThrough mark before each body so that its
+// polygons can be told in feedback mode, and, for the pass of one term of the lighting equation, hand
 // OpenGL zero for every light colour, global ambient or emission of another term.
 #pragma once
 
@@ -47,9 +47,8 @@ void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, co
 void Begin(GLenum mode);
 void Vertex();
 void End();
-// The explanation's share: the state that changed, the mark before a body, and the
+// The explanation's share: the mark before a body (and its state), and the
 // values one term's pass hands OpenGL in place of the frame's.
-void Track(GLenum cap, bool on);
 void BeforeBody();
 // Each returns the values to hand OpenGL, or null where the call is left out: the passes
 // that read the normals keep the lights and materials the explanation set.
@@ -65,7 +64,6 @@ inline bool On() { return __builtin_expect(CallListing.Active, 0); }
 inline void EnableOrDisable(GLenum cap, bool on) {
   if (On()) {
     on = Enable(on ? "glEnable" : "glDisable", cap);
-    Track(cap, on);
     if (!Passes(cap)) return;
   }
   on ? glEnable(cap) : glDisable(cap);
@@ -85,10 +83,7 @@ inline void Lightfv(GLenum l, GLenum p, const GLfloat* v) {
 }
 inline void LightModelf(GLenum p, GLfloat v) {
   GLfloat changed[1];
-  if (On()) {
-    v = *LightModel("glLightModelf", p, &v, false, changed);
-    if (p == GL_LIGHT_MODEL_TWO_SIDE) CallListing.Tracked.twoSide = v != 0;
-  }
+  if (On()) v = *LightModel("glLightModelf", p, &v, false, changed);
   glLightModelf(p, v);
 }
 inline void LightModelfv(GLenum p, const GLfloat* v) {
@@ -108,20 +103,17 @@ inline void Materialfv(GLenum f, GLenum p, const GLfloat* v) {
   if (const GLfloat* passed = MaterialTerm(p, Material("glMaterialfv", f, p, v, true, changed))) glMaterialfv(f, p, passed);
 }
 inline void ColorMaterial(GLenum f, GLenum m) {
-  if (On()) {
-    Enums("glColorMaterial", f, m);
-    CallListing.Tracked.colorMaterialFace = f, CallListing.Tracked.colorMaterialMode = m;
-  }
+  if (On()) Enums("glColorMaterial", f, m);
   glColorMaterial(f, m);
 }
 inline void ShadeModel(GLenum m) {
   GLenum none = 0;
-  if (On()) Enums("glShadeModel", m, none), CallListing.Tracked.smooth = m == GL_SMOOTH;
+  if (On()) Enums("glShadeModel", m, none);
   glShadeModel(m);
 }
 inline void FrontFace(GLenum m) {
   GLenum none = 0;
-  if (On()) Enums("glFrontFace", m, none), CallListing.Tracked.clockwiseFront = m == GL_CW;
+  if (On()) Enums("glFrontFace", m, none);
   glFrontFace(m);
 }
 inline void PolygonMode(GLenum f, GLenum m) {
@@ -137,16 +129,10 @@ inline void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
   Numbers([](const GLfloat* v) { glClearColor(v[0], v[1], v[2], v[3]); }, "glClearColor", {r, g, b, a});
 }
 inline void Color3f(GLfloat r, GLfloat g, GLfloat b) {
-  Numbers([](const GLfloat* v) {
-    glColor3f(v[0], v[1], v[2]);
-    if (On()) std::copy(v, v + 3, CallListing.Tracked.currentColour), CallListing.Tracked.currentColour[3] = 1;
-  }, "glColor3f", {r, g, b});
+  Numbers([](const GLfloat* v) { glColor3f(v[0], v[1], v[2]); }, "glColor3f", {r, g, b});
 }
 inline void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
-  Numbers([](const GLfloat* v) {
-    glColor4f(v[0], v[1], v[2], v[3]);
-    if (On()) std::copy(v, v + 4, CallListing.Tracked.currentColour);
-  }, "glColor4f", {r, g, b, a});
+  Numbers([](const GLfloat* v) { glColor4f(v[0], v[1], v[2], v[3]); }, "glColor4f", {r, g, b, a});
 }
 inline void ClearBuffers(GLbitfield mask) {
   glClear(mask);
