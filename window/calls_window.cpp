@@ -142,18 +142,19 @@ QRect TCallsWindow::SpanRect(int line, const TLineSpan& span) const {
   return QRect(first.topLeft(), QPoint(last.left(), first.bottom()));
 }
 
-QRect TCallsWindow::NumberRect(int line, size_t index) const {
+QRect TCallsWindow::FirstSpan(int line, const std::function<bool(const TLineSpan&)>& wanted) const {
   if (line < 0 || static_cast<size_t>(line) >= shown_.size()) return {};
   for (const TLineSpan& span : SpansOf(shown_[static_cast<size_t>(line)]))
-    if (span.number && span.index == index) return SpanRect(line, span);
+    if (wanted(span)) return SpanRect(line, span);
   return {};
 }
 
+QRect TCallsWindow::NumberRect(int line, size_t index) const {
+  return FirstSpan(line, [&](const TLineSpan& span) { return span.number && span.index == index; });
+}
+
 QRect TCallsWindow::WordRect(int line, size_t argument) const {
-  if (line < 0 || static_cast<size_t>(line) >= shown_.size()) return {};
-  for (const TLineSpan& span : SpansOf(shown_[static_cast<size_t>(line)]))
-    if (!span.name && !span.number && span.argument == argument) return SpanRect(line, span);
-  return {};
+  return FirstSpan(line, [&](const TLineSpan& span) { return !span.name && !span.number && span.argument == argument; });
 }
 
 std::optional<TCallsWindow::Pointed> TCallsWindow::PartAt(QPoint at) const {

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ class TCallsWindow : public QWidget {
   };
   std::optional<Pointed> PartAt(QPoint at) const;
   QRect SpanRect(int line, const TLineSpan& span) const;
+  QRect FirstSpan(int line, const std::function<bool(const TLineSpan&)>& wanted) const;
   void OpenEditor(const Pointed& part);
   void OfferChoices(const Pointed& part, QPoint at);
   void OfferLineMenu(int line, QPoint at);
