@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <QLabel>
 #include <QLocale>
 
 #include <cmath>
@@ -120,6 +121,14 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
   setWindowTitle(QStringLiteral("Lichtrechnung"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
+  // The frame's line stands apart from the text, so that saying it again (as the picture
+  // moves on) costs no new layout of the explanation.
+  Header = new QLabel(this);
+  Header->setObjectName(QStringLiteral("ExplainHeader"));
+  Header->setWordWrap(true);
+  Header->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Header->hide();
+  layout->addWidget(Header);
   Text = new QTextBrowser(this);
   Text->setOpenLinks(false);
   connect(Text, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
@@ -131,9 +140,14 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
 
 void TExplainWindow::ShowExplanation(const TExplanation& e, const QString& frame) {
   explanation_ = e;
-  frame_ = frame;
   shown_ = true;
+  ShowFrame(frame);
   Render();
+}
+
+void TExplainWindow::ShowFrame(const QString& frame) {
+  Header->setText(frame);
+  Header->setVisible(!frame.isEmpty());
 }
 
 void TExplainWindow::ShowCorners(bool shown) {
@@ -146,7 +160,7 @@ void TExplainWindow::ShowCorners(bool shown) {
 
 void TExplainWindow::Render() {
   const TExplanation& e = explanation_;
-  QString html = QStringLiteral("<p><small>%1</small><br>").arg(frame_.toHtmlEscaped());
+  QString html = QStringLiteral("<p>");
   html += QStringLiteral("<b>Pixel (%1, %2)</b>: Farbe (%3, %4, %5) von 255, das ist (%6, %7, %8).<br>")
               .arg(e.x)
               .arg(e.y)

@@ -9,6 +9,7 @@
 
 #include "core/explain.h"
 
+class QLabel;
 class QTextBrowser;
 
 class TExplainWindow : public QWidget {
@@ -18,16 +19,20 @@ class TExplainWindow : public QWidget {
 
   // Shows an explanation; `frame` says which frame it was taken from.
   void ShowExplanation(const TExplanation& explanation, const QString& frame);
+  // Says again which frame the explanation is of (how long ago, whether the picture has
+  // changed since), without laying the explanation out again.
+  void ShowFrame(const QString& frame);
+  bool HasExplanation() const { return shown_; }
   // Opens or closes the corners' fold (a click on "Ecken einzeln" does it too).
   void ShowCorners(bool shown);
   bool CornersShown() const { return cornersShown_; }
 
+  QLabel* Header = nullptr;  // which frame is explained
   QTextBrowser* Text = nullptr;
 
  private:
   void Render();
   TExplanation explanation_;
-  QString frame_;
   bool cornersShown_ = false;
   bool shown_ = false;  // an explanation has been shown
 };
