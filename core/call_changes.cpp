@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/german_numbers.h"
 #include "core/gl_text.h"
 
 namespace {
@@ -82,9 +83,11 @@ std::string ParameterOf(const TListedCall& call) {
   return at < call.arguments.size() ? call.arguments[at].word : std::string();
 }
 
+// A value in a refusal, which is German text: "nicht 90,5". As the float it came from
+// where it fits one (0,1, not 0,10000000149), else as typed.
 std::string NumberText(double value) {
-  if (std::isnan(value)) return "keine Zahl";
-  return ShortestText(static_cast<float>(value));
+  if (std::abs(value) <= std::numeric_limits<float>::max()) return GermanShortest(static_cast<float>(value));
+  return GermanShortest(value);
 }
 }  // namespace
 
@@ -270,13 +273,15 @@ std::string ChangeToLine(const std::string& listed, const std::string& wanted, T
   return "";
 }
 
-bool ReadTypedNumber(std::string_view text, char decimalPoint, float& value) {
+bool ReadTypedNumber(std::string_view text, float& value) {
   std::string plain(Trimmed(text));
   if (plain.size() > 64) return false;
-  for (char& c : plain) {
-    if (c == decimalPoint) c = '.';
-    else if (c == '.' || c == ',') return false;  // the other separator: a group separator, or another locale's
-  }
+  // Either separator is the decimal one, whatever the locale: a student copies 0.5 from
+  // the listing or writes 0,5 as at school. Two of them would be a group separator, which
+  // no one types into a single value and which would read as another number in another
+  // language.
+  if (std::count_if(plain.begin(), plain.end(), [](char c) { return c == '.' || c == ','; }) > 1) return false;
+  std::replace(plain.begin(), plain.end(), ',', '.');
   return ReadNumber(plain, value) && std::isfinite(value);
 }
 

@@ -95,9 +95,10 @@ std::vector<TLineSpan> SpansOf(std::string_view line);
 // for angles, cut-offs, exponents and the shininess, 0.1 for positions and moves.
 double DragStep(const TListedCall& call, size_t index);
 
-// A number as a student types it: digits with the locale's decimal separator (no group
-// separators), an optional sign and exponent. False for anything else.
-bool ReadTypedNumber(std::string_view text, char decimalPoint, float& value);
+// A number as a student types it: digits with a decimal point or a decimal comma (either,
+// in any locale; no group separators), an optional sign and exponent. False for anything
+// else, and for a value beyond a float's range.
+bool ReadTypedNumber(std::string_view text, float& value);
 
 // The changes of a frame, by line (0: the first listed call).
 using TCallChanges = std::map<size_t, TLineChange>;

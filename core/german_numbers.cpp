@@ -22,6 +22,15 @@ std::string Unsigned0(std::string text) {
   if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos) text.erase(0, 1);
   return text;
 }
+
+template <class Float>
+std::string Shortest(Float value) {
+  if (const char* words = NotFinite(value)) return words;
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  if (ec != std::errc()) return "?";
+  return WithComma(Unsigned0(std::string(text, end)));
+}
 }  // namespace
 
 std::string GermanNumber(double value, int decimals) {
@@ -41,13 +50,8 @@ std::string GermanShort(double value, int decimals) {
   return text;
 }
 
-std::string GermanShortest(float value) {
-  if (const char* words = NotFinite(value)) return words;
-  char text[64];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  if (ec != std::errc()) return "?";
-  return WithComma(Unsigned0(std::string(text, end)));
-}
+std::string GermanShortest(float value) { return Shortest(value); }
+std::string GermanShortest(double value) { return Shortest(value); }
 
 std::string GermanAngle(double degrees, int decimals) { return GermanNumber(degrees, decimals) + "\u00b0"; }
 

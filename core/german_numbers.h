@@ -18,9 +18,10 @@ std::string GermanNumber(double value, int decimals);
 // Up to `decimals` places, without trailing zeros: 0,84 and 1 rather than 0,840 and 1,000.
 std::string GermanShort(double value, int decimals = 3);
 
-// The shortest text that reads back as the float: 0,1 and 130 and -1,5e+10, as a student
-// typed it or as the listing shows it, with the comma.
+// The shortest text that reads back as the float (or the double): 0,1 and 130 and
+// -1,5e+10, as a student typed it or as the listing shows it, with the comma.
 std::string GermanShortest(float value);
+std::string GermanShortest(double value);
 
 // "24,5°": an angle in degrees.
 std::string GermanAngle(double degrees, int decimals = 1);

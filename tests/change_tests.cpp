@@ -76,11 +76,11 @@ TEST_F(Changes, TakesWhatOpenGLAndTheLessonsTakeAndRefusesTheRest) {
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)", ""},
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 180)", ""},
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 90)", ""},
-      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 90.5)", "GL_SPOT_CUTOFF"},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 90.5)", "GL_SPOT_CUTOFF) muss zwischen 0 und 90 liegen oder 180 sein, nicht 90,5."},
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, -1)", "GL_SPOT_CUTOFF"},
       {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)", "glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 128)", ""},
       {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)", "glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 129)", "GL_SPOT_EXPONENT"},
-      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_FRONT, GL_SHININESS, -0.5)", "GL_SHININESS"},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_FRONT, GL_SHININESS, -0.5)", "GL_SHININESS) muss zwischen 0 und 128 liegen, nicht -0,5."},
       {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_FRONT, GL_SHININESS, 128.5)", "GL_SHININESS"},
       {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_BACK, GL_SHININESS, 0)", ""},
       {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_LEFT, GL_SHININESS, 80)", "choices"},
@@ -88,10 +88,10 @@ TEST_F(Changes, TakesWhatOpenGLAndTheLessonsTakeAndRefusesTheRest) {
       {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0.5, 3, 1})", ""},
       {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3})", "kind"},
       {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, inf, 3, 1})", "not a call"},
-      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, -inf, 3, 1})", "endliche"},
-      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 1e39, 3, 1})", "endliche"},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, -inf, 3, 1})", "minus unendlich ist keine endliche Zahl."},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 1e39, 3, 1})", "unendlich ist keine endliche Zahl."},
       {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, nan, 3, 1})", "not a call"},
-      {"glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, 0)", "glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, -0.1)", "negativ"},
+      {"glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, 0)", "glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, -0.1)", "kann nicht negativ sein: -0,1."},
       {"glEnable(GL_LIGHT0)", "glDisable(GL_LIGHT0)", ""},
       {"glEnable(GL_LIGHT0)", "glDisable(GL_LIGHT1)", "cannot change"},
       {"glEnable(GL_LIGHT0)", "glShadeModel(GL_LIGHT0)", "another call"},
@@ -123,13 +123,20 @@ TEST_F(Changes, TakesWhatOpenGLAndTheLessonsTakeAndRefusesTheRest) {
       EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
     }
   }
-  // A typed number in the locale's notation.
-  float value = 0;
-  EXPECT_TRUE(ReadTypedNumber("0,75", ',', value) && value == 0.75f);
-  EXPECT_TRUE(ReadTypedNumber(" -12.5 ", '.', value) && value == -12.5f);
-  EXPECT_FALSE(ReadTypedNumber("1.000,5", ',', value)) << "no group separators";
-  EXPECT_FALSE(ReadTypedNumber("0.75", ',', value)) << "the locale's separator only";
-  EXPECT_FALSE(ReadTypedNumber("abc", '.', value));
+  // A typed number with a decimal point or a decimal comma; no group separators.
+  const struct {
+    const char* typed;
+    bool taken;
+    float value;
+  } typed[] = {{"0,75", true, 0.75f}, {"0.75", true, 0.75f},  {" -12.5 ", true, -12.5f}, {"-12,5", true, -12.5f},
+               {"1.000,5", false, 0}, {"1,000.5", false, 0}, {"abc", false, 0},         {"1e39", false, 0}};
+  for (const auto& t : typed) {
+    float value = -99;
+    EXPECT_EQ(ReadTypedNumber(t.typed, value), t.taken) << t.typed;
+    if (t.taken) {
+      EXPECT_EQ(value, t.value) << t.typed;
+    }
+  }
 }
 
 // Changes whose effect the lighting equation gives, worked out here.

@@ -932,6 +932,86 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// "Zurücksetzen" in a line's own context menu takes that line's change back, chosen with
+// the mouse or with the arrow keys and Return: a dragged cut-off, a typed colour and a
+// flipped glDisable give the example's own picture again, byte for byte.
+TEST_F(Form, ZuruecksetzenInALinesMenuGivesTheExamplesOwnPictureBack) {
+  form->resize(1100, 700);
+  Choose("7.6");
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  form->Timer1Timer();
+  QApplication::processEvents();
+  const QImage own = form->RenderPicture();
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  auto lineMenuAt = [&](int line) {
+    const QPoint at = pane.WordRect(line, 0).center();
+    QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menuAt);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  };
+  const struct {
+    const char* how;
+    const char* own;
+    const char* changed;
+    std::function<void(int line)> change;
+  } cases[] = {
+      {"dragged", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)",
+       [&](int line) {
+         const QPoint from = pane.NumberRect(line, 0).center();
+         QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+         for (int dx = 10; dx <= 30; dx += 10) QTest::mouseMove(viewport, from + QPoint(dx, 0));
+         QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(30, 0));
+       }},
+      {"typed", "glLightfv(GL_LIGHT2, GL_AMBIENT, {1, 1, 1, 1})", "glLightfv(GL_LIGHT2, GL_AMBIENT, {0, 1, 1, 1})",
+       [&](int line) {
+         QTest::mouseDClick(viewport, Qt::LeftButton, {}, pane.NumberRect(line, 0).center());
+         ASSERT_TRUE(pane.Editor->isVisible());
+         pane.Editor->selectAll();
+         QTest::keyClicks(pane.Editor, "0");
+         QTest::keyClick(pane.Editor, Qt::Key_Return);
+       }},
+      {"flipped", "glDisable(GL_LIGHT0)", "glEnable(GL_LIGHT0)",
+       [&](int line) {
+         QMenu* menu = lineMenuAt(line);
+         ASSERT_NE(menu, nullptr);
+         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+       }},
+  };
+  for (const auto& c : cases)
+    for (const bool keyboard : {false, true}) {
+      SCOPED_TRACE(std::string(c.how) + (keyboard ? ", reset by keyboard" : ", reset by mouse"));
+      const int line = ListedLine(c.own);
+      ASSERT_GE(line, 0);
+      c.change(line);
+      form->Timer1Timer();
+      ASSERT_EQ(CallListing.Lines[static_cast<size_t>(line)], c.changed);
+      ASSERT_TRUE(form->RenderPicture() != own) << "the change shows in the picture";
+
+      QMenu* menu = lineMenuAt(line);
+      ASSERT_NE(menu, nullptr);
+      QAction* reset = nullptr;
+      for (QAction* action : menu->actions())
+        if (action->text() == QString::fromUtf8("Zur\u00fccksetzen")) reset = action;
+      ASSERT_NE(reset, nullptr);
+      EXPECT_TRUE(reset->isEnabled());
+      if (keyboard) {
+        for (int k = 0; k < menu->actions().size() && menu->activeAction() != reset; ++k) QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), reset);
+        QTest::keyClick(menu, Qt::Key_Return);
+      } else {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reset).center());
+      }
+      ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+      form->Timer1Timer();
+      EXPECT_EQ(CallListing.Lines[static_cast<size_t>(line)], c.own);
+      EXPECT_TRUE(CallListing.Changes.empty());
+      EXPECT_FALSE(pane.ResetAll->isEnabled()) << "nothing left to take back";
+      EXPECT_TRUE(form->RenderPicture() == own) << "the example's own picture";
+    }
+}
+
 // A value that changes the sequence of calls leaves a change on another call: the change
 // is dropped, and the pane says so. (7.2 draws no sphere for a count under 2.)
 TEST_F(Form, AChangeWhoseLineIsAnotherCallNowIsDroppedWithAWord) {

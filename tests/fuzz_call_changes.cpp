@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/call_changes.h"
+#include "core/german_numbers.h"
 #include "core/gl_text.h"
 
 namespace {
@@ -60,13 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [index, value] : change.numbers) Require(std::isfinite(value), "an infinite value taken", listed, typed);
   }
 
+  // A typed number, with a point or a comma: written as the listing writes it and as a
+  // message says it, it reads back as itself.
   float value = 0;
-  for (char point : {'.', ','})
-    if (ReadTypedNumber(typed, point, value)) {
-      Require(std::isfinite(value), "an infinite typed number", listed, typed);
+  if (ReadTypedNumber(typed, value)) {
+    Require(std::isfinite(value), "an infinite typed number", listed, typed);
+    for (const std::string& written : {ShortestText(value), GermanShortest(value)}) {
       float back = 0;
-      Require(ReadTypedNumber(ShortestText(value), '.', back) && back == value, "a typed number does not read back", listed,
-              typed);
+      Require(ReadTypedNumber(written, back) && back == value, "a typed number does not read back", listed, written);
     }
+  }
   return 0;
 }

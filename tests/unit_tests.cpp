@@ -2,10 +2,18 @@
 // the motion handlers' state changes and the snapshot tool's command line.
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cmath>
+#include <QLocale>
 
+#include <array>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "core/call_changes.h"
 #include "core/example_table.h"
+#include "core/german_numbers.h"
 #include "core/viewer_state.h"
 #include "examples/shared.h"
 #include "platform/spin_text.h"
@@ -251,4 +259,69 @@ TEST(NumberFormat, TwoDecimalsWithTheSeparatorAndNoNegativeZero) {
   }
   EXPECT_EQ(FormatTwoDecimals(4 + 0.1L * -3, "."), "3.70");
   EXPECT_EQ(FormatTwoDecimals(-0.004L, "."), "0.00");
+}
+
+// German text (the Lichtrechnung, the refusals) says a number with a decimal comma, and a
+// tuple with "; " between its parts, whatever the locale: under C, where printf writes
+// points, and under de_DE, where it writes commas and Qt's default locale is German too.
+// A typed number takes either separator in both.
+TEST(GermanNumbers, TheSameTextAndTheSameReadingInEveryLocale) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const char* name : {"C", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(std::setlocale(LC_ALL, name), nullptr) << "locale missing: bash scripts/install-deps.sh generates it";
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    // The locale took: printf follows it (so the helper must not).
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 0.5);
+    EXPECT_STREQ(printed, std::string(name) == "C" ? "0.5" : "0,5");
+
+    const struct {
+      std::string text;
+      const char* expected;
+    } cases[] = {
+        {GermanNumber(0.84, 3), "0,840"},
+        {GermanNumber(1234567.25, 2), "1234567,25"},  // no group separators
+        {GermanNumber(-0.0004, 3), "0,000"},          // no "-0,000"
+        {GermanNumber(-2.5, 1), "-2,5"},
+        {GermanNumber(0.00125, 5), "0,00125"},
+        {GermanNumber(2.5, 0), "2"},  // to the even neighbour, as printf rounds
+        {GermanNumber(nan, 3), "keine Zahl"},
+        {GermanNumber(-inf, 3), "minus unendlich"},
+        {GermanShort(0.8, 3), "0,8"},
+        {GermanShort(1.0004, 3), "1"},
+        {GermanShort(-0.0001, 3), "0"},
+        {GermanShort(0.001138, 5), "0,00114"},
+        {GermanShortest(0.1f), "0,1"},
+        {GermanShortest(-90.5f), "-90,5"},
+        {GermanShortest(130.0f), "130"},
+        {GermanShortest(-1.5e10f), "-1,5e+10"},
+        {GermanShortest(1e39), "1e+39"},
+        {GermanAngle(24.45581), "24,5\u00b0"},
+        {GermanAngle(0.04), "0,0\u00b0"},
+        {GermanAngle(15, 0), "15\u00b0"},
+        {GermanTuple(std::array<double, 3>{1, 0, 0}, 3), "(1,000; 0,000; 0,000)"},
+        {GermanTuple(std::array<double, 3>{0.2, -0.5, 1}, 3, true), "(0,2; -0,5; 1)"},
+        {GermanTuple(std::array<double, 4>{0, 0, 3, 1}, 1), "(0,0; 0,0; 3,0; 1,0)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
+
+    const struct {
+      const char* typed;
+      bool taken;
+      float value;
+    } typed[] = {{"0,75", true, 0.75f},  {"0.75", true, 0.75f},   {"-12,5", true, -12.5f}, {" 30 ", true, 30},
+                 {"1,5e2", true, 150},   {",5", true, 0.5f},      {"1.000,5", false, 0},   {"1,000.5", false, 0},
+                 {"1,,5", false, 0},     {"1 000", false, 0},     {"", false, 0},          {"1e39", false, 0}};
+    for (const auto& t : typed) {
+      float value = -99;
+      EXPECT_EQ(ReadTypedNumber(t.typed, value), t.taken) << t.typed;
+      if (t.taken) {
+        EXPECT_EQ(value, t.value) << t.typed;
+      }
+    }
+  }
+  std::setlocale(LC_ALL, "C");
+  QLocale::setDefault(QLocale::c());
 }

@@ -64,8 +64,7 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
     const Pointed part = editing_;
     Editor->hide();
     float value = 0;
-    const QString decimal = QLocale::system().decimalPoint();
-    if (!ReadTypedNumber(Editor->text().toStdString(), decimal.isEmpty() ? '.' : decimal[0].toLatin1(), value)) {
+    if (!ReadTypedNumber(Editor->text().toStdString(), value)) {
       Say(QString::fromUtf8("\u201e%1\u201c ist keine Zahl; der Wert bleibt.").arg(Editor->text()));
       return;
     }

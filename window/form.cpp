@@ -264,8 +264,10 @@ void TForm1::ChangeLine(int line, const std::function<void(TLineChange&, const T
   const std::optional<TListedCall> call = ReadListedCall(own);
   if (!call) return;
   TLineChange change = CallListing.Changes.count(at) ? CallListing.Changes[at] : TLineChange{};
-  change.signature = Signature(*call);
   edit(change, *call);
+  // Set after the edit: an edit that starts the line afresh ("Zurücksetzen") leaves no
+  // signature, and a change without one would be refused.
+  change.signature = Signature(*call);
   // A value back at the example's own is no change.
   for (auto number = change.numbers.begin(); number != change.numbers.end();) {
     size_t argument = 0, element = 0;
