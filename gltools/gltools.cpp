@@ -6,6 +6,47 @@
 
 #include "platform/glyphs.h"
 
+void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio) {
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, Width, 0, Height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glViewport(0, 0, Width, Height);
+  for (GLenum off : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_SCISSOR_TEST, GL_TEXTURE_2D, GL_FOG,
+                     GL_ALPHA_TEST, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE})
+    glDisable(off);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  // In whole pixels, rows from the bottom as OpenGL counts them: rectangles cover
+  // exactly the pixels inside them.
+  const int t = std::max(1, static_cast<int>(PixelRatio + 0.5));  // an arm's width
+  const int gap = 3 * t, arm = 8 * t;
+  const int x = X, y = Height - 1 - Y;
+  struct Arm {
+    int x0, y0, x1, y1;  // the pixels x0..x1 - 1, y0..y1 - 1
+  };
+  const int half = t / 2;
+  const Arm arms[4] = {{x - gap - arm, y - half, x - gap, y - half + t},
+                       {x + 1 + gap, y - half, x + 1 + gap + arm, y - half + t},
+                       {x - half, y - gap - arm, x - half + t, y - gap},
+                       {x - half, y + 1 + gap, x - half + t, y + 1 + gap + arm}};
+  glColor3f(0, 0, 0);
+  for (const Arm& a : arms) glRecti(a.x0 - t, a.y0 - t, a.x1 + t, a.y1 + t);
+  glColor3f(1, 1, 1);
+  for (const Arm& a : arms) glRecti(a.x0, a.y0, a.x1, a.y1);
+
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glPopAttrib();
+}
+
 void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth) {
   glDisable(GL_LINE_STIPPLE);
   GLfloat oldWidth = 1.0f;

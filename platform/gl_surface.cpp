@@ -78,6 +78,11 @@ void GLSurface::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  if (event->button() == Qt::LeftButton) {
+    emit clicked(event->position().toPoint());
+    event->accept();
+    return;
+  }
   QWindow::mousePressEvent(event);
 }
 

@@ -49,6 +49,8 @@ class GLSurface : public QWindow {
   void swapped();
   // The right mouse button went down on the picture (global and window position).
   void contextMenuRequested(QPoint global, QPoint local);
+  // The left mouse button went down on the picture (window position).
+  void clicked(QPoint local);
 
  protected:
   void exposeEvent(QExposeEvent* event) override;

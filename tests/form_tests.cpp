@@ -34,6 +34,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -84,6 +87,15 @@ class Form : public ::testing::Test {
     QTest::keyClicks(edit, text);
   }
   QString Text(TSpinEdit* edit) { return edit->findChild<QLineEdit*>()->text(); }
+  // Opens the Lichtrechnung on the top-left corner and waits until the picture, narrowed
+  // by the pane, is explained.
+  void OpenLichtrechnung() {
+    form->Timer1Timer();
+    form->ExplainPoint(QPoint(3, 3));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
+    form->Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
+  }
 
   std::unique_ptr<TForm1> form;
 };
@@ -535,7 +547,7 @@ TEST_F(Form, ExplainsThePixelClickedInTheLichtrechnungWindow) {
   EXPECT_EQ(form->ExplainPane->windowTitle(), "Lichtrechnung");
   const QString text = form->ExplainWindow->Text->toPlainText();
   EXPECT_TRUE(text.contains("glutSolidCube(5)")) << text.toStdString();
-  EXPECT_TRUE(text.contains(QString("Bild %1:").arg(frame))) << "the frame that was on screen";
+  EXPECT_TRUE(form->ExplainWindow->Header->text().startsWith(QString("Bild %1:").arg(frame))) << "the frame that was on screen";
   EXPECT_TRUE(text.contains("Licht 0: diffus"));
   EXPECT_TRUE(text.contains(QLocale::system().toString(0.84, 'f', 3))) << "0.2 x 0.2 + 0.8 in the locale's notation";
   EXPECT_TRUE(text.contains("(214, 214, 214) von 255")) << text.toStdString();
@@ -1032,6 +1044,152 @@ TEST_F(Form, AChangeWhoseLineIsAnotherCallNowIsDroppedWithAWord) {
   Type(form->Wert3, "10");
   form->Timer1Timer();
   EXPECT_EQ(CallListing.Lines[static_cast<size_t>(move)], "glTranslatef(5, 0, 0)") << "gone for good";
+}
+
+namespace {
+// The snapshot tool's --explain of a state, as JSON.
+QJsonObject SnapshotExplanation(const QStringList& arguments) {
+  QTemporaryDir dir;
+  QProcess tool;
+  tool.start(SNAPSHOT_TOOL, QStringList{"--out", dir.filePath("x.png")} + arguments);
+  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+    ADD_FAILURE() << "kavelmor-snapshot " << arguments.join(' ').toStdString() << ": "
+                  << tool.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+}
+
+std::array<int, 3> Ints(const QJsonValue& value) {
+  const QJsonArray array = value.toArray();
+  return {array.at(0).toInt(-1), array.at(1).toInt(-1), array.at(2).toInt(-1)};
+}
+}  // namespace
+
+// The Lichtrechnung explains a point, not a moment. After a dragged cut-off, a step of
+// Value1, another example and five ticks of motion, it first says that the picture has
+// changed since the frame it shows, then explains the same point in the frame now on
+// screen, names that frame, and agrees with the snapshot tool's --explain of that state.
+TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
+  form->resize(1100, 700);
+  Choose("7.6");
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  OpenLichtrechnung();
+  const double ratio = form->Surface->devicePixelRatio();
+  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  // 20 degrees off the spot's axis (3 tan 20 = 1.09 from the middle): dark under a cut-off of 15.
+  const QPoint at = scene_view::Project(3 * std::tan(20 * M_PI / 180), 0, 0, device.width(), device.height(), true) / ratio;
+  const QPoint pixel(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));
+  form->ExplainPoint(at);
+  const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  ASSERT_GE(cutoff, 0);
+  QStringList sets;  // the changes as --set gives them
+
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"a dragged cut-off",
+       [&] {
+         QWidget* viewport = form->CallsWindow->Listing->viewport();
+         const QPoint from = form->CallsWindow->NumberRect(cutoff, 0).center();
+         QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+         QTest::mouseMove(viewport, from + QPoint(30, 0));  // 15 + 30 x 0.5
+         QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(30, 0));
+         sets << "--set" << QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1);
+       }},
+      {"a step of Value1", [&] { QTest::keyClick(form->Wert1, Qt::Key_Up); }},
+      {"another example",
+       [&] {
+         Choose("7.2");
+         sets.clear();
+       }},
+      {"five ticks of motion",
+       [&] {
+         Click(form->RadioGroup1->Item(2));  // about the y axis
+         for (int tick = 0; tick < 4; ++tick) form->Timer1Timer();
+       }},
+  };
+  for (const auto& [what, make] : steps) {
+    SCOPED_TRACE(what);
+    make();
+    form->Timer1Timer();  // the frame of the change reaches the screen
+    EXPECT_FALSE(form->ExplanationIsCurrent());
+    EXPECT_TRUE(form->ExplainWindow->Header->text().contains("seither")) << form->ExplainWindow->Header->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
+    const QString header = form->ExplainWindow->Header->text();
+    EXPECT_TRUE(header.startsWith(QString("Bild %1:").arg(form->FrameNumber))) << header.toStdString();
+    EXPECT_FALSE(header.contains("seither")) << header.toStdString();
+    EXPECT_EQ(form->ExplainedPoint(), std::optional<QPoint>(at));
+
+    const TExplanation& shown = form->ExplainWindow->Explanation();
+    EXPECT_EQ(QPoint(shown.x, shown.y), pixel);
+    const QJsonObject fresh = SnapshotExplanation(
+        QStringList{"--example", QString::fromLatin1(FindExample(ViewerState.CurrentExample)->Label), "--values",
+                    QString("%1,%2,%3").arg(form->Wert1->Value()).arg(form->Wert2->Value()).arg(form->Wert3->Value()),
+                    "--axis", ViewerState.Rotating ? "y" : "none", "--angle", QString::number(ViewerState.RotationAngle),
+                    "--size", QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()), "--scale",
+                    QString::number(ratio), "--explain", QString("%1,%2").arg(pixel.x()).arg(pixel.y())} +
+        sets);
+    EXPECT_EQ(fresh.value("what").toString().toStdString(), shown.what);
+    EXPECT_EQ(fresh.value("call").toString().toStdString(), shown.call);
+    EXPECT_EQ(Ints(fresh.value("pixel")), shown.pixel);
+    if (shown.reconstructed) {
+      EXPECT_EQ(Ints(fresh.value("reconstructed")), shown.colour255);
+    }
+    if (std::string(what) == "a dragged cut-off") {
+      const auto spot = std::find_if(shown.atPixel.lights.begin(), shown.atPixel.lights.end(),
+                                     [](const TExplainedLight& light) { return light.light == 2; });
+      ASSERT_NE(spot, shown.atPixel.lights.end());
+      EXPECT_EQ(spot->spotCutoff, 30);
+      EXPECT_GT(spot->spotFactor, 0) << "inside the wider cone now";
+    }
+  }
+  EXPECT_EQ(ViewerState.RotationAngle, 5);
+}
+
+// The Lichtrechnung costs nothing while nothing changes and nothing while it is closed:
+// a still picture is explained once, a closed pane follows nothing, and shown again it
+// catches up at once.
+TEST_F(Form, TheLichtrechnungExplainsOnlyWhatChangedAndOnlyWhileItShows) {
+  Choose("7.1");
+  OpenLichtrechnung();
+  int explained = 0;
+  QObject::connect(form->ExplainWindow->Text, &QTextEdit::textChanged, [&] { ++explained; });
+  for (int tick = 0; tick < 5; ++tick) {
+    form->Timer1Timer();
+    QTest::qWait(2 * TForm1::kFollowMilliseconds / 5);
+  }
+  EXPECT_EQ(explained, 0) << "the still picture is explained already";
+  EXPECT_TRUE(form->ExplanationIsCurrent());
+
+  form->ExplainPane->close();
+  QTest::keyClick(form->Wert1, Qt::Key_Up);
+  form->Timer1Timer();
+  QTest::qWait(2 * TForm1::kFollowMilliseconds);
+  EXPECT_EQ(explained, 0) << "nothing is explained while the pane is closed";
+
+  form->ExplainPane->show();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
+  form->Timer1Timer();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
+  EXPECT_EQ(explained, 1);
+}
+
+// With the Lichtrechnung open, a click on the picture explains the point clicked.
+TEST_F(Form, AClickOnThePictureMovesTheExplainedPoint) {
+  Choose("7.1");
+  form->Timer1Timer();
+  const QPoint elsewhere(form->Surface->width() / 3, form->Surface->height() / 3);
+  QTest::mouseClick(form->Surface, Qt::LeftButton, {}, elsewhere);
+  EXPECT_FALSE(form->ExplainedPoint()) << "without the pane a click explains nothing";
+  OpenLichtrechnung();
+  const double ratio = form->Surface->devicePixelRatio();
+  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  const QPoint onCube = scene_view::Project(5, 1, 2.5, device.width(), device.height(), true) / ratio;
+  EXPECT_EQ(form->ExplainWindow->Explanation().what, "background");
+  QTest::mouseClick(form->Surface, Qt::LeftButton, {}, onCube);
+  EXPECT_EQ(form->ExplainedPoint(), std::optional<QPoint>(onCube));
+  EXPECT_EQ(form->ExplainWindow->Explanation().call, "glutSolidCube(5)");
+  EXPECT_EQ(form->ExplainWindow->Explanation().x, static_cast<int>(onCube.x() * ratio));
 }
 
 // In a window of 1024 x 768 the summary of a pixel (the equation with its numbers, the

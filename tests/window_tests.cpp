@@ -104,6 +104,51 @@ TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
       << "the title";
 }
 
+// Where the Lichtrechnung looks, a crosshair marks the point in the picture on screen,
+// leaving the pixel itself as it is; the saved picture (the offscreen path) has none,
+// and with the pane closed the screen has none either.
+TEST_F(RealWindow, TheExplainedPointIsMarkedOnScreenButNotOffscreen) {
+  form->resize(1000, 700);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(ChooseByMouse(*form, "7.1"));
+  form->Timer1Timer();
+  const QPoint at(320, 150);  // clear of the control groups, which stand where the designed window puts them
+  form->ExplainPoint(at);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
+  const double ratio = form->Surface->devicePixelRatio();
+  const int t = std::max(1, static_cast<int>(ratio + 0.5));
+  const QPoint pixel(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));
+  const QRect near(pixel - QPoint(20 * t, 20 * t), QSize(40 * t + 1, 40 * t + 1));
+  const QRect marker(pixel - QPoint(12 * t, 12 * t), QSize(24 * t + 1, 24 * t + 1));
+  const auto differences = [&] {
+    form->Timer1Timer();
+    QTest::qWait(150);
+    form->Timer1Timer();
+    QApplication::processEvents();
+    const QImage shown =
+        form->Surface->screen()->grabWindow(form->Surface->winId()).toImage().convertToFormat(QImage::Format_RGB888);
+    const QImage saved = form->RenderPicture();
+    EXPECT_EQ(shown.size(), saved.size());
+    std::vector<QPoint> differing;
+    for (int y = near.top(); y <= near.bottom(); ++y)
+      for (int x = near.left(); x <= near.right(); ++x)
+        if (shown.pixel(x, y) != saved.pixel(x, y)) differing.emplace_back(x, y);
+    return std::pair{differing, shown};
+  };
+  const auto [marked, shown] = differences();
+  EXPECT_GE(marked.size(), static_cast<size_t>(4 * 8 * t * t)) << "four white arms of 8 by 1 (their black edges vanish on black)";
+  for (const QPoint& p : marked) {
+    EXPECT_TRUE(marker.contains(p)) << p.x() << "," << p.y() << " is far from the point";
+    EXPECT_GT(std::max(std::abs(p.x() - pixel.x()), std::abs(p.y() - pixel.y())), t) << "the pixel and its neighbours stay";
+  }
+  EXPECT_EQ(shown.pixel(pixel + QPoint(1 + 7 * t, 0)), qRgb(255, 255, 255)) << "the right arm";
+  EXPECT_EQ(shown.pixel(pixel - QPoint(0, 7 * t)), qRgb(255, 255, 255)) << "the upper arm";
+
+  form->ExplainPane->close();
+  EXPECT_TRUE(differences().first.empty()) << "closed, the Lichtrechnung marks nothing";
+}
+
 // Under a real window manager the viewer comes up maximised over the work area, and the
 // control groups stand where the designed 642 x 453 window puts them, whatever size the
 // window then takes.

@@ -23,6 +23,7 @@ class TExplainWindow : public QWidget {
   // changed since), without laying the explanation out again.
   void ShowFrame(const QString& frame);
   bool HasExplanation() const { return shown_; }
+  const TExplanation& Explanation() const { return explanation_; }
   // Opens or closes the corners' fold (a click on "Ecken einzeln" does it too).
   void ShowCorners(bool shown);
   bool CornersShown() const { return cornersShown_; }

@@ -30,6 +30,8 @@
 #include "core/example_table.h"
 #include "core/explain.h"
 #include "core/frame.h"
+#include "core/german_numbers.h"
+#include "gltools/gltools.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"
@@ -104,6 +106,11 @@ TForm1::TForm1() {
   CreatePanes();
   CreatePictureMenu();
 
+  clock_.start();
+  FollowTimer = new QTimer(this);
+  FollowTimer->setSingleShot(true);
+  connect(FollowTimer, &QTimer::timeout, this, [this] { FollowExplanation(); });
+
   Timer1 = new QTimer(this);
   Timer1->setInterval(kTickMilliseconds);
   connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded(this, [this] { Timer1Timer(); }); });
@@ -120,6 +127,7 @@ TForm1::~TForm1() {
   if (Surface != nullptr && Surface->MakeCurrent()) {
     DeleteGlyphSets(Glyphs);
     Geometry.Clear();
+    explainTarget_.Release();
   }
   if (Surface != nullptr) Surface->DeleteContext();
   if (Form1 == this) Form1 = nullptr;
@@ -211,6 +219,14 @@ void TForm1::CreatePictureMenu() {
     menuFrame_ = {ViewerState, SampleControls(), FrameNumber, local};
     PictureMenu->popup(global);
   });
+  // With the Lichtrechnung open, a click on the picture explains the point clicked.
+  connect(Surface, &GLSurface::clicked, this, [this](QPoint local) {
+    if (!explained_.on || !ExplainPane->isVisible()) return;
+    RunGuarded(this, [&] {
+      menuFrame_ = {ViewerState, SampleControls(), FrameNumber, local};
+      ExplainPoint(local);
+    });
+  });
 }
 
 void TForm1::CreatePanes() {
@@ -247,6 +263,18 @@ void TForm1::CreatePanes() {
     ChangeLine(line, [](TLineChange& change, const TListedCall&) { change = TLineChange{}; });
   });
   connect(CallsWindow, &TCallsWindow::ResetAllRequested, this, [this] { DropChanges(); });
+  // The crosshair shows while the Lichtrechnung can be seen; shown again, it catches up
+  // with the picture. Closed, it gives back its framebuffer (at 3840x2160, 66 MB).
+  connect(ExplainPane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    onScreen_.reset();
+    QTimer::singleShot(0, this, [this, visible] {
+      if (visible) KeepExplanationCurrent();
+      if (ExplainPane->isHidden()) {
+        FollowTimer->stop();
+        if (Surface->MakeCurrent()) explainTarget_.Release();
+      }
+    });
+  });
   // The calls are recorded while their pane can be seen: open, and in front of its tab.
   connect(CallsPane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
     CallListing.Enabled = visible;
@@ -413,10 +441,15 @@ void TForm1::FormPaint() {
   onScreen_.reset();
   if (!Surface->HasContext()) return;
   const TControlValues controls = SampleControls();
+  const bool marked = explained_.on && ExplainPane->isVisible();
   const bool shown = Surface->RenderFrame([&](int width, int height, double ratio) {
     // Text keeps its size beside the controls on a screen of any scale.
     UpdateGlyphSets(Glyphs, ratio);
     DrawFrame(Glyphs, width, height, controls, KeptGeometry());
+    // On screen only: where the Lichtrechnung looks.
+    if (marked)
+      DrawPixelMarker(width, height, std::clamp(static_cast<int>(explained_.at.x() * ratio), 0, width - 1),
+                      std::clamp(static_cast<int>(explained_.at.y() * ratio), 0, height - 1), ratio);
   });
   // Only a picture that reached the screen counts as shown.
   if (shown) onScreen_ = CurrentInputs(controls);
@@ -441,9 +474,50 @@ void TForm1::FormPaint() {
                                      : QString::fromUtf8("(kein Beispiel gew\u00e4hlt)"),
                              CallListing.Originals);
   }
+  if (shown) KeepExplanationCurrent();
 }
 
 void TForm1::ExplainClick() { ExplainPoint(menuFrame_.at); }
+
+std::optional<QPoint> TForm1::ExplainedPoint() const {
+  return explained_.on ? std::optional<QPoint>(explained_.at) : std::nullopt;
+}
+
+bool TForm1::ExplanationIsCurrent() const {
+  return explained_.on && onScreen_ && explained_.inputs == *onScreen_ && explained_.changes == CallListing.Changes;
+}
+
+void TForm1::KeepExplanationCurrent() {
+  // Nothing is explained while the pane cannot be seen; it catches up when it shows.
+  if (!explained_.on) return;
+  if (ExplanationIsCurrent()) {
+    ExplainWindow->ShowFrame(explained_.frame);
+    return;
+  }
+  // A picture that is not drawn yet (a change waits for the tick) is explained once it is.
+  if (!onScreen_) return;
+  const qint64 since = clock_.elapsed() - explained_.when;
+  ExplainWindow->ShowFrame(explained_.frame +
+                           QString::fromUtf8(" \u2013 vor %1 s")
+                               .arg(QString::fromStdString(GermanNumber(since / 1000.0, 1))));
+  // At most one explanation every kFollowMilliseconds while the picture keeps changing;
+  // the one pending takes the latest frame when it comes, so the last change is explained.
+  if (!FollowTimer->isActive()) FollowTimer->start(static_cast<int>(std::clamp<qint64>(kFollowMilliseconds - since, 0, kFollowMilliseconds)));
+}
+
+void TForm1::FollowExplanation() {
+  if (!explained_.on || !onScreen_ || ExplanationIsCurrent()) return;
+  // The frame on screen, as it was drawn, at the same point.
+  menuFrame_ = {onScreen_->state, onScreen_->controls, FrameNumber, explained_.at};
+  try {
+    ExplainPoint(explained_.at);
+  } catch (const std::exception& error) {
+    // Said in the header, not in a message box that would come back every quarter second.
+    explained_.on = false;
+    ExplainWindow->ShowFrame(explained_.frame + QString::fromUtf8(" \u2013 die Rechnung kann dem Bild nicht folgen: %1")
+                                                    .arg(QString::fromLocal8Bit(error.what())));
+  }
+}
 
 void TForm1::ExplainPoint(QPoint local) {
   RequireContext(Surface);
@@ -458,7 +532,7 @@ void TForm1::ExplainPoint(QPoint local) {
   const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   TExplanation explanation;
   UpdateGlyphSets(Glyphs, ratio);
-  DrawIntoFramebuffer(size.width(), size.height(), [&] {
+  explainTarget_.Draw(size.width(), size.height(), [&] {
     explanation =
         ExplainPixel(Glyphs, size.width(), size.height(), menuFrame_.controls, x, y, menuFrame_.state, KeptGeometry());
   });
@@ -472,9 +546,20 @@ void TForm1::ExplainPoint(QPoint local) {
           .arg(menuFrame_.controls.Wert1)
           .arg(menuFrame_.controls.Wert2)
           .arg(menuFrame_.controls.Wert3)
-          .arg(QLocale::system().toString(static_cast<double>(menuFrame_.state.RotationAngle), 'f', 0));
+          .arg(QString::fromStdString(GermanNumber(menuFrame_.state.RotationAngle, 0)));
+  const bool moved = !explained_.on || explained_.at != local;
+  explained_.on = true;
+  explained_.at = local;
+  explained_.inputs = {menuFrame_.state, menuFrame_.controls, size.width(), size.height(), ratio};
+  explained_.changes = CallListing.Changes;
+  explained_.frame = frame;
+  explained_.when = clock_.elapsed();
   ExplainWindow->ShowExplanation(explanation, frame);
   OpenPane(ExplainPane);
+  // The crosshair goes where the point now is; the header says whether the picture on
+  // screen is still the frame explained (the motion may have gone on meanwhile).
+  if (moved) onScreen_.reset();
+  KeepExplanationCurrent();
 }
 
 QImage TForm1::RenderPicture() {

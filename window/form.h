@@ -3,6 +3,7 @@
 // drawn by the shared frame routine into the native GL child window.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "core/frame.h"
 #include "core/geometry_cache.h"
 #include "core/viewer_state.h"
+#include "platform/offscreen.h"
 
 class QAction;
 class QCheckBox;
@@ -107,8 +109,19 @@ class TForm1 : public QMainWindow {
   int FrameNumber = 0;                 // frames drawn so far
 
   // Explains the pixel at a point of the picture (in the surface's own coordinates),
-  // in the state of the frame on screen when the menu was asked for, and shows it.
+  // in the state of the frame on screen when the menu was asked for, and shows it. From
+  // then on the Lichtrechnung follows that point: whenever the frame on screen is made of
+  // something else (a changed value, the motion, another example, the window's size), it
+  // is explained again, at most every kFollowMilliseconds while changes keep coming and
+  // once more when they stop, and only while the pane can be seen. A crosshair marks the
+  // point in the picture on screen (never in a saved one); a click on the picture moves it.
   void ExplainPoint(QPoint local);
+  static constexpr int kFollowMilliseconds = 250;
+  QTimer* FollowTimer = nullptr;
+  // Where the explained point is (surface coordinates); nothing before the first.
+  std::optional<QPoint> ExplainedPoint() const;
+  // Whether the frame on screen is the one the Lichtrechnung explains.
+  bool ExplanationIsCurrent() const;
 
   // Draws a frame of the current state and returns it: the picture alone, at the
   // surface's size in device pixels. Throws when there is no context.
@@ -174,6 +187,23 @@ class TForm1 : public QMainWindow {
     int number = 0;
     QPoint at;
   } menuFrame_;
+
+  // The point the Lichtrechnung explains and the frame it was explained in.
+  struct {
+    bool on = false;
+    QPoint at;
+    TFrameInputs inputs;
+    TCallChanges changes;
+    QString frame;  // which frame, as its header says it
+    qint64 when = 0;  // clock_'s milliseconds
+  } explained_;
+  QElapsedTimer clock_;
+  // The framebuffer explanations draw into, kept while the Lichtrechnung is open.
+  KeptFramebuffer explainTarget_;
+  // Explains the point again in the frame on screen; says so in the header if it cannot.
+  void FollowExplanation();
+  // After a frame: says whether the explanation is of it, and if not, has it follow.
+  void KeepExplanationCurrent();
   void PlaceControlGroups();
   void ResetValues(int dropDown);
   // Changes line `line` of the listing as `edit` says (a value back at the example's own
