@@ -51,6 +51,7 @@
 #include "tests/render_fixture.h"
 #include "tests/scene_view.h"
 #include "window/calls_window.h"
+#include "window/numbered_listing.h"
 #include "window/explain_window.h"
 #include "window/form.h"
 
@@ -1022,6 +1023,170 @@ TEST_F(Form, ZuruecksetzenInALinesMenuGivesTheExamplesOwnPictureBack) {
       EXPECT_FALSE(pane.ResetAll->isEnabled()) << "nothing left to take back";
       EXPECT_TRUE(form->RenderPicture() == own) << "the example's own picture";
     }
+}
+
+// A message belongs to what caused it: a refused value's or a dropped change's message
+// stands beside the help line until the window takes the next change (typed, dragged,
+// flipped, picked, a line or all taken back) or another example is chosen; a spin edit
+// in between leaves it.
+TEST_F(Form, AMessageGoesWithTheNextChangeTakenOrAnotherExample) {
+  form->resize(1100, 700);
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  // 7.2's lines, as the example lists them at its default values.
+  Choose("7.2");
+  form->Timer1Timer();
+  const int shininess = ListedLine("glMaterialf(GL_FRONT, GL_SHININESS, 128)"), left = ListedLine("glTranslatef(-5, 0, 0)"),
+            right = ListedLine("glTranslatef(5, 0, 0)"), light0 = ListedLine("glDisable(GL_LIGHT0)");
+  ASSERT_TRUE(shininess >= 0 && left >= 0 && right >= 0 && light0 >= 0);
+  auto type = [&](int line, const char* typed) {
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, pane.NumberRect(line, 0).center());
+    pane.Editor->selectAll();
+    QTest::keyClicks(pane.Editor, typed);
+    QTest::keyClick(pane.Editor, Qt::Key_Return);
+  };
+  auto drag = [&](int line, int dx) {
+    const QPoint from = pane.NumberRect(line, 0).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(dx / 2, 0));
+    QTest::mouseMove(viewport, from + QPoint(dx, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(dx, 0));
+  };
+  auto choose = [](const QString& item) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+      if (action->text() == item) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    menu->close();
+  };
+  auto lineMenu = [&](int line, const QString& item) {
+    const QPoint at = pane.WordRect(line, 0).isEmpty() ? pane.NumberRect(line, 0).center() : pane.WordRect(line, 0).center();
+    QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menuAt);
+    choose(item);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> say;
+  } causes[] = {
+      {"a typed shininess of 200", [&] { type(shininess, "200"); }},
+      {"a shininess dragged beyond 128", [&] { drag(shininess, 40); }},
+      {"a change whose line is another call now", [&] {
+         emit pane.NumberChangeRequested(right, 0, 6);
+         form->Timer1Timer();
+         Type(form->Wert3, "-100");  // no sphere: the calls after the first translation move up
+         form->Timer1Timer();
+         Type(form->Wert3, "10");
+       }},
+  };
+  const struct {
+    const char* what;
+    std::function<void()> take;
+  } takes[] = {
+      {"a typed value taken", [&] { type(shininess, "64"); }},
+      {"a dragged value taken", [&] { drag(right, 10); }},
+      {"glDisable flipped", [&] { lineMenu(light0, "glEnable statt glDisable"); }},
+      {"a face picked", [&] {
+         QTest::mouseClick(viewport, Qt::LeftButton, {}, pane.WordRect(shininess, 0).center());
+         choose("GL_FRONT_AND_BACK");
+       }},
+      {"a line taken back", [&] { lineMenu(left, QString::fromUtf8("Zur\u00fccksetzen")); }},
+      {"all taken back", [&] { QTest::mouseClick(pane.ResetAll, Qt::LeftButton); }},
+      {"another example", [&] { Choose("7.6"); }},
+  };
+  for (const auto& cause : causes)
+    for (const auto& take : takes) {
+      SCOPED_TRACE(std::string(cause.what) + ", then " + take.what);
+      Choose("7.2");
+      form->Timer1Timer();
+      // A change to take back, made before the message.
+      emit pane.NumberChangeRequested(left, 0, -4);
+      form->Timer1Timer();
+      ASSERT_FALSE(pane.Status->isVisible()) << "no message yet";
+      cause.say();
+      form->Timer1Timer();
+      ASSERT_EQ(CallListing.Lines[static_cast<size_t>(left)], "glTranslatef(-4, 0, 0)");
+      ASSERT_EQ(CallListing.Lines[static_cast<size_t>(shininess)], "glMaterialf(GL_FRONT, GL_SHININESS, 128)") << "refused";
+      EXPECT_TRUE(pane.Status->isVisible());
+      EXPECT_FALSE(pane.Status->text().isEmpty());
+      EXPECT_TRUE(pane.Help->isVisible()) << "the help line stays beside the message";
+      const std::vector<std::string> before = CallListing.Lines;
+      const int8_t example = ViewerState.CurrentExample;
+      take.take();
+      form->Timer1Timer();
+      EXPECT_TRUE(CallListing.Lines != before || ViewerState.CurrentExample != example) << "the change was taken";
+      EXPECT_FALSE(pane.Status->isVisible()) << pane.Status->text().toStdString();
+      EXPECT_TRUE(pane.Help->isVisible());
+      EXPECT_TRUE(pane.Help->text().contains("Zahl ziehen"));
+    }
+}
+
+// Each listed line's number stands in a gutter at its left: the N of `kavelmor-snapshot
+// --set N=LINE` for that line. The gutter is as wide as the highest number's digits,
+// lies beside the text (where the pane's positions still point right), shows no number
+// where there is no listing, and selected and copied text holds the calls alone.
+TEST_F(Form, TheListingsLineNumbersStandInAGutterAndAreNotCopied) {
+  form->resize(1100, 700);
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  TCallsWindow& pane = *form->CallsWindow;
+  TNumberedListing& listing = *pane.Listing;
+  auto heightOf = [&](int line) {
+    return listing.cursorRect(QTextCursor(listing.document()->findBlockByNumber(line))).center().y();
+  };
+  Choose("7.10");  // a frame without a call of its own
+  form->Timer1Timer();
+  ASSERT_TRUE(CallListing.Lines.empty());
+  EXPECT_EQ(listing.NumberAt(heightOf(0)), 0) << "no number beside the line that says why nothing is listed";
+  const int narrow = listing.Gutter->width();
+
+  Choose("7.6");
+  form->Timer1Timer();
+  QApplication::processEvents();
+  const int lines = static_cast<int>(CallListing.Lines.size());
+  ASSERT_GE(lines, 10);
+  EXPECT_GT(listing.Gutter->width(), narrow) << "two digits";
+  EXPECT_GE(listing.Gutter->width(), listing.fontMetrics().horizontalAdvance(QString::number(lines)));
+  EXPECT_LE(listing.Gutter->geometry().right(), listing.viewport()->geometry().left()) << "beside the text, not over it";
+  for (int k = 0; k < lines; ++k) EXPECT_EQ(listing.NumberAt(heightOf(k)), k + 1) << "line " << k;
+  EXPECT_EQ(listing.NumberAt(heightOf(lines)), 0) << "none below the last call";
+  // What the gutter shows is what it paints: ink in each number's place.
+  const QImage gutter = listing.Gutter->grab().toImage();
+  const QRgb ground = gutter.pixel(1, gutter.height() - 2);
+  for (const TNumberedListing::TShownNumber& shown : listing.ShownNumbers()) {
+    int ink = 0;
+    for (int y = shown.place.top(); y <= shown.place.bottom() && y < gutter.height(); ++y)
+      for (int x = shown.place.left(); x <= shown.place.right(); ++x) ink += gutter.pixel(x, y) != ground;
+    EXPECT_GT(ink, 5) << "number " << shown.number;
+  }
+
+  // The number beside the cut-off names it to the snapshot tool: `--set N=` changes that very line.
+  const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  ASSERT_GE(cutoff, 0);
+  const int shown = listing.NumberAt(pane.NumberRect(cutoff, 0).center().y());
+  QTemporaryDir dir;
+  QProcess tool;
+  tool.start(SNAPSHOT_TOOL, {"--out", dir.filePath("set.png"), "--example", "7.6", "--calls", "-", "--set",
+                             QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(shown)});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  const QStringList listed = QString::fromUtf8(tool.readAllStandardOutput()).split('\n');
+  ASSERT_GE(listed.size(), shown);
+  EXPECT_TRUE(listed[shown - 1].startsWith("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)")) << listed[shown - 1].toStdString();
+
+  // Everything selected and copied: the calls, without a digit of the gutter.
+  listing.selectAll();
+  listing.copy();
+  QStringList copied = QApplication::clipboard()->text().split('\n');
+  while (!copied.isEmpty() && copied.last().isEmpty()) copied.removeLast();
+  QStringList calls;
+  for (const std::string& call : CallListing.Lines) calls << QString::fromStdString(call);
+  EXPECT_EQ(copied, calls);
+  QTextCursor none = listing.textCursor();
+  none.clearSelection();
+  listing.setTextCursor(none);
 }
 
 // A value that changes the sequence of calls leaves a change on another call: the change

@@ -1,6 +1,7 @@
 #include "window/calls_window.h"
 
 #include "window/copy_key.h"
+#include "window/numbered_listing.h"
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>
@@ -24,6 +25,7 @@ constexpr qint64 kHighlightMilliseconds = 1000;
 const char* const kHelp =
     "Geänderte Werte sind eine Sekunde lang hervorgehoben. Zahl ziehen (Umschalt: feiner) oder doppelt "
     "klicken; GL_-Wort anklicken; Rechtsklick: umschalten, zurücksetzen.";
+const char* const kHeld = "Auswahl: die Anzeige ist angehalten, bis die Auswahl aufgehoben ist (Strg+C kopiert sie).";
 const QColor kChangedColour(0, 70, 200);
 
 // The number at `index` of a listed line.
@@ -40,20 +42,26 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   setWindowTitle(QStringLiteral("OpenGL-Aufrufe"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(this);
-  Listing = new QPlainTextEdit(this);
+  Listing = new TNumberedListing(this);
   Listing->setReadOnly(true);
   Listing->setLineWrapMode(QPlainTextEdit::NoWrap);
   Listing->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Listing->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   new TKeepsCopyKey(Listing);
   Status = new QLabel(this);
+  Status->setObjectName(QStringLiteral("Message"));
   Status->setWordWrap(true);
+  Status->hide();
+  Help = new QLabel(QString::fromUtf8(kHelp), this);
+  Help->setObjectName(QStringLiteral("Help"));
+  Help->setWordWrap(true);
   ResetAll = new QPushButton(QString::fromUtf8("Alle \u00c4nderungen zur\u00fccksetzen"), this);
   ResetAll->setObjectName(QStringLiteral("ResetAll"));
   ResetAll->setEnabled(false);
   connect(ResetAll, &QPushButton::clicked, this, &TCallsWindow::ResetAllRequested);
   layout->addWidget(Listing);
   layout->addWidget(Status);
+  layout->addWidget(Help);
   layout->addWidget(ResetAll);
   Listing->viewport()->installEventFilter(this);
   Listing->viewport()->setMouseTracking(true);
@@ -75,7 +83,6 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   connect(Editor, &QLineEdit::editingFinished, Editor, &QLineEdit::hide);
   Editor->installEventFilter(this);
   clock_.start();
-  Status->setText(QString::fromUtf8(kHelp));
   fade_.setSingleShot(true);
   connect(&fade_, &QTimer::timeout, this, &TCallsWindow::Highlight);
   // Let go, the selection shows what the frames drew meanwhile, though no frame may come.
@@ -93,10 +100,11 @@ void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QStr
   if (Listing->textCursor().hasSelection()) {
     held_ = lines;
     heldNone_ = none;
-    Status->setText(QStringLiteral("Auswahl: die Anzeige ist angehalten, bis die Auswahl aufgehoben ist "
-                                   "(Strg+C kopiert sie)."));
+    Say(QString::fromUtf8(kHeld));
     return;
   }
+  // Let go, the selection's note goes with it; a message of an action stays.
+  if (Status->text() == QString::fromUtf8(kHeld)) ClearMessage();
   held_.reset();
   changedAt_.resize(lines.size(), -kHighlightMilliseconds);
   // An empty listing says why: no example chosen, or one that makes no call of its own.
@@ -113,18 +121,19 @@ void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QStr
     // Where the reader has scrolled to stays in view.
     const int scrolled = Listing->verticalScrollBar()->value();
     Listing->setPlainText(text);
+    Listing->SetNumberedLines(static_cast<int>(lines.size()));
     Listing->verticalScrollBar()->setValue(scrolled);
     shown_ = lines;
-    if (!said_) Status->setText(QString::fromUtf8(kHelp));
-    said_ = false;
   }
   Highlight();
 }
 
 void TCallsWindow::Say(const QString& text) {
   Status->setText(text);
-  said_ = true;  // it stays over the next listing
+  Status->setVisible(!text.isEmpty());
 }
+
+void TCallsWindow::ClearMessage() { Say(QString()); }
 
 bool TCallsWindow::Changed(int line) const {
   return line >= 0 && static_cast<size_t>(line) < originals_.size() && !originals_[static_cast<size_t>(line)].empty();

@@ -23,8 +23,8 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
+class TNumberedListing;
 
 class TCallsWindow : public QWidget {
   Q_OBJECT
@@ -36,8 +36,11 @@ class TCallsWindow : public QWidget {
   void ShowListing(const std::vector<std::string>& lines, const QString& none,
                    const std::vector<std::string>& originals = {});
 
-  // Says in the status line (a refused value, a change dropped).
+  // Says in the pane's message line (a refused value, a change dropped), beside the help
+  // line. The message belongs to what caused it: it stays until ClearMessage, which the
+  // window calls for the next change it takes or another example.
   void Say(const QString& text);
+  void ClearMessage();
 
   // Where line `line`'s number `index` stands in the listing's viewport (for tests and the
   // monkey); an empty rectangle where there is none.
@@ -48,8 +51,9 @@ class TCallsWindow : public QWidget {
   // The lines highlighted now (for tests and the status line).
   QList<int> HighlightedLines() const;
 
-  QPlainTextEdit* Listing = nullptr;
-  QLabel* Status = nullptr;
+  TNumberedListing* Listing = nullptr;  // with the lines' numbers beside them
+  QLabel* Status = nullptr;             // the message, hidden while there is none
+  QLabel* Help = nullptr;               // what can be done in the pane
   QPushButton* ResetAll = nullptr;
   QLineEdit* Editor = nullptr;  // a number being typed, over the number
 
@@ -87,7 +91,6 @@ class TCallsWindow : public QWidget {
   std::optional<Drag> drag_;
   Pointed editing_;
   std::vector<std::string> originals_;
-  bool said_ = false;  // the status line holds a message
   std::vector<std::string> shown_;
   std::optional<std::vector<std::string>> held_;  // the latest listing, while a selection holds it back
   QString heldNone_;

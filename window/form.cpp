@@ -311,11 +311,15 @@ void TForm1::ChangeLine(int line, const std::function<void(TLineChange&, const T
     CallListing.Changes.erase(at);
   else
     CallListing.Changes[at] = change;
+  // Taken: whatever the pane said of an earlier try is over.
+  CallsWindow->ClearMessage();
   onScreen_.reset();  // the picture can differ: the next tick draws it
 }
 
 void TForm1::DropChanges() {
   CallListing.Changes.clear();
+  // All taken back, or another example: a message about a change is over with it.
+  CallsWindow->ClearMessage();
   onScreen_.reset();
 }
 

@@ -1,0 +1,98 @@
+#include "window/numbered_listing.h"
+
+#include <QPainter>
+#include <QTextBlock>
+
+#include <algorithm>
+
+// The gutter only paints; what it paints, and where, the listing works out.
+class TListingGutter : public QWidget {
+ public:
+  explicit TListingGutter(TNumberedListing* listing) : QWidget(listing), listing_(listing) {
+    setObjectName(QStringLiteral("LineNumbers"));
+  }
+  QSize sizeHint() const override { return {listing_->GutterWidth(), 0}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { listing_->PaintGutter(event); }
+
+ private:
+  TNumberedListing* listing_;
+};
+
+namespace {
+// Room on either side of a number, so that it does not touch the text.
+constexpr int kGutterPadding = 4;
+}
+
+TNumberedListing::TNumberedListing(QWidget* parent) : QPlainTextEdit(parent) {
+  Gutter = new TListingGutter(this);
+  // The gutter follows the view as it scrolls, and grows with the number of digits.
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+    if (dy != 0)
+      Gutter->scroll(0, dy);
+    else
+      Gutter->update(0, rect.y(), Gutter->width(), rect.height());
+  });
+  FitGutter();
+}
+
+void TNumberedListing::SetNumberedLines(int count) {
+  if (count == numbered_) return;
+  numbered_ = count;
+  FitGutter();
+  Gutter->update();
+}
+
+int TNumberedListing::GutterWidth() const {
+  int digits = 1;
+  for (int highest = std::max(numbered_, 1); highest >= 10; highest /= 10) ++digits;
+  return 2 * kGutterPadding + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void TNumberedListing::FitGutter() {
+  setViewportMargins(GutterWidth(), 0, 0, 0);
+  const QRect area = contentsRect();
+  Gutter->setGeometry(QRect(area.left(), area.top(), GutterWidth(), area.height()));
+}
+
+void TNumberedListing::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  FitGutter();
+}
+
+void TNumberedListing::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  // The digits are as wide as the listing's font makes them.
+  if (event->type() == QEvent::FontChange) FitGutter();
+}
+
+std::vector<TNumberedListing::TShownNumber> TNumberedListing::ShownNumbers() const {
+  std::vector<TShownNumber> shown;
+  const int height = viewport()->height();
+  for (QTextBlock block = firstVisibleBlock(); block.isValid() && block.blockNumber() < numbered_; block = block.next()) {
+    const QRectF at = blockBoundingGeometry(block).translated(contentOffset());
+    if (at.top() > height) break;
+    if (!block.isVisible() || at.bottom() < 0) continue;
+    // The listed call on block k is line k + 1 of `kavelmor-snapshot --calls`.
+    shown.push_back({QRect(0, qRound(at.top()), Gutter->width() - kGutterPadding, qRound(at.height())),
+                     block.blockNumber() + 1});
+  }
+  return shown;
+}
+
+int TNumberedListing::NumberAt(int y) const {
+  for (const TShownNumber& shown : ShownNumbers())
+    if (y >= shown.place.top() && y <= shown.place.bottom()) return shown.number;
+  return 0;
+}
+
+void TNumberedListing::PaintGutter(QPaintEvent* event) {
+  QPainter painter(Gutter);
+  painter.fillRect(event->rect(), palette().color(QPalette::Window));
+  painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+  painter.setFont(font());
+  for (const TShownNumber& shown : ShownNumbers())
+    if (shown.place.intersects(event->rect()))
+      painter.drawText(shown.place, Qt::AlignRight | Qt::AlignTop, QString::number(shown.number));
+}
