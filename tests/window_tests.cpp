@@ -231,4 +231,41 @@ TEST_F(RealWindow, FloatingPanesStayAboveTheWindow) {
   }
 }
 
+// A floating pane that the window brings back from the settings after a restart stands
+// above the window from the start, as main() shows it, with nobody raising it, and stays
+// above when the window is activated.
+TEST_F(RealWindow, FloatingPaneRestoredAfterARestartStaysAboveTheWindow) {
+  if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
+  form->ShowMaximisedAtStart();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->ShowCallsClick();
+  form->CallsPane->setFloating(true);
+  form->CallsPane->move(form->geometry().center() - QPoint(100, 100));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->CallsPane));
+  QTest::qWait(300);
+  form->close();  // closing saves the layout (to this run's own settings folder)
+  form.reset();
+
+  form = MakeForm();
+  form->ShowAsLeft();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsPane->isFloating() && form->CallsPane->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->CallsPane));
+  const unsigned long main = form->winId(), pane = form->CallsPane->winId();
+  for (const bool activated : {false, true}) {
+    if (activated) {
+      form->raise();
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    QTest::qWait(300);  // the manager stacks
+    const std::vector<unsigned long> order = ClientStacking();
+    const auto mainAt = std::find(order.begin(), order.end(), main), paneAt = std::find(order.begin(), order.end(), pane);
+    ASSERT_NE(mainAt, order.end());
+    ASSERT_NE(paneAt, order.end());
+    EXPECT_GT(paneAt - order.begin(), mainAt - order.begin())
+        << (activated ? "after the window was activated" : "as it came up") << ": the pane above the window";
+  }
+}
+
 int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }

@@ -700,8 +700,12 @@ void TForm1::ShowAsLeft() {
     ShowMaximisedAtStart();
     return;
   }
-  restoreState(settings.value(QStringLiteral("layout/state")).toByteArray());
+  // A pane that comes back floating is a window of its own, owned by the main window (its
+  // transient parent), and it is shown as the state is restored. Shown before the main
+  // window, it would reach the window manager before its owner does, and the manager
+  // would stack it as a stranger: under the main window. So the main window comes first.
   show();
+  restoreState(settings.value(QStringLiteral("layout/state")).toByteArray());
 }
 
 void TForm1::SaveLayout() {
