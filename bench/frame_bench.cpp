@@ -18,8 +18,10 @@
 // through the window), start-up to the first frame on screen (the viewer started as
 // a process) and the viewer's CPU use while 7.2 and 7.6 turn on the timer.
 //
-// With --explain-only: the time of explaining a pixel in the window instead, for every
-// example, and the longest gap between the timer's ticks meanwhile (ExplainTimes).
+// With --explain-only: instead, the time from asking for a pixel's explanation to the
+// Lichtrechnung painted, for every example, at 1080p and at 4K (scale 2, in a process of
+// its own started with --explain-felt), and the longest gap between the timer's ticks
+// while the Lichtrechnung follows a turning body (ExplainTimes).
 #include <GL/freeglut.h>
 #include <GL/glext.h>
 #include <sys/resource.h>
@@ -30,6 +32,9 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QTextBrowser>
+#include <QRadioButton>
+#include <QProcessEnvironment>
 #include <QOpenGLContext>
 #include <algorithm>
 #include <climits>
@@ -37,6 +42,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +54,10 @@
 #include "gltools/gltools.h"
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"
+#include "platform/radio_group.h"
 #include "platform/spin_edit.h"
 #include "platform/startup.h"
+#include "window/explain_window.h"
 #include "window/form.h"
 
 // After Qt: Xlib's macros (Bool, Status, None) clash with Qt's headers.
@@ -184,80 +192,157 @@ void SizeSurface(QApplication& app, TForm1& form) {
   for (int i = 0; i < 50; ++i) app.processEvents();
 }
 
-// Explaining a pixel in the real window, as the picture menu does it: for every example
-// the time of each point of a grid over the picture, once as OpenGL first meets each
-// lighting state (it compiles a program for each) and once more, timed; and the longest
-// gap between two ticks of the timer while the motion runs and the points are explained.
-int ExplainTimes(QApplication& app) {
+// Explaining a pixel in the real window as a student feels it: from the click that asks
+// for it to the Lichtrechnung painted with the answer (the computation, the pane's layout
+// and its painting), with the timer running and the picture still, in a window of
+// 1920x1080 (device pixels times the scale) with the pane docked beside the picture. For
+// every example the first point (OpenGL cold: it compiles code for each new lighting
+// state, and the very first opens the pane) and the slowest of a grid of points after it.
+// Then 7.6 turning about the y axis for five seconds while the Lichtrechnung follows its
+// point: the longest gap between two ticks of the timer, and how many explanations came.
+struct FeltTimes {
+  std::vector<std::pair<double, double>> perExample;  // cold, slowest warm
+  double gap = 0;
+  int followed = 0;
+};
+
+// Counts paint events of a widget.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  ~PaintWatch() override { widget_->removeEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+};
+
+// From asking for the point's explanation to the pane painted with it, in ms.
+double Felt(QApplication& app, TForm1& form, QPoint at) {
+  PaintWatch watch(form.ExplainWindow->Text->viewport());
+  QElapsedTimer clock;
+  clock.start();
+  form.ExplainPoint(at);
+  while (watch.paints == 0 && clock.elapsed() < 20000) app.processEvents(QEventLoop::WaitForMoreEvents);
+  return clock.nsecsElapsed() / 1e6;
+}
+
+FeltTimes MeasureFelt(QApplication& app) {
+  FeltTimes times;
   TForm1 form;
   Form1 = &form;
   form.FormCreate();
+  form.resize(width, height);
   form.show();
-  SizeSurface(app, form);
-  const QSize client = form.Surface->size();
-  std::vector<QPoint> grid;
-  for (int gy = 1; gy <= 4; ++gy)
-    for (int gx = 1; gx <= 4; ++gx) grid.emplace_back(client.width() * gx / 5, client.height() * gy / 5);
-  grid.emplace_back(client.width() / 2, client.height() / 2);
-
-  std::printf("Explaining a pixel in the window at %dx%d, the motion on (ms; %zu points an example):\n\n",
-              client.width(), client.height(), grid.size());
-  std::printf("| example | slowest, OpenGL cold | longest gap between ticks, cold | median | slowest |"
-              " longest gap between ticks |\n|---|---|---|---|---|---|\n");
-  double worst = 0, worstGap = 0, worstCold = 0;
-  std::string worstAt, worstGapAt, worstColdAt;
+  for (int i = 0; i < 50; ++i) app.processEvents();
+  form.Timer1->start();
+  auto settle = [&](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
   for (const TExample& example : Examples) {
-    form.Timer1->stop();
-    Prepare(example.Code);
+    ViewerState.CurrentExample = example.Code;
     SetControls(form, Defaults(example.Code));
-    form.Timer1Timer();
-    // Round 0 finds OpenGL cold (it compiles a program on the first use of a lighting
-    // state); round 1 is the same again. The timer runs; a tick's time is kept.
-    std::vector<double> ms[2];
-    double gap[2] = {0, 0};
-    for (int round = 0; round < 2; ++round) {
-      QElapsedTimer clock;
-      clock.start();
-      std::vector<double> ticks;
-      QObject::connect(form.Timer1, &QTimer::timeout, &form, [&] { ticks.push_back(clock.nsecsElapsed() / 1e6); });
-      form.Timer1->start();
-      QEventLoop loop;
-      for (size_t k = 0; k < grid.size(); ++k)
-        QTimer::singleShot(static_cast<int>(300 + 300 * k), &form, [&, at = grid[k]] {
-          QElapsedTimer explaining;
-          explaining.start();
-          form.ExplainPoint(at);
-          const double elapsed = explaining.nsecsElapsed() / 1e6;
-          ms[round].push_back(elapsed);
-          const std::string where =
-              std::string(example.Label) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y());
-          if (round == 1 && elapsed > worst) worst = elapsed, worstAt = where;
-          if (round == 0 && elapsed > worstCold) worstCold = elapsed, worstColdAt = where;
-        });
-      QTimer::singleShot(static_cast<int>(600 + 300 * grid.size()), &loop, &QEventLoop::quit);
-      loop.exec();
-      form.Timer1->stop();
-      QObject::disconnect(form.Timer1, &QTimer::timeout, &form, nullptr);
-      for (size_t k = 1; k < ticks.size(); ++k) gap[round] = std::max(gap[round], ticks[k] - ticks[k - 1]);
+    settle(300);
+    const QSize client = form.Surface->size();
+    std::vector<QPoint> grid;
+    for (int gy = 1; gy <= 4; ++gy)
+      for (int gx = 1; gx <= 4; ++gx) grid.emplace_back(client.width() * gx / 5, client.height() * gy / 5);
+    const double cold = Felt(app, form, QPoint(client.width() / 2, client.height() / 2));
+    settle(300);  // the pane's first opening narrows the picture, and the point is explained again
+    double slowest = 0;
+    for (const QPoint& at : grid) {
+      slowest = std::max(slowest, Felt(app, form, at));
+      settle(50);
     }
-    if (gap[1] > worstGap) worstGap = gap[1], worstGapAt = example.Label;
-    std::printf("| %s | %.0f | %.0f | %.0f | %.0f | %.0f |\n", example.Label,
-                *std::max_element(ms[0].begin(), ms[0].end()), gap[0], Median(ms[1]),
-                *std::max_element(ms[1].begin(), ms[1].end()), gap[1]);
-    std::fflush(stdout);
+    times.perExample.emplace_back(cold, slowest);
   }
-  std::printf("\nSlowest explanation, OpenGL cold: %.0f ms (%s)\n", worstCold, worstColdAt.c_str());
-  std::printf("\nSlowest explanation: %.0f ms (%s); longest gap between ticks: %.0f ms (%s)\n", worst, worstAt.c_str(),
-              worstGap, worstGapAt.c_str());
+
+  // 7.6 turning, the Lichtrechnung following the middle of the picture.
+  for (const TExample& example : Examples)
+    if (std::string(example.Label) == "7.6") ViewerState.CurrentExample = example.Code;
+  SetControls(form, Defaults(ViewerState.CurrentExample));
+  form.RadioGroup1->Item(2)->click();
+  form.ExplainPoint(QPoint(form.Surface->width() / 2, form.Surface->height() / 2));
+  settle(500);
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<double> ticks;
+  QObject::connect(form.Timer1, &QTimer::timeout, &form, [&] { ticks.push_back(clock.nsecsElapsed() / 1e6); });
+  QObject::connect(form.ExplainWindow->Text, &QTextEdit::textChanged, &form, [&] { ++times.followed; });
+  settle(5000);
+  for (size_t k = 1; k < ticks.size(); ++k) times.gap = std::max(times.gap, ticks[k] - ticks[k - 1]);
+  form.Timer1->stop();
+  Form1 = nullptr;
+  return times;
+}
+
+// The same measurement at 3840x2160 (the window's 1920x1080 at scale 2), in a process of
+// its own: Qt takes the scale once, at start.
+std::optional<FeltTimes> MeasureFeltAtScale2() {
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_SCALE_FACTOR", "2");
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--explain-felt", "--size", QString("%1x%2").arg(width).arg(height)});
+  if (!child.waitForFinished(600000) || child.exitCode() != 0) return std::nullopt;
+  FeltTimes times;
+  for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() == 3 && words[0] == "felt") times.perExample.emplace_back(words[1].toDouble(), words[2].toDouble());
+    if (words.size() == 3 && words[0] == "gap") times.gap = words[1].toDouble(), times.followed = words[2].toInt();
+  }
+  if (times.perExample.size() != Examples.size()) return std::nullopt;
+  return times;
+}
+
+int ExplainFelt(QApplication& app) {
+  const FeltTimes times = MeasureFelt(app);
+  for (const auto& [cold, warm] : times.perExample) std::printf("felt %.1f %.1f\n", cold, warm);
+  std::printf("gap %.1f %d\n", times.gap, times.followed);
+  return 0;
+}
+
+int ExplainTimes(QApplication& app) {
+  std::printf("Explaining a pixel, from the click to the Lichtrechnung painted (ms): a window of %dx%d, and the\n"
+              "same at scale 2 (4K: %dx%d device pixels); cold is an example's first point, felt the slowest of\n"
+              "16 points after it.\n\n",
+              width, height, 2 * width, 2 * height);
+  const FeltTimes hd = MeasureFelt(app);
+  const std::optional<FeltTimes> uhd = MeasureFeltAtScale2();
+  if (!uhd) std::fprintf(stderr, "note: the measurement at scale 2 failed\n");
+  std::printf("| example | felt 1080p | cold 1080p | felt 4K | cold 4K |\n|---|---|---|---|---|\n");
+  double worst[4] = {0, 0, 0, 0};
+  for (size_t k = 0; k < Examples.size(); ++k) {
+    const auto [cold, warm] = hd.perExample[k];
+    const auto [cold4, warm4] = uhd ? uhd->perExample[k] : std::pair{0.0, 0.0};
+    std::printf("| %s | %.0f | %.0f | %.0f | %.0f |\n", Examples[k].Label, warm, cold, warm4, cold4);
+    worst[0] = std::max(worst[0], warm), worst[1] = std::max(worst[1], cold);
+    worst[2] = std::max(worst[2], warm4), worst[3] = std::max(worst[3], cold4);
+  }
+  std::printf("| slowest | %.0f | %.0f | %.0f | %.0f |\n", worst[0], worst[1], worst[2], worst[3]);
+  std::printf("\nLongest gap between ticks while the Lichtrechnung follows a turning 7.6 (5 s): %.0f ms at 1080p "
+              "(%d explanations), %.0f ms at 4K (%d explanations)\n",
+              hd.gap, hd.followed, uhd ? uhd->gap : 0.0, uhd ? uhd->followed : 0);
   return 0;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* viewer = nullptr;
-  bool explainOnly = false;
+  bool explainOnly = false, explainFelt = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--explain-only")) explainOnly = true;
+    if (!std::strcmp(argv[i], "--explain-felt")) explainFelt = true;
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--cpu-seconds") && i + 1 < argc) cpuSeconds = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--viewer") && i + 1 < argc) viewer = argv[++i];
@@ -270,6 +355,7 @@ int main(int argc, char** argv) {
   std::string why;
 
   if (explainOnly) return ExplainTimes(app);
+  if (explainFelt) return ExplainFelt(app);
 
   Stats c[kCount], recorded[kCount];
   Slowest sweepImmediate, sweepKept, sweepViewer;

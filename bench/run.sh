@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the frame benchmark at 1920x1080 under Xvfb with Mesa's software
-# rasteriser (or on the current display with BENCH_DISPLAY=current).
+# rasteriser (or on the current display with BENCH_DISPLAY=current). With --explain-only,
+# how long explaining a pixel takes as a student feels it, at 1080p and 4K.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,4 +11,7 @@ if [ "${BENCH_DISPLAY:-}" = current ]; then
   exec build/frame_bench --viewer build/kavelmor "$@"
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
-exec xvfb-run -a -s "-noreset -screen 0 1920x1200x24" build/frame_bench --viewer build/kavelmor "$@"
+# Explaining is also measured at scale 2: a screen with room for 3840x2160.
+screen=1920x1200x24
+for arg in "$@"; do [ "$arg" = --explain-only ] && screen=3840x2400x24; done
+exec xvfb-run -a -s "-noreset -screen 0 $screen" build/frame_bench --viewer build/kavelmor "$@"

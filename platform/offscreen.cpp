@@ -32,26 +32,6 @@ QImage DrawIntoFramebuffer(int width, int height, const std::function<void()>& d
   return picture;
 }
 
-KeptFramebuffer::KeptFramebuffer() = default;
-KeptFramebuffer::~KeptFramebuffer() = default;
-
-void KeptFramebuffer::Draw(int width, int height, const std::function<void()>& draw) {
-  if (!fbo_ || fbo_->size() != QSize(width, height)) {
-    fbo_.reset();
-    fbo_ = std::make_unique<QOpenGLFramebufferObject>(width, height, PictureFormat());
-  }
-  if (!fbo_->isValid() || !fbo_->bind()) {
-    fbo_.reset();
-    throw std::runtime_error("cannot create a framebuffer of " + std::to_string(width) + "x" + std::to_string(height));
-  }
-  struct Unbind {
-    ~Unbind() { QOpenGLFramebufferObject::bindDefault(); }
-  } unbind;
-  draw();
-}
-
-void KeptFramebuffer::Release() { fbo_.reset(); }
-
 OffscreenTarget::OffscreenTarget() = default;
 
 OffscreenTarget::~OffscreenTarget() {

@@ -38,27 +38,6 @@ class OffscreenTarget {
   int height_ = 0;
 };
 
-// A framebuffer object of the pictures' format kept in the current context between uses,
-// for drawing that reads back only a pixel or two (explaining a pixel): making a new one
-// and reading all of it back took 100 to 300 ms at 3840x2160, the drawing a few ms.
-// Free it with Release() while its context is current, before the context goes.
-class KeptFramebuffer {
- public:
-  KeptFramebuffer();
-  ~KeptFramebuffer();
-  KeptFramebuffer(const KeptFramebuffer&) = delete;
-  KeptFramebuffer& operator=(const KeptFramebuffer&) = delete;
-
-  // Lets `draw` draw into the framebuffer at width x height (made again when the size
-  // differs from the last), then binds the window's own framebuffer again. Throws
-  // std::runtime_error when no such framebuffer can be made.
-  void Draw(int width, int height, const std::function<void()>& draw);
-  void Release();
-
- private:
-  std::unique_ptr<QOpenGLFramebufferObject> fbo_;
-};
-
 // Lets `draw` draw into a framebuffer object of width x height (the format of
 // OffscreenTarget's) in the current context and returns the picture (top row first).
 // The window's own framebuffer is bound again afterwards. Throws std::runtime_error

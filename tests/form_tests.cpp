@@ -907,9 +907,15 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
     }
   }
 
-  // An enum's alternative, and glDisable flipped, from their menus.
+  // An enum's alternative, and glDisable flipped, from their menus. The Lichtrechnung
+  // below the listing leaves it a third of the height: the line is scrolled into view.
+  const auto reveal = [&](int line) {
+    form->CallsWindow->Listing->setTextCursor(QTextCursor(form->CallsWindow->Listing->document()->findBlockByNumber(line)));
+    form->CallsWindow->Listing->ensureCursorVisible();
+  };
   const int mode = ListedLine("glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)");
   ASSERT_GE(mode, 0);
+  reveal(mode);
   QTest::mouseClick(viewport, Qt::LeftButton, {}, form->CallsWindow->WordRect(mode, 1).center());
   auto* choices = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(choices, nullptr);
@@ -919,6 +925,7 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
   choices->actions()[1]->trigger();
   choices->close();
   const int light0 = ListedLine("glDisable(GL_LIGHT0)");
+  reveal(light0);
   const QPoint onLight0 = form->CallsWindow->WordRect(light0, 0).center();
   QContextMenuEvent menuAt(QContextMenuEvent::Mouse, onLight0, viewport->mapToGlobal(onLight0));
   QApplication::sendEvent(viewport, &menuAt);

@@ -171,7 +171,7 @@ class Monkey {
 
   // One random action; returns what it did, for the failure message.
   std::string Act() {
-    switch (Pick(14)) {
+    switch (Pick(15)) {
       case 0: {
         const int item = Pick(5);
         Click(form_.RadioGroup1->Item(item));
@@ -249,10 +249,7 @@ class Monkey {
         return "wheel " + std::to_string(delta);
       }
       case 11: {
-        // A pane floated, docked again or closed. (Explaining a pixel is left to the
-        // explanation's own tests, which hold its memory over repeated explanations: its
-        // feedback passes settle the rasteriser's caches only over several rounds, more
-        // than the pairs of rounds here compare.)
+        // A pane floated, docked again or closed.
         QDockWidget* pane = Pick(2) == 0 ? form_.CallsPane : form_.ExplainPane;
         if (pane == form_.ExplainPane && Pick(4) == 0) {
           // A click on the fold "Ecken einzeln", whatever the pane shows.
@@ -270,6 +267,25 @@ class Monkey {
       }
       case 12:
         return ChangeTheListing();
+      case 13: {
+        // A point of the picture explained from its menu, or clicked, which moves the
+        // explained point while the Lichtrechnung shows.
+        const QPoint at(Pick(std::max(1, form_.Surface->width())), Pick(std::max(1, form_.Surface->height())));
+        const std::string where = std::to_string(at.x()) + "," + std::to_string(at.y());
+        if (Pick(3) > 0) {
+          QTest::mouseClick(form_.Surface, Qt::LeftButton, {}, at);
+          return "clicked the picture at " + where;
+        }
+        QTest::mouseClick(form_.Surface, Qt::RightButton, {}, at);
+        QMenu* menu = form_.PictureMenu;
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return "the picture's menu did not open";
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(form_.ExplainItem).center());
+        if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000)) {
+          menu->hide();
+          return "the picture's menu did not close";
+        }
+        return "explained the picture at " + where;
+      }
       default: {
         const int ms = Pick(150);
         QTest::qWait(ms);  // the timer ticks meanwhile

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QDir>
 #include <QMenuBar>
+#include <QOpenGLFramebufferObject>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -127,7 +128,6 @@ TForm1::~TForm1() {
   if (Surface != nullptr && Surface->MakeCurrent()) {
     DeleteGlyphSets(Glyphs);
     Geometry.Clear();
-    explainTarget_.Release();
   }
   if (Surface != nullptr) Surface->DeleteContext();
   if (Form1 == this) Form1 = nullptr;
@@ -264,15 +264,12 @@ void TForm1::CreatePanes() {
   });
   connect(CallsWindow, &TCallsWindow::ResetAllRequested, this, [this] { DropChanges(); });
   // The crosshair shows while the Lichtrechnung can be seen; shown again, it catches up
-  // with the picture. Closed, it gives back its framebuffer (at 3840x2160, 66 MB).
+  // with the picture.
   connect(ExplainPane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
     onScreen_.reset();
     QTimer::singleShot(0, this, [this, visible] {
       if (visible) KeepExplanationCurrent();
-      if (ExplainPane->isHidden()) {
-        FollowTimer->stop();
-        if (Surface->MakeCurrent()) explainTarget_.Release();
-      }
+      if (ExplainPane->isHidden()) FollowTimer->stop();
     });
   });
   // The calls are recorded while their pane can be seen: open, and in front of its tab.
@@ -493,7 +490,7 @@ bool TForm1::ExplanationIsCurrent() const {
 
 void TForm1::KeepExplanationCurrent() {
   // Nothing is explained while the pane cannot be seen; it catches up when it shows.
-  if (!explained_.on) return;
+  if (!explained_.on || !ExplainPane->isVisible()) return;
   if (ExplanationIsCurrent()) {
     ExplainWindow->ShowFrame(explained_.frame);
     return;
@@ -502,7 +499,7 @@ void TForm1::KeepExplanationCurrent() {
   if (!onScreen_) return;
   const qint64 since = clock_.elapsed() - explained_.when;
   ExplainWindow->ShowFrame(explained_.frame +
-                           QString::fromUtf8(" \u2013 vor %1 s")
+                           QString::fromUtf8(" \u2013 vor %1 s; das Bild hat sich seither ge\u00e4ndert, die Rechnung folgt.")
                                .arg(QString::fromStdString(GermanNumber(since / 1000.0, 1))));
   // At most one explanation every kFollowMilliseconds while the picture keeps changing;
   // the one pending takes the latest frame when it comes, so the last change is explained.
@@ -510,7 +507,7 @@ void TForm1::KeepExplanationCurrent() {
 }
 
 void TForm1::FollowExplanation() {
-  if (!explained_.on || !onScreen_ || ExplanationIsCurrent()) return;
+  if (!explained_.on || !ExplainPane->isVisible() || !onScreen_ || ExplanationIsCurrent()) return;
   // The frame on screen, as it was drawn, at the same point.
   menuFrame_ = {onScreen_->state, onScreen_->controls, FrameNumber, explained_.at};
   try {
@@ -530,16 +527,19 @@ void TForm1::ExplainPoint(QPoint local) {
   const double ratio = Surface->PixelRatio();
   const int x = std::clamp(static_cast<int>(local.x() * ratio), 0, size.width() - 1);
   const int y = std::clamp(static_cast<int>(local.y() * ratio), 0, size.height() - 1);
-  // The frame as it was on screen, drawn again offscreen and taken apart there. The first
+  // The frame as it was on screen, drawn again and taken apart. The first
   // explanation of a lighting state waits for OpenGL to compile it: a busy cursor says so.
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   TExplanation explanation;
   UpdateGlyphSets(Glyphs, ratio);
-  explainTarget_.Draw(size.width(), size.height(), [&] {
-    explanation =
-        ExplainPixel(Glyphs, size.width(), size.height(), menuFrame_.controls, x, y, menuFrame_.state, KeptGeometry());
-  });
+  // Drawn into the window's own back buffer, scissored to the pixel (the feedback passes
+  // draw nothing): a framebuffer of the picture's size would first have to be made, 110
+  // to 150 ms at 3840x2160 on software OpenGL. The next frame draws the whole buffer anew
+  // before it is swapped, so the picture on screen never shows what was drawn here.
+  QOpenGLFramebufferObject::bindDefault();
+  explanation =
+      ExplainPixel(Glyphs, size.width(), size.height(), menuFrame_.controls, x, y, menuFrame_.state, KeptGeometry());
 
   const TExample* example = FindExample(menuFrame_.state.CurrentExample);
   const QString frame =
@@ -560,6 +560,12 @@ void TForm1::ExplainPoint(QPoint local) {
   explained_.when = clock_.elapsed();
   ExplainWindow->ShowExplanation(explanation, frame);
   OpenPane(ExplainPane);
+  // The answer is painted at once, before the picture is drawn again at the width the
+  // pane leaves it (at 3840x2160 a new size costs software OpenGL a fifth of a second).
+  if (ExplainWindow->isVisible()) {
+    layout()->activate();
+    ExplainWindow->repaint();
+  }
   // The crosshair goes where the point now is; the header says whether the picture on
   // screen is still the frame explained (the motion may have gone on meanwhile).
   if (moved) onScreen_.reset();

@@ -13,7 +13,6 @@
 #include "core/frame.h"
 #include "core/geometry_cache.h"
 #include "core/viewer_state.h"
-#include "platform/offscreen.h"
 
 class QAction;
 class QCheckBox;
@@ -198,8 +197,6 @@ class TForm1 : public QMainWindow {
     qint64 when = 0;  // clock_'s milliseconds
   } explained_;
   QElapsedTimer clock_;
-  // The framebuffer explanations draw into, kept while the Lichtrechnung is open.
-  KeptFramebuffer explainTarget_;
   // Explains the point again in the frame on screen; says so in the header if it cannot.
   void FollowExplanation();
   // After a frame: says whether the explanation is of it, and if not, has it follow.
