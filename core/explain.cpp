@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/call_listing.h"
+#include "core/explain_words.h"
 #include "core/gl_text.h"
 
 namespace {
@@ -712,9 +713,10 @@ const char* ShareName(unsigned component) {
   }
 }
 
-// A term as the equation builds it: its colour (light x material), factor and reason.
+// A term as the equation builds it: its label, colour (light x material), factor and reason.
 std::string TermJson(const TExplainedTerm& t) {
-  std::string out = "{\"rgb\": " + Json(t.rgb) + ", \"colour\": " + Json(t.colour) + ", \"factor\": " + Json(t.factor);
+  std::string out = "{\"label\": " + Json(t.name) + ", \"rgb\": " + Json(t.rgb) + ", \"colour\": " + Json(t.colour) +
+                    ", \"factor\": " + Json(t.factor);
   if (!t.reason.empty()) out += ", \"reason\": " + Json(t.reason);
   return out + "}";
 }
@@ -758,9 +760,11 @@ std::string VertexJson(const TExplainedVertex& v, const std::string& indent, boo
   std::string out = "{\"window\": " + Json(v.window);
   if (corner && v.onEdge) out += ", \"onEdge\": true";
   if (!v.lights.empty() || corner) out += ", \"eye\": " + Json(v.eye) + ", \"normal\": " + Json(v.normal);
+  // Keyed by an ASCII name a program can rely on; the German label is for people.
   out += ",\n" + indent + " \"terms\": {";
   for (size_t t = 0; t < v.terms.size(); ++t)
-    out += (t > 0 ? ", " : "") + Json(v.terms[t].name) + ": " + Json(v.terms[t].rgb);
+    out += (t > 0 ? ", " : "") + Json(TermKey(v.terms[t])) + ": {\"label\": " + Json(v.terms[t].name) +
+           ", \"rgb\": " + Json(v.terms[t].rgb) + "}";
   out += "},\n" + indent + " \"emission\": ";
   std::string emission = "null", global = "null";
   for (const TExplainedTerm& t : v.terms) {
@@ -779,6 +783,7 @@ std::string ExplanationJson(const TExplanation& e) {
   out += "  \"x\": " + std::to_string(e.x) + ",\n  \"y\": " + std::to_string(e.y) + ",\n";
   out += "  \"pixel\": " + Json(e.pixel) + ",\n";
   out += "  \"what\": " + Json(e.what) + ",\n";
+  out += "  \"why\": " + Json(WhySentence(e)) + ",\n";
   out += "  \"call\": " + Json(e.call) + ",\n";
   if (e.what == "body") {
     out += "  \"lit\": " + std::string(e.lit ? "true" : "false") + ",\n";

@@ -98,9 +98,10 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
                           const TViewerState& state = ViewerState, TGeometryCache* Geometry = nullptr);
 
 // The explanation as JSON, every position counted from the top left, every number
-// rounded to six decimals: pixel, reconstructed (0..255), what, call, shading, face, the
-// pixel's terms and factors, and per vertex its terms by name, each light's factors with
-// its shares, sum, clamped and weight.
+// rounded to six decimals: pixel, reconstructed (0..255), what, why (the sentence of
+// core/explain_words.h), call, shading, face, the pixel's terms and factors, and per
+// vertex its terms by ASCII key ("light2.diffuse", with the German label beside), each
+// light's factors with its shares, sum, clamped and weight.
 std::string ExplanationJson(const TExplanation& explanation);
 
 // Called by the dispatcher as a recorded branch starts: the state the recording layer

@@ -493,14 +493,24 @@ TEST(SnapshotTool, ListingAndExplanationSayWhatTheFrameDid) {
     const QJsonArray rgb = json["pixel"].toArray();
     EXPECT_EQ(QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()), colour) << "the pixel is the PNG's, top row first";
     if (json["what"].toString() == "body") {
-      // The terms of each corner add up to its sum.
+      // The terms of each corner add up to its sum. They are keyed in ASCII, a light's
+      // share as "light2.ambient", with the German label beside.
       const QJsonArray vertices = json["vertices"].toArray();
       ASSERT_EQ(vertices.size(), 3);
+      static const QRegularExpression key(QStringLiteral("^(emission|globalAmbient|light[0-7](\\.(ambient|diffuse|specular))?)$"));
       for (const QJsonValue vertex : vertices) {
         double red = 0;
-        for (const QJsonValue term : vertex["terms"].toObject()) red += term.toArray()[0].toDouble();
+        const QJsonObject terms = vertex["terms"].toObject();
+        for (auto term = terms.begin(); term != terms.end(); ++term) {
+          const QJsonObject share = term.value().toObject();
+          red += share["rgb"].toArray()[0].toDouble();
+          EXPECT_TRUE(key.match(term.key()).hasMatch()) << term.key().toStdString();
+          EXPECT_FALSE(share["label"].toString().isEmpty()) << term.key().toStdString();
+        }
+        EXPECT_EQ(terms["light2.diffuse"].toObject()["label"].toString(), "Licht 2: diffus");
         EXPECT_NEAR(red, vertex["sum"].toArray()[0].toDouble(), 1e-4);
       }
+      EXPECT_TRUE(json["why"].toString().contains(", weil ")) << json["why"].toString().toStdString();
       const QJsonArray worked = json["reconstructed"].toArray();
       EXPECT_NEAR(worked[0].toInt(), colour.red(), 2);
       // Positions from the top left: the corners, weighted, meet at the pixel's centre.

@@ -8,8 +8,14 @@
 #include <regex>
 #include <tuple>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
 #include "core/call_listing.h"
 #include "core/explain.h"
+#include "core/explain_words.h"
 #include "tests/render_fixture.h"
 
 namespace {
@@ -394,6 +400,180 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
     std::smatch number;
     ASSERT_TRUE(std::regex_match(t.reason, number, said)) << t.reason;
     EXPECT_NEAR(std::stod(number[1].str() + "." + number[2].str()), std::atan2(std::sqrt(20.0), 3) * 180 / M_PI, 0.3);
+  }
+}
+
+// The first line of the Lichtrechnung: why the pixel has its colour, in one sentence
+// built from the shares that make it, with the reason for a light that gives nothing or
+// nearly nothing.
+TEST_F(Explain, WhyInOneSentenceFromTheShares) {
+  FrameRenderer& r = Renderer();
+  const double s70 = std::sin(70 * M_PI / 180), c70 = std::cos(70 * M_PI / 180);
+  const double c50 = std::cos(50 * M_PI / 180), s50 = std::sin(50 * M_PI / 180);
+  const struct {
+    const char* what;
+    int8_t code;
+    double x, y, z;
+    std::vector<std::string> says, saysNot;  // the first of `says` begins the sentence
+  } points[] = {
+      // Outside 7.6's spot only the global ambient is left: 0.2 x red.
+      {"7.6 outside the spot", 13, -4, 2, 0,
+       {"Dunkelrot, weil nur das globale Umgebungslicht (0,2 \u00b7 Rot) beitr\u00e4gt;",
+        "; Licht 2 tr\u00e4gt nichts bei, denn die Stelle liegt au\u00dferhalb des Spotkegels (", "; Licht 0 und Licht 1 sind aus."},
+       {"Licht 2 die Stelle", "diffus"}},
+      // Inside it, the spot's ambient 1 on the red plane; the diffuse share is n.L of a
+      // normal 0.05 x 0.025 long.
+      {"7.6 inside the spot", 13, 0.5, 0, 0,
+       {"Rot, weil Licht 2 die Stelle mit seinem Umgebungslicht (1 \u00b7 Rot) trifft und das globale Umgebungslicht (0,2 \u00b7 Rot) beitr\u00e4gt;",
+        "; die Summe in Rot (1,2", "; diffus fast nichts, denn die Normale ist nur 0,00125 lang (GL_NORMALIZE aus)"},
+       {"au\u00dferhalb", "spiegelnd"}},
+      // 7.2's point light is behind the right sphere 70 degrees round it.
+      {"7.2 right sphere, light behind", 2, 5 + 3 * s70, 0, 3 * c70,
+       {"Gr\u00fcn, weil Licht 1 die Stelle mit seinem Umgebungslicht (1 \u00b7 0,5 \u00b7 Gr\u00fcn) trifft",
+        "; diffus nichts, denn das Licht kommt von hinten (n\u00b7L < 0)",
+        "; spiegelnd nichts, denn n\u00b7L \u2264 0"},
+       {}},
+      // The left sphere's highlight, 50 degrees from the light: (cos 50)^128 is nil.
+      {"7.2 left sphere, 50 degrees from the light", 2, -5, 3 * s50, 3 * c50,
+       {"Gr\u00fcn, weil Licht 1 die Stelle mit seinem Umgebungslicht (1 \u00b7 0,5 \u00b7 Gr\u00fcn) und diffus (0,6",
+        "; spiegelnd fast nichts, denn (n\u00b7H)^s = 0,6", "^128 \u2248 0: der gro\u00dfe Exponent l\u00e4sst es verschwinden"},
+       {"diffus fast", "diffus nichts"}},
+      {"7.1 lit face", 1, 5, 1, 2.5, {"Hellgrau, weil Licht 0 die Stelle diffus (1 \u00b7 0,8 \u00b7 Wei\u00df) trifft."}, {";"}},
+      {"7.1 unlit cube", 1, -5, 1, 2.5,
+       {"Wei\u00df, weil der K\u00f6rper ohne Beleuchtung gezeichnet wird: er tr\u00e4gt die aktuelle Farbe (1; 1; 1)."}, {}},
+  };
+  for (const auto& p : points) {
+    SCOPED_TRACE(p.what);
+    const TExplanation e = At(p.code, DefaultsFor(p.code), true, r.Project(p.x, p.y, p.z));
+    ASSERT_EQ(e.what, "body");
+    const std::string why = WhySentence(e);
+    EXPECT_EQ(why.rfind(p.says.front(), 0), 0u) << why;
+    for (const std::string& part : p.says) EXPECT_NE(why.find(part), std::string::npos) << part << "\nin: " << why;
+    for (const std::string& part : p.saysNot) EXPECT_EQ(why.find(part), std::string::npos) << part << "\nin: " << why;
+    EXPECT_EQ(why.find('.'), why.size() - 1) << "one sentence, no decimal point: " << why;
+  }
+  // The background, with its clear in C.
+  EXPECT_EQ(WhySentence(At(1, DefaultsFor(1), true, QPoint(3, 3))),
+            "Schwarz, weil hier kein K\u00f6rper liegt: der Hintergrund, gel\u00f6scht mit glClearColor(0, 0, 0, 1).");
+}
+
+// The words the sentence is made of, from plain numbers.
+TEST(ExplainWords, ColoursFactorsAndReasonsInWords) {
+  const struct {
+    std::array<double, 3> rgb;
+    const char* name;
+  } colours[] = {{{1, 0, 0}, "Rot"},          {{0.2, 0, 0}, "Dunkelrot"},       {{0, 0.5, 0}, "Gr\u00fcn"},
+                 {{0, 0.3, 0}, "Dunkelgr\u00fcn"}, {{0, 0, 1}, "Blau"},        {{1, 1, 0}, "Gelb"},
+                 {{1, 0.5, 0}, "Orange"},       {{0, 1, 1}, "Cyan"},              {{1, 0, 1}, "Magenta"},
+                 {{1, 0.6, 0.6}, "Hellrot"},    {{0.84, 0.84, 0.84}, "Hellgrau"}, {{0.5, 0.5, 0.5}, "Grau"},
+                 {{0.2, 0.2, 0.2}, "Dunkelgrau"}, {{1, 1, 0.9}, "Wei\u00df"},    {{0.02, 0, 0}, "Schwarz"}};
+  for (const auto& c : colours) EXPECT_EQ(ColourName(c.rgb), c.name) << c.rgb[0] << " " << c.rgb[1] << " " << c.rgb[2];
+  const struct {
+    std::array<double, 3> colour;
+    const char* words;
+  } shares[] = {{{1, 0, 0}, "Rot"},
+                {{0.2, 0, 0}, "0,2 \u00b7 Rot"},
+                {{0.8, 0.8, 0.8}, "0,8 \u00b7 Wei\u00df"},
+                {{0, 0, 0}, "Schwarz"},
+                {{0.752, 0.61, 0.226}, "(0,752; 0,61; 0,226)"}};
+  for (const auto& c : shares) EXPECT_EQ(ColourWords(c.colour), c.words);
+  EXPECT_EQ(FactorText(0.00114), "0,00114");
+  EXPECT_EQ(FactorText(0.8372), "0,837");
+  EXPECT_EQ(FactorText(1), "1");
+  EXPECT_EQ(FactorText(0), "0");
+
+  // (n.H)^s: its reason where it is zero or nearly so, none where it counts.
+  TExplainedLight f;
+  const struct {
+    double nDotL, nDotH, shininess;
+    const char* reason;  // the reason's beginning; "" for none
+  } highlights[] = {
+      {-0.3, 0.2, 10, "n\u00b7L \u2264 0"},
+      {-0.3, -0.2, 10, "n\u00b7L \u2264 0"},  // from behind first, whatever n.H is
+      {0, 0.2, 10, "n\u00b7L \u2264 0"},
+      {0.5, -0.1, 10, "n\u00b7H \u2264 0"},
+      {0.5, 0.9, 128, "(n\u00b7H)^s = 0,9^128 = 0,00000139: der gro\u00dfe Exponent"},
+      {0.001, 0.0012, 1, "(n\u00b7H)^s = 0,0012^1 = 0,0012: n\u00b7H ist zu klein"},
+      {0.5, 0.9, 10, ""},
+      {0.5, 0.0012, 0, ""},  // (n.H)^0 is 1
+  };
+  for (const auto& h : highlights) {
+    f.nDotL = h.nDotL, f.nDotH = h.nDotH, f.shininess = h.shininess;
+    f.specularFactor = h.nDotL > 0 ? std::pow(std::max(h.nDotH, 0.0), h.shininess) : 0;
+    const std::string reason = SpecularZeroReason(f);
+    if (*h.reason == 0) {
+      EXPECT_EQ(reason, "") << h.nDotH << "^" << h.shininess;
+    } else {
+      EXPECT_EQ(reason.rfind(h.reason, 0), 0u) << reason;
+    }
+  }
+  EXPECT_EQ(NormalLengthWords({0, 0.6, 0.8}), "") << "a unit normal needs no words";
+  EXPECT_NE(NormalLengthWords({0, 0, 2}).find("ist darum 2-mal so gro\u00df"), std::string::npos);
+  EXPECT_NE(NormalLengthWords({0, 0.00125, 0}).find("|n| = 0,00125, und n\u00b7L = |n| \u00b7 cos(Winkel) ist darum nur 0,00125-mal"),
+            std::string::npos);
+}
+
+// The --explain JSON names its terms by ASCII keys a program can rely on, with the German
+// label beside them, and holds the explanation's own numbers under them.
+TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
+  FrameRenderer& r = Renderer();
+  const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9]*(\\.[A-Za-z][A-Za-z0-9]*)?$"));
+  const struct {
+    const char* what;
+    int8_t code;
+    double x, y, z;
+    std::vector<const char*> keys;  // of the terms at the pixel
+  } points[] = {
+      {"7.6 inside the spot", 13, 0.5, 0, 0,
+       {"emission", "globalAmbient", "light0", "light1", "light2.ambient", "light2.diffuse", "light2.specular"}},
+      {"7.1 lit face", 1, 5, 1, 2.5, {"emission", "globalAmbient", "light0.ambient", "light0.diffuse", "light0.specular"}},
+      {"7.1 unlit cube", 1, -5, 1, 2.5, {"currentColour"}},
+      {"7.1 background", 1, 100, 100, 100, {}},
+  };
+  for (const auto& p : points) {
+    SCOPED_TRACE(p.what);
+    const QPoint pixel = p.x == 100 ? QPoint(3, 3) : r.Project(p.x, p.y, p.z);
+    const TExplanation e = At(p.code, DefaultsFor(p.code), true, pixel);
+    const std::string text = ExplanationJson(e);
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << text;
+    // Every key, however deep, is an identifier (a dot between a light and its share).
+    int keys = 0;
+    std::function<void(const QJsonValue&)> walk = [&](const QJsonValue& value) {
+      if (value.isArray())
+        for (const QJsonValue& item : value.toArray()) walk(item);
+      if (!value.isObject()) return;
+      const QJsonObject object = value.toObject();
+      for (auto it = object.begin(); it != object.end(); ++it) {
+        EXPECT_TRUE(identifier.match(it.key()).hasMatch()) << "key \"" << it.key().toStdString() << "\"";
+        ++keys;
+        walk(it.value());
+      }
+    };
+    walk(json);
+    EXPECT_GT(keys, 5);
+    EXPECT_EQ(json["why"].toString().toStdString(), WhySentence(e));
+    if (e.what != "body") continue;
+    // Under each key its term's German label and the same numbers as before.
+    std::vector<std::pair<const TExplainedVertex*, QJsonObject>> vertices{{&e.atPixel, json["atPixel"].toObject()}};
+    for (size_t k = 0; k < e.vertices.size(); ++k) vertices.emplace_back(&e.vertices[k], json["vertices"][int(k)].toObject());
+    for (const auto& [v, vertex] : vertices) {
+      const QJsonObject terms = vertex["terms"].toObject();
+      EXPECT_EQ(terms.size(), static_cast<qsizetype>(v->terms.size())) << "one key a term";
+      for (const TExplainedTerm& t : v->terms) {
+        const QJsonObject term = terms[QString::fromStdString(TermKey(t))].toObject();
+        EXPECT_EQ(term["label"].toString().toStdString(), t.name);
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(term["rgb"][ch].toDouble(), t.rgb[ch], 1e-6) << t.name;
+      }
+      // The lights' shares carry the same labels.
+      for (const QJsonValue light : vertex["lights"].toArray())
+        for (const QJsonValue share : light["terms"].toObject())
+          EXPECT_TRUE(QString(share["label"].toString()).startsWith(QStringLiteral("Licht %1").arg(light["light"].toInt())));
+    }
+    QStringList expected;
+    for (const char* key : p.keys) expected << key;
+    EXPECT_EQ(json["atPixel"]["terms"].toObject().keys(), expected);
   }
 }
 

@@ -42,6 +42,7 @@
 
 #include "core/call_listing.h"
 #include "core/example_table.h"
+#include "core/explain_words.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
@@ -532,7 +533,7 @@ TEST_F(Form, CallsWindowSurvivesSweepsSwitchesAndAHundredOpenings) {
 
 // Right-clicking the picture and choosing "Farbe an dieser Stelle erklären" opens the
 // "Lichtrechnung" window for the point, from the frame that was on screen, with numbers
-// in the locale's notation; the picture goes on unchanged.
+// in German; the picture goes on unchanged.
 TEST_F(Form, ExplainsThePixelClickedInTheLichtrechnungWindow) {
   Choose("7.1");
   form->Timer1Timer();
@@ -550,9 +551,9 @@ TEST_F(Form, ExplainsThePixelClickedInTheLichtrechnungWindow) {
   EXPECT_TRUE(text.contains("glutSolidCube(5)")) << text.toStdString();
   EXPECT_TRUE(form->ExplainWindow->Header->text().startsWith(QString("Bild %1:").arg(frame))) << "the frame that was on screen";
   EXPECT_TRUE(text.contains("Licht 0: diffus"));
-  EXPECT_TRUE(text.contains(QLocale::system().toString(0.84, 'f', 3))) << "0.2 x 0.2 + 0.8 in the locale's notation";
-  EXPECT_TRUE(text.contains("(214, 214, 214) von 255")) << text.toStdString();
-  EXPECT_TRUE(text.contains(QString::fromUtf8("Abweichung vom Pixel: (0, 0, 0)"))) << text.toStdString();
+  EXPECT_TRUE(text.contains("0,840")) << "0.2 x 0.2 + 0.8 in German, whatever the locale";
+  EXPECT_TRUE(text.contains("(214; 214; 214) von 255")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Abweichung vom Pixel: (0; 0; 0)"))) << text.toStdString();
   // Another point refreshes the same window.
   form->ExplainPoint(QPoint(3, 3));
   EXPECT_TRUE(form->ExplainWindow->Text->toPlainText().contains("Hintergrund"));
@@ -694,7 +695,6 @@ std::string StandardErrorOf(const std::function<void()>& run) {
 // blue in their columns, and the sentences on shading, the side and glColorMaterial, each
 // where it applies and nowhere else.
 TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
-  const auto number = [](double v) { return QLocale::system().toString(v, 'f', 3); };
   TExplanation e;
   e.what = "body";
   e.call = "glutSolidSphere(3, 20, 20)";
@@ -735,11 +735,12 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
     const QString text = window.Text->toPlainText();
     for (const char* phrase : c.says) EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase << "\n" << text.toStdString();
     for (const char* phrase : c.saysNot) EXPECT_FALSE(text.contains(QString::fromUtf8(phrase))) << phrase;
+    // Tuples in German, whatever the locale: decimal commas, "; " between the parts.
     if (!shown.lit) {
-      EXPECT_TRUE(text.contains(QString("(%1, %2, %3)").arg(number(0.75), number(0.5), number(0.25)))) << "the current colour";
+      EXPECT_TRUE(text.contains("die aktuelle Farbe (0,75; 0,5; 0,25)")) << text.toStdString();
     }
     if (!shown.colorMaterial.empty()) {
-      EXPECT_TRUE(text.contains(QString("(%1, %2, %3)").arg(number(1), number(0.5), number(0.2)))) << "the colour it follows";
+      EXPECT_TRUE(text.contains("der aktuellen Farbe (1; 0,5; 0,2)")) << text.toStdString();
     }
   }
   // The term's row: its factor, then red, green, blue under their headings.
@@ -753,8 +754,54 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
   EXPECT_EQ(cells.mid(heading, 3), (QStringList{"Rot", "Grün", "Blau"}));
   const int row = static_cast<int>(cells.indexOf("Licht 1: diffus"));
   ASSERT_GE(row, 0);
-  EXPECT_EQ(cells.mid(row + 1, 4), (QStringList{QLocale::system().toString(0.5), number(0.125), number(0.25), number(0.5)}));
+  EXPECT_EQ(cells.mid(row + 1, 4), (QStringList{"0,5", "0,125", "0,250", "0,500"}));
   EXPECT_EQ(cells.at(heading - 1), "Faktor");
+}
+
+// The pane's first screen: before any pixel, how to get one explained; then the answer
+// in one sentence ahead of the equation, what a short normal does to n·L, which angle
+// stands beside n·L, and why (n·H)^s is zero.
+TEST(ExplainWindow, AnswersWhyFirstAndSaysWhatTheFactorsMean) {
+  TExplainWindow window(nullptr);
+  const QString empty = window.Text->toPlainText();
+  EXPECT_TRUE(empty.contains(QString::fromUtf8("Rechtsklick auf das Bild und \u201eFarbe an dieser Stelle erkl\u00e4ren\u201c")))
+      << empty.toStdString();
+  EXPECT_TRUE(empty.contains(QString::fromUtf8("ein Klick ins Bild die Stelle"))) << empty.toStdString();
+
+  // A plane lit by light 2 alone, as 7.6 inside its spot: the ambient share makes the
+  // red, the diffuse one is nearly nothing under a normal 0,00125 long; the highlight's
+  // factor vanishes behind the surface's half vector.
+  TExplanation e;
+  e.what = "body", e.call = "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)", e.lit = true, e.pixel = {255, 0, 0};
+  TExplainedVertex& v = e.atPixel;
+  v.normal = {0, 0, 0.00125};
+  TExplainedLight light;
+  light.light = 2, light.positional = true, light.distance = 3, light.nDotL = 0.00114, light.angle = 24.5;
+  light.nDotH = -0.2, light.shininess = 20, light.specularFactor = 0;
+  v.lights = {light};
+  const auto term = [](const char* name, int lightNumber, unsigned component, double factor, std::array<double, 3> colour) {
+    TExplainedTerm t;
+    t.name = name, t.light = lightNumber, t.component = component, t.factor = factor, t.colour = colour;
+    for (int ch = 0; ch < 3; ++ch) t.rgb[ch] = factor * colour[ch];
+    return t;
+  };
+  v.terms = {term("globale Umgebung", -1, GL_LIGHT_MODEL_AMBIENT, 1, {0.2, 0, 0}), term("Licht 2: Umgebung", 2, GL_AMBIENT, 1, {1, 0, 0}),
+             term("Licht 2: diffus", 2, GL_DIFFUSE, 0.00114, {1, 0, 0}), term("Licht 2: spiegelnd", 2, GL_SPECULAR, 0, {1, 1, 1})};
+  v.sum = {1.20114, 0, 0};
+  e.vertices = {v};
+  window.ShowExplanation(e, "Bild 1:");
+  const QString text = window.Text->toPlainText();
+  const QString sentence = QString::fromStdString(WhySentence(e));
+  EXPECT_TRUE(sentence.startsWith(QString::fromUtf8("Rot, weil Licht 2 die Stelle mit seinem Umgebungslicht (1 \u00b7 Rot)")))
+      << sentence.toStdString();
+  EXPECT_TRUE(text.startsWith(sentence)) << "the answer comes first\n" << text.toStdString();
+  EXPECT_LT(text.indexOf(sentence), text.indexOf("Farbe = Emission")) << "before the equation";
+  for (const char* said : {"|n| = 0,00125, und n\u00b7L = |n| \u00b7 cos(Winkel) ist darum nur 0,00125-mal so gro\u00df",
+                           "n\u00b7L = 0,00114 = |n| \u00b7 cos 24,5\u00b0 (24,5\u00b0: Winkel zwischen L und der Richtung der Normalen)",
+                           "(n\u00b7H)20 = 0 (n\u00b7H \u2264 0: der Halbvektor liegt hinter der Fl\u00e4che)",
+                           "Pixel (0; 0): Farbe (255; 0; 0) von 255, das ist (1,000; 0,000; 0,000)."})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QRegularExpression("\\d\\.\\d"))) << "no decimal point in German text\n" << text.toStdString();
 }
 
 TEST(ErrorBox, AnErrorWhileABoxShowsGoesToStandardError) {

@@ -5,7 +5,6 @@
 #include <GL/gl.h>
 
 #include <QLabel>
-#include <QLocale>
 
 #include <cmath>
 #include <QScrollBar>
@@ -13,21 +12,20 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/explain_words.h"
+#include "core/german_numbers.h"
+
 namespace {
-QString Number(double value, int decimals = 3) { return QLocale::system().toString(value, 'f', decimals); }
+// Numbers as German text writes them in every locale: 0,840 and (0,2; 0; 0).
+QString Number(double value, int decimals = 3) { return QString::fromStdString(GermanNumber(value, decimals)); }
 
-// Up to three decimals, without trailing zeros: 0,8 and 1 rather than 0,800 and 1,000.
-QString Short(double value) {
-  QString text = Number(std::abs(value) < 5e-4 ? 0.0 : value);
-  const QString point = QLocale::system().decimalPoint();
-  if (text.contains(point)) {
-    while (text.endsWith('0')) text.chop(1);
-    if (text.endsWith(point)) text.chop(point.size());
-  }
-  return text;
-}
+// Up to three decimals, without trailing zeros: 0,8 and 1 rather than 0,800 and 1,000;
+// three significant digits below 0,01 (n·L of a short normal).
+QString Short(double value) { return QString::fromStdString(FactorText(value)); }
 
-QString Triple(const std::array<double, 3>& c) { return QStringLiteral("(%1; %2; %3)").arg(Short(c[0]), Short(c[1]), Short(c[2])); }
+QString Triple(const std::array<double, 3>& c) { return QString::fromStdString(GermanTuple(c, 3, true)); }
+QString Triple(const std::array<int, 3>& c) { return QStringLiteral("(%1; %2; %3)").arg(c[0]).arg(c[1]).arg(c[2]); }
+QString Triple(const std::array<double, 4>& c) { return Triple(std::array<double, 3>{c[0], c[1], c[2]}); }
 
 QString Cells(const std::array<double, 3>& c) {
   return QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td><td align=\"right\">%3</td>")
@@ -44,7 +42,7 @@ const TExplainedTerm* Share(const TExplainedVertex& v, int light, unsigned compo
 }
 
 // One light's factors in words: "Abschwächung 0,5 (d = 3), Spot 1 (9,5° < 15°, Exponent 0), ...".
-QString FactorWords(const TExplainedLight& f) {
+QString FactorWords(const TExplainedLight& f, bool unitNormal) {
   QStringList parts;
   if (f.positional)
     parts << QString::fromUtf8("Abschw\u00e4chung %1 (d = %2)").arg(Short(f.attenuation), Short(f.distance));
@@ -54,9 +52,16 @@ QString FactorWords(const TExplainedLight& f) {
     parts << QString::fromUtf8("Spot %1 (%2\u00b0 %3 %4\u00b0, Exponent %5)")
                  .arg(Short(f.spotFactor), Number(f.spotAngle, 1), f.spotAngle > f.spotCutoff ? "&gt;" : "&lt;",
                       Short(f.spotCutoff), Short(f.spotExponent));
-  parts << QString::fromUtf8("n\u00b7L = %1 (%2\u00b0)").arg(Short(f.nDotL), Number(f.angle, 1));
-  parts << QString::fromUtf8("n\u00b7H = %1, (n\u00b7H)<sup>%2</sup> = %3")
-               .arg(Short(f.nDotH), Short(f.shininess), Short(f.specularFactor));
+  // n·L is |n| cos of the angle between L and the normal's direction; said so, since the
+  // normal need not be of length 1.
+  const QString angle = Number(f.angle, 1) + QString::fromUtf8("\u00b0");
+  parts << QString::fromUtf8("n\u00b7L = %1 = %2cos %3 (%3: Winkel zwischen L und der Richtung der Normalen)")
+               .arg(Short(f.nDotL), unitNormal ? QString() : QString::fromUtf8("|n| \u00b7 "), angle);
+  QString specular = QString::fromUtf8("n\u00b7H = %1, (n\u00b7H)<sup>%2</sup> = %3")
+                         .arg(Short(f.nDotH), Short(f.shininess), Short(f.specularFactor));
+  const std::string vanishes = SpecularZeroReason(f);
+  if (!vanishes.empty()) specular += QStringLiteral(" (%1)").arg(Text(vanishes));
+  parts << specular;
   return parts.join(QStringLiteral(", "));
 }
 
@@ -74,9 +79,8 @@ QString Equation(const TExplainedVertex& v) {
     else if (t.component == GL_LIGHT_MODEL_AMBIENT)
       global << QStringLiteral("Umgebung<sub>global</sub>\u00b7M<sub>a</sub> %1").arg(Triple(t.colour));
   lines << global.join(QStringLiteral(" + "));
-  const double length = std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] + v.normal[2] * v.normal[2]);
-  if (!v.lights.empty() && std::abs(length - 1) > 0.01)
-    lines << QString::fromUtf8("Die Normale ist nicht normiert: |n| = %1.").arg(Short(length));
+  const std::string normal = NormalLengthWords(v.normal);
+  if (!v.lights.empty() && !normal.empty()) lines << Text(normal);
   for (const TExplainedLight& f : v.lights) {
     const QString name = QStringLiteral("Licht %1").arg(f.light);
     if (!f.on) continue;
@@ -85,7 +89,7 @@ QString Equation(const TExplainedVertex& v) {
     const TExplainedTerm* specular = Share(v, f.light, GL_SPECULAR);
     if (ambient == nullptr || diffuse == nullptr || specular == nullptr) continue;
     lines << QString::fromUtf8("+ <b>%1</b>: %2<br>&nbsp;&nbsp;= %3 \u00b7 %4 \u00b7 (%5 + %6\u00b7%7 + %8\u00b7%9)")
-                 .arg(name, FactorWords(f), Short(f.attenuation), Short(f.spotFactor), Triple(ambient->colour),
+                 .arg(name, FactorWords(f, normal.empty()), Short(f.attenuation), Short(f.spotFactor), Triple(ambient->colour),
                       Short(std::max(f.nDotL, 0.0)), Triple(diffuse->colour), Short(f.specularFactor),
                       Triple(specular->colour));
   }
@@ -136,6 +140,12 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
   });
   new TKeepsCopyKey(Text);
   layout->addWidget(Text);
+  // Until a pixel is explained: how to get there.
+  Text->setHtml(QString::fromUtf8(
+      "<p>Noch ist keine Stelle erkl\u00e4rt.</p><p>Rechtsklick auf das Bild und \u201eFarbe an dieser Stelle "
+      "erkl\u00e4ren\u201c w\u00e4hlen: hier steht dann, warum das Pixel dort seine Farbe hat, mit der "
+      "Lichtrechnung Anteil f\u00fcr Anteil.</p><p>Solange diese Leiste offen ist, versetzt ein Klick ins Bild die "
+      "Stelle.</p>"));
 }
 
 void TExplainWindow::ShowExplanation(const TExplanation& e, const QString& frame) {
@@ -160,14 +170,14 @@ void TExplainWindow::ShowCorners(bool shown) {
 
 void TExplainWindow::Render() {
   const TExplanation& e = explanation_;
-  QString html = QStringLiteral("<p>");
-  html += QStringLiteral("<b>Pixel (%1, %2)</b>: Farbe (%3, %4, %5) von 255, das ist (%6, %7, %8).<br>")
+  // First the answer in one sentence, then what it is made of.
+  QString html = QStringLiteral("<p><b>%1</b></p><p>").arg(QString::fromStdString(WhySentence(e)).toHtmlEscaped());
+  html += QStringLiteral("<b>Pixel (%1; %2)</b>: Farbe %3 von 255, das ist %4.<br>")
               .arg(e.x)
               .arg(e.y)
-              .arg(e.pixel[0])
-              .arg(e.pixel[1])
-              .arg(e.pixel[2])
-              .arg(Number(e.pixel[0] / 255.0), Number(e.pixel[1] / 255.0), Number(e.pixel[2] / 255.0));
+              .arg(Triple(e.pixel),
+                   QString::fromStdString(GermanTuple(
+                       std::array<double, 3>{e.pixel[0] / 255.0, e.pixel[1] / 255.0, e.pixel[2] / 255.0}, 3)));
   if (e.what == "text") {
     html += QStringLiteral("Hier steht <b>Text</b>: ein Bitmap-Zeichen, ohne Beleuchtung in der aktuellen Farbe.</p>");
   } else if (e.what == "axis") {
@@ -177,8 +187,7 @@ void TExplainWindow::Render() {
   } else {
     html += QStringLiteral("Hier liegt ein <b>K\u00f6rper</b>: %1<br>").arg(Code(e.call));
     if (!e.lit) {
-      html += QStringLiteral("Ohne Beleuchtung: jede Ecke tr\u00e4gt die aktuelle Farbe (%1, %2, %3).</p>")
-                  .arg(Number(e.currentColour[0]), Number(e.currentColour[1]), Number(e.currentColour[2]));
+      html += QStringLiteral("Ohne Beleuchtung: jede Ecke tr\u00e4gt die aktuelle Farbe %1.</p>").arg(Triple(e.currentColour));
     } else {
       html += QStringLiteral("Schattierung: %1. Seite: %2.")
                   .arg(e.smooth ? QStringLiteral("glatt (GL_SMOOTH), an der Pixelmitte gewichtet")
@@ -186,9 +195,8 @@ void TExplainWindow::Render() {
                        e.backFace ? QStringLiteral("R\u00fcckseite (zweiseitig, Material GL_BACK, Normale umgedreht)")
                                   : QStringLiteral("Vorderseite"));
       if (!e.colorMaterial.empty())
-        html += QStringLiteral("<br>%1: diese Materialfarbe folgt der aktuellen Farbe (%2, %3, %4).")
-                    .arg(Code("glColorMaterial(" + e.colorMaterial + ")"), Number(e.currentColour[0]),
-                         Number(e.currentColour[1]), Number(e.currentColour[2]));
+        html += QStringLiteral("<br>%1: diese Materialfarbe folgt der aktuellen Farbe %2.")
+                    .arg(Code("glColorMaterial(" + e.colorMaterial + ")"), Triple(e.currentColour));
       html += QStringLiteral("</p>") + Equation(e.atPixel);
     }
     // At the pixel: the terms weighted, their sum and clamp, and the result.
@@ -199,10 +207,9 @@ void TExplainWindow::Render() {
                 .arg(e.colour255[0])
                 .arg(e.colour255[1])
                 .arg(e.colour255[2]);
-    html += QStringLiteral("<p>Abweichung vom Pixel: (%1, %2, %3).")
-                .arg(e.colour255[0] - e.pixel[0])
-                .arg(e.colour255[1] - e.pixel[1])
-                .arg(e.colour255[2] - e.pixel[2]);
+    html += QStringLiteral("<p>Abweichung vom Pixel: %1.")
+                .arg(Triple(std::array<int, 3>{e.colour255[0] - e.pixel[0], e.colour255[1] - e.pixel[1],
+                                               e.colour255[2] - e.pixel[2]}));
     if (e.smooth && e.vertices.size() > 1)
       html += QStringLiteral(" Das Ergebnis mischt die begrenzten Ecken; Faktoren und Anteile oben sind gewichtet.");
     html += QStringLiteral(" <a href=\"#ecken\">%1 Ecken einzeln</a></p>")

@@ -1,8 +1,9 @@
 // The "Lichtrechnung" pane: why the pixel clicked has its colour. First, on one screen,
-// the lighting equation with the numbers at the pixel filled in, then the table of the
-// terms there with their factors, the sum, the clamp and the 0-255 result; behind the
-// fold "Ecken einzeln" the same per corner of the triangle, with the weights. Numbers in
-// the user's locale.
+// the answer in one sentence (core/explain_words.h), the lighting equation with the
+// numbers at the pixel filled in, then the table of the terms there with their factors,
+// the sum, the clamp and the 0-255 result; behind the fold "Ecken einzeln" the same per
+// corner of the triangle, with the weights. Numbers in German in every locale (decimal
+// comma, "; " in a tuple); calls as C writes them.
 #pragma once
 
 #include <QWidget>
