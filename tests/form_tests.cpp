@@ -95,8 +95,16 @@ class Form : public ::testing::Test {
     form->Timer1Timer();
     form->ExplainPoint(QPoint(3, 3));
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
-    form->Timer1Timer();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
+    // The dock settles over a few events; the picture's size is final once a tick and a
+    // follow period leave it as it was.
+    QSize before;
+    for (int round = 0; round < 20 && (before != form->Surface->size() || !form->ExplanationIsCurrent()); ++round) {
+      before = form->Surface->size();
+      form->Timer1Timer();
+      if (!QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000)) continue;
+      QTest::qWait(TForm1::kFollowMilliseconds);
+    }
+    ASSERT_TRUE(form->ExplanationIsCurrent());
   }
 
   std::unique_ptr<TForm1> form;
