@@ -1599,6 +1599,7 @@ TEST_F(Form, F1ListsEveryKeyAndMenuItem) {
                                   QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_B)})
     EXPECT_TRUE(all.contains(key.toString(QKeySequence::NativeText) + " = ")) << key.toString().toStdString() << " in\n" << all.toStdString();
   EXPECT_TRUE(all.contains("Mausrad"));
+  EXPECT_TRUE(all.contains("Linksklick = bei offener Lichtrechnung"));
 }
 
 // The layout comes back after a restart: geometry, which panes are open, docked or

@@ -680,6 +680,7 @@ void TForm1::KeysClick() {
             action->text());
     add(LeaveFullScreenItem->shortcut().toString(QKeySequence::NativeText), LeaveFullScreenItem->text());
     add(QStringLiteral("Rechtsklick"), QString::fromUtf8("Kontextmen\u00fc des Bildes"));
+    add(QStringLiteral("Linksklick"), QString::fromUtf8("bei offener Lichtrechnung: diese Stelle des Bildes erkl\u00e4ren"));
     add(QStringLiteral("Mausrad"), QString::fromUtf8("Zahlenfeld um eins h\u00f6her oder tiefer"));
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
