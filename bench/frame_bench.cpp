@@ -199,11 +199,13 @@ void SizeSurface(QApplication& app, TForm1& form) {
 // every example the first point (OpenGL cold: it compiles code for each new lighting
 // state, and the very first opens the pane) and the slowest of a grid of points after it.
 // Then 7.6 turning about the y axis for five seconds while the Lichtrechnung follows its
-// point: the longest gap between two ticks of the timer, and how many explanations came.
+// point: the longest gap between two ticks of the timer, and how many explanations came;
+// then the CPU the process uses while the picture stands still with the pane open.
 struct FeltTimes {
   std::vector<std::pair<double, double>> perExample;  // cold, slowest warm
   double gap = 0;
   int followed = 0;
+  double stillCpu = 0;  // % of a core
 };
 
 // Counts paint events of a widget.
@@ -279,6 +281,12 @@ FeltTimes MeasureFelt(QApplication& app) {
   QObject::connect(form.ExplainWindow->Text, &QTextEdit::textChanged, &form, [&] { ++times.followed; });
   settle(5000);
   for (size_t k = 1; k < ticks.size(); ++k) times.gap = std::max(times.gap, ticks[k] - ticks[k - 1]);
+  // Then still: the motion off, the Lichtrechnung open, nothing changing for ten seconds.
+  form.RadioGroup1->Item(0)->click();
+  settle(1000);
+  const double cpuBefore = CpuSeconds();
+  settle(10000);
+  times.stillCpu = (CpuSeconds() - cpuBefore) / 10 * 100;
   form.Timer1->stop();
   Form1 = nullptr;
   return times;
@@ -299,7 +307,8 @@ std::optional<FeltTimes> MeasureFeltAtScale2() {
   for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
     const QList<QByteArray> words = line.split(' ');
     if (words.size() == 3 && words[0] == "felt") times.perExample.emplace_back(words[1].toDouble(), words[2].toDouble());
-    if (words.size() == 3 && words[0] == "gap") times.gap = words[1].toDouble(), times.followed = words[2].toInt();
+    if (words.size() == 4 && words[0] == "gap")
+      times.gap = words[1].toDouble(), times.followed = words[2].toInt(), times.stillCpu = words[3].toDouble();
   }
   if (times.perExample.size() != Examples.size()) return std::nullopt;
   return times;
@@ -308,7 +317,7 @@ std::optional<FeltTimes> MeasureFeltAtScale2() {
 int ExplainFelt(QApplication& app) {
   const FeltTimes times = MeasureFelt(app);
   for (const auto& [cold, warm] : times.perExample) std::printf("felt %.1f %.1f\n", cold, warm);
-  std::printf("gap %.1f %d\n", times.gap, times.followed);
+  std::printf("gap %.1f %d %.2f\n", times.gap, times.followed, times.stillCpu);
   return 0;
 }
 
@@ -333,6 +342,9 @@ int ExplainTimes(QApplication& app) {
   std::printf("\nLongest gap between ticks while the Lichtrechnung follows a turning 7.6 (5 s): %.0f ms at 1080p "
               "(%d explanations), %.0f ms at 4K (%d explanations)\n",
               hd.gap, hd.followed, uhd ? uhd->gap : 0.0, uhd ? uhd->followed : 0);
+  std::printf("CPU while the picture is still and the Lichtrechnung open (10 s): %.1f %% of a core at 1080p, "
+              "%.1f %% at 4K\n",
+              hd.stillCpu, uhd ? uhd->stillCpu : 0.0);
   return 0;
 }
 }  // namespace
