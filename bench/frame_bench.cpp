@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QTextBrowser>
 #include <QRadioButton>
+#include <QDockWidget>
 #include <QProcessEnvironment>
 #include <QOpenGLContext>
 #include <algorithm>
@@ -57,6 +58,7 @@
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
 #include "platform/startup.h"
+#include "window/calls_window.h"
 #include "window/explain_window.h"
 #include "window/form.h"
 
@@ -198,7 +200,8 @@ void SizeSurface(QApplication& app, TForm1& form) {
 // 1920x1080 (device pixels times the scale) with the pane docked beside the picture. For
 // every example the first point (OpenGL cold: it compiles code for each new lighting
 // state, and the very first opens the pane) and the slowest of a grid of points after it.
-// Then 7.6 turning about the y axis for five seconds while the Lichtrechnung follows its
+// Then 7.6's cut-off changed in the calls pane, to the Lichtrechnung painted with the
+// change; and 7.6 turning about the y axis for five seconds while the Lichtrechnung follows its
 // point: the longest gap between two ticks of the timer, and how many explanations came;
 // then the CPU the process uses while the picture stands still with the pane open.
 struct FeltTimes {
@@ -206,6 +209,7 @@ struct FeltTimes {
   double gap = 0;
   int followed = 0;
   double stillCpu = 0;  // % of a core
+  double change = 0;    // the slowest from a change in the calls pane to the pane painted
 };
 
 // Counts paint events of a widget.
@@ -267,10 +271,29 @@ FeltTimes MeasureFelt(QApplication& app) {
     times.perExample.emplace_back(cold, slowest);
   }
 
-  // 7.6 turning, the Lichtrechnung following the middle of the picture.
+  // 7.6's cut-off changed in the calls pane, 20 times: from the change to the
+  // Lichtrechnung painted with the new frame's numbers.
   for (const TExample& example : Examples)
     if (std::string(example.Label) == "7.6") ViewerState.CurrentExample = example.Code;
   SetControls(form, Defaults(ViewerState.CurrentExample));
+  form.ShowCallsClick();
+  settle(300);
+  form.ExplainPoint(QPoint(form.Surface->width() / 2, form.Surface->height() / 2));
+  settle(500);
+  const auto cutoff = std::find(CallListing.Lines.begin(), CallListing.Lines.end(), "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  if (cutoff != CallListing.Lines.end())
+    for (int change = 0; change < 20; ++change) {
+      settle(400);
+      QElapsedTimer clock;
+      clock.start();
+      emit form.CallsWindow->NumberChangeRequested(static_cast<int>(cutoff - CallListing.Lines.begin()), 0,
+                                                   change % 2 == 0 ? 30 : 15);
+      while (!form.ExplanationIsCurrent() && clock.elapsed() < 20000) app.processEvents(QEventLoop::WaitForMoreEvents);
+      times.change = std::max(times.change, clock.nsecsElapsed() / 1e6);
+    }
+  form.CallsPane->close();
+
+  // 7.6 turning, the Lichtrechnung following the middle of the picture.
   form.RadioGroup1->Item(2)->click();
   form.ExplainPoint(QPoint(form.Surface->width() / 2, form.Surface->height() / 2));
   settle(500);
@@ -307,8 +330,9 @@ std::optional<FeltTimes> MeasureFeltAtScale2() {
   for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
     const QList<QByteArray> words = line.split(' ');
     if (words.size() == 3 && words[0] == "felt") times.perExample.emplace_back(words[1].toDouble(), words[2].toDouble());
-    if (words.size() == 4 && words[0] == "gap")
-      times.gap = words[1].toDouble(), times.followed = words[2].toInt(), times.stillCpu = words[3].toDouble();
+    if (words.size() == 5 && words[0] == "gap")
+      times.gap = words[1].toDouble(), times.followed = words[2].toInt(), times.stillCpu = words[3].toDouble(),
+      times.change = words[4].toDouble();
   }
   if (times.perExample.size() != Examples.size()) return std::nullopt;
   return times;
@@ -317,7 +341,7 @@ std::optional<FeltTimes> MeasureFeltAtScale2() {
 int ExplainFelt(QApplication& app) {
   const FeltTimes times = MeasureFelt(app);
   for (const auto& [cold, warm] : times.perExample) std::printf("felt %.1f %.1f\n", cold, warm);
-  std::printf("gap %.1f %d %.2f\n", times.gap, times.followed, times.stillCpu);
+  std::printf("gap %.1f %d %.2f %.1f\n", times.gap, times.followed, times.stillCpu, times.change);
   return 0;
 }
 
@@ -339,7 +363,10 @@ int ExplainTimes(QApplication& app) {
     worst[2] = std::max(worst[2], warm4), worst[3] = std::max(worst[3], cold4);
   }
   std::printf("| slowest | %.0f | %.0f | %.0f | %.0f |\n", worst[0], worst[1], worst[2], worst[3]);
-  std::printf("\nLongest gap between ticks while the Lichtrechnung follows a turning 7.6 (5 s): %.0f ms at 1080p "
+  std::printf("\nFrom a change of 7.6's cut-off in the calls pane to the Lichtrechnung painted with it, the slowest "
+              "of 20: %.0f ms at 1080p, %.0f ms at 4K\n",
+              hd.change, uhd ? uhd->change : 0.0);
+  std::printf("Longest gap between ticks while the Lichtrechnung follows a turning 7.6 (5 s): %.0f ms at 1080p "
               "(%d explanations), %.0f ms at 4K (%d explanations)\n",
               hd.gap, hd.followed, uhd ? uhd->gap : 0.0, uhd ? uhd->followed : 0);
   std::printf("CPU while the picture is still and the Lichtrechnung open (10 s): %.1f %% of a core at 1080p, "

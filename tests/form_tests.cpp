@@ -1337,8 +1337,14 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
   };
   for (const auto& [what, make] : steps) {
     SCOPED_TRACE(what);
+    const int frames = form->FrameNumber;
     make();
-    form->Timer1Timer();  // the frame of the change reaches the screen
+    if (std::string(what) == "a dragged cut-off") {
+      // A change in the calls pane is drawn at once, without waiting for the tick.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return form->FrameNumber > frames; }, 1000));
+    } else {
+      form->Timer1Timer();  // the frame of the change reaches the screen
+    }
     EXPECT_FALSE(form->ExplanationIsCurrent());
     EXPECT_TRUE(form->ExplainWindow->Header->text().contains("seither")) << form->ExplainWindow->Header->text().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));

@@ -262,7 +262,10 @@ void TForm1::CreatePanes() {
   connect(CallsWindow, &TCallsWindow::ResetRequested, this, [this](int line) {
     ChangeLine(line, [](TLineChange& change, const TListedCall&) { change = TLineChange{}; });
   });
-  connect(CallsWindow, &TCallsWindow::ResetAllRequested, this, [this] { DropChanges(); });
+  connect(CallsWindow, &TCallsWindow::ResetAllRequested, this, [this] {
+    DropChanges();
+    DrawChangeSoon();
+  });
   // The crosshair shows while the Lichtrechnung can be seen; shown again, it catches up
   // with the picture.
   connect(ExplainPane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
@@ -310,7 +313,20 @@ void TForm1::ChangeLine(int line, const std::function<void(TLineChange&, const T
     CallListing.Changes[at] = change;
   // Taken: whatever the pane said of an earlier try is over.
   CallsWindow->ClearMessage();
-  onScreen_.reset();  // the picture can differ: the next tick draws it
+  DrawChangeSoon();
+}
+
+void TForm1::DrawChangeSoon() {
+  // A student dragging a value watches the picture and the Lichtrechnung, not the tick:
+  // the change is drawn as soon as the events of the moment are handled (a drag's many
+  // moves make one frame), and the explanation follows from there.
+  onScreen_.reset();
+  if (changeToDraw_) return;
+  changeToDraw_ = true;
+  QTimer::singleShot(0, this, [this] {
+    changeToDraw_ = false;
+    if (!onScreen_) RunGuarded(this, [this] { FormPaint(); });
+  });
 }
 
 void TForm1::DropChanges() {

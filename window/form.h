@@ -207,6 +207,9 @@ class TForm1 : public QMainWindow {
   // is no change; a refused one changes nothing); DropChanges takes back all.
   void ChangeLine(int line, const std::function<void(TLineChange&, const TListedCall&)>& edit);
   void DropChanges();
+  // Has a change made in a pane drawn right away instead of at the next tick.
+  void DrawChangeSoon();
+  bool changeToDraw_ = false;
   TControlValues SampleControls() const;
 };
 
