@@ -50,6 +50,16 @@ void DeleteGlyphSets(TGlyphSets& Glyphs) {
   Glyphs = TGlyphSets{};
 }
 
+void SamePlaceInResizedPicture(double& x, double& y, double oldWidth, double oldHeight, double newWidth,
+                               double newHeight, bool perspective) {
+  if (oldWidth <= 0 || oldHeight <= 0) return;
+  // Pixels a scene unit takes scale with the height (gluPerspective's fixed fovy) or with
+  // the width (glOrtho's fixed left and right); either way about the picture's middle.
+  const double scale = perspective ? newHeight / oldHeight : newWidth / oldWidth;
+  x = newWidth / 2 + (x - oldWidth / 2) * scale;
+  y = newHeight / 2 + (y - oldHeight / 2) * scale;
+}
+
 void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, const TControlValues& controls,
                TGeometryCache* Geometry, const TPickRegion* Pick) {
   glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);

@@ -67,6 +67,13 @@ struct TPickRegion {
   double x = 0, y = 0, width = 1, height = 1;
 };
 
+// Where a point of the picture (x to the right, y down, from the top left) shows the same
+// place of the scene after the picture changes from oldWidth x oldHeight to newWidth x
+// newHeight: the camera looks at the middle, and keeps the vertical angle of view in a
+// perspective projection, the horizontal extent in a parallel one.
+void SamePlaceInResizedPicture(double& x, double& y, double oldWidth, double oldHeight, double newWidth,
+                               double newHeight, bool perspective);
+
 // FormPaint without the swap: clear, viewport, projection, camera, axes, sampling of
 // the spin edits into the viewer state, then DrawScene. With a geometry cache (of the
 // current context), the examples' spheres and surfaces are drawn from what it keeps.

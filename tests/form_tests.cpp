@@ -1306,8 +1306,8 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
   const double ratio = form->Surface->devicePixelRatio();
   const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
   // 20 degrees off the spot's axis (3 tan 20 = 1.09 from the middle): dark under a cut-off of 15.
-  const QPoint at = scene_view::Project(3 * std::tan(20 * M_PI / 180), 0, 0, device.width(), device.height(), true) / ratio;
-  const QPoint pixel(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));
+  const double offAxis = 3 * std::tan(20 * M_PI / 180);
+  QPoint at = scene_view::Project(offAxis, 0, 0, device.width(), device.height(), true) / ratio;
   form->ExplainPoint(at);
   const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
   ASSERT_GE(cutoff, 0);
@@ -1324,6 +1324,16 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
          sets << "--set" << QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1);
        }},
       {"a step of Value1", [&] { QTest::keyClick(form->Wert1, Qt::Key_Up); }},
+      {"a narrower window",
+       [&] {
+         // The point stays on the same place of the plane, which moves in the picture.
+         form->resize(900, 600);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() != device / ratio; }));
+         QApplication::processEvents();
+         at = scene_view::Project(offAxis, 0, 0, static_cast<int>(form->Surface->width() * ratio),
+                                  static_cast<int>(form->Surface->height() * ratio), true) /
+              ratio;
+       }},
       {"another example",
        [&] {
          Choose("7.2");
@@ -1346,12 +1356,16 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
       form->Timer1Timer();  // the frame of the change reaches the screen
     }
     EXPECT_FALSE(form->ExplanationIsCurrent());
-    EXPECT_TRUE(form->ExplainWindow->Header->text().contains("seither")) << form->ExplainWindow->Header->text().toStdString();
+    EXPECT_TRUE(form->ExplainWindow->State->text().contains("seither ein neues Bild"))
+        << form->ExplainWindow->State->text().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
     const QString header = form->ExplainWindow->Header->text();
     EXPECT_TRUE(header.startsWith(QString("Bild %1:").arg(form->FrameNumber))) << header.toStdString();
-    EXPECT_FALSE(header.contains("seither")) << header.toStdString();
-    EXPECT_EQ(form->ExplainedPoint(), std::optional<QPoint>(at));
+    EXPECT_EQ(form->ExplainWindow->State->text(), "Stand: dieses Bild ist auf dem Schirm");
+    ASSERT_TRUE(form->ExplainedPoint());
+    EXPECT_LE((*form->ExplainedPoint() - at).manhattanLength(), 2) << "at " << at.x() << "," << at.y();
+    const QPoint pixel(static_cast<int>(form->ExplainedPoint()->x() * ratio),
+                       static_cast<int>(form->ExplainedPoint()->y() * ratio));
 
     const TExplanation& shown = form->ExplainWindow->Explanation();
     EXPECT_EQ(QPoint(shown.x, shown.y), pixel);

@@ -7,11 +7,13 @@
 #include <functional>
 #include <map>
 
+#include "core/frame.h"
 #include "core/geometry_cache.h"
 #include "examples/examples.h"
 #include "gltools/gltools.h"
 #include "platform/text1252.h"
 #include "tests/render_fixture.h"
+#include "tests/scene_view.h"
 
 namespace {
 class Frame : public RendererTest {};
@@ -21,6 +23,28 @@ int TextPixels(const QImage& image, QPoint p, int width, int height, Rgb colour 
   return CountColour(image, QRect(p.x() - 2, p.y() - height, width, height + 6), colour, 0);
 }
 }  // namespace
+
+// The Lichtrechnung keeps its point on the same place of the scene when the picture is
+// resized (a pane docked beside it, the window made smaller): the point moved as the
+// camera moves it lands where the scene point is drawn in the new size.
+TEST(ResizedPicture, APointKeepsItsPlaceInTheScene) {
+  const struct {
+    int w0, h0, w1, h1;
+  } sizes[] = {{1280, 800, 900, 800}, {1280, 800, 1280, 500}, {640, 400, 1920, 1080}, {300, 900, 800, 300}};
+  const double points[][3] = {{0, 0, 0}, {1.09, 0, 0}, {-6, 10, 0}, {5, 1, 2.5}, {12, -3, -4}};
+  for (bool perspective : {true, false})
+    for (const auto& s : sizes)
+      for (const auto& p : points) {
+        const QPoint before = scene_view::Project(p[0], p[1], p[2], s.w0, s.h0, perspective);
+        double x = before.x() + 0.5, y = before.y() + 0.5;
+        SamePlaceInResizedPicture(x, y, s.w0, s.h0, s.w1, s.h1, perspective);
+        const QPoint after = scene_view::Project(p[0], p[1], p[2], s.w1, s.h1, perspective);
+        EXPECT_NEAR(x, after.x() + 0.5, 2.5) << (perspective ? "perspective " : "parallel ") << s.w0 << "x" << s.h0
+                                             << " to " << s.w1 << "x" << s.h1 << ", point " << p[0] << "," << p[1];
+        EXPECT_NEAR(y, after.y() + 0.5, 2.5) << (perspective ? "perspective " : "parallel ") << s.w0 << "x" << s.h0
+                                             << " to " << s.w1 << "x" << s.h1 << ", point " << p[0] << "," << p[1];
+      }
+}
 
 TEST_F(Frame, NoExampleShowsCreamAndTheBlackTitle) {
   FrameRenderer& r = Renderer();

@@ -133,6 +133,12 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
   Header->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Header->hide();
   layout->addWidget(Header);
+  // One line whatever it says, cut rather than wrapped, and never widening the pane.
+  State = new QLabel(this);
+  State->setObjectName(QStringLiteral("ExplainState"));
+  State->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  State->hide();
+  layout->addWidget(State);
   Text = new QTextBrowser(this);
   Text->setOpenLinks(false);
   connect(Text, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
@@ -151,13 +157,16 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
 void TExplainWindow::ShowExplanation(const TExplanation& e, const QString& frame) {
   explanation_ = e;
   shown_ = true;
-  ShowFrame(frame);
+  ShowFrame(frame, State->text());
   Render();
 }
 
-void TExplainWindow::ShowFrame(const QString& frame) {
+void TExplainWindow::ShowFrame(const QString& frame, const QString& state) {
   Header->setText(frame);
   Header->setVisible(!frame.isEmpty());
+  State->setText(state);
+  State->setToolTip(state);
+  State->setVisible(!frame.isEmpty());
 }
 
 void TExplainWindow::ShowCorners(bool shown) {

@@ -20,9 +20,10 @@ class TExplainWindow : public QWidget {
 
   // Shows an explanation; `frame` says which frame it was taken from.
   void ShowExplanation(const TExplanation& explanation, const QString& frame);
-  // Says again which frame the explanation is of (how long ago, whether the picture has
-  // changed since), without laying the explanation out again.
-  void ShowFrame(const QString& frame);
+  // Says again which frame the explanation is of and, in a line of its own that keeps
+  // the text below in place, its state (the picture on screen, or how long ago and that
+  // a newer picture is being explained), without laying the explanation out again.
+  void ShowFrame(const QString& frame, const QString& state = {});
   bool HasExplanation() const { return shown_; }
   const TExplanation& Explanation() const { return explanation_; }
   // Opens or closes the corners' fold (a click on "Ecken einzeln" does it too).
@@ -30,6 +31,7 @@ class TExplainWindow : public QWidget {
   bool CornersShown() const { return cornersShown_; }
 
   QLabel* Header = nullptr;  // which frame is explained
+  QLabel* State = nullptr;   // whether it is the one on screen
   QTextBrowser* Text = nullptr;
 
  private:

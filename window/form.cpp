@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 #include <QMenu>
 #include <QDir>
 #include <QMenuBar>
@@ -221,7 +222,7 @@ void TForm1::CreatePictureMenu() {
   });
   // With the Lichtrechnung open, a click on the picture explains the point clicked.
   connect(Surface, &GLSurface::clicked, this, [this](QPoint local) {
-    if (!explained_.on || !ExplainPane->isVisible()) return;
+    if (!ExplainPane->isVisible()) return;
     RunGuarded(this, [&] {
       menuFrame_ = {ViewerState, SampleControls(), FrameNumber, local};
       ExplainPoint(local);
@@ -508,15 +509,17 @@ void TForm1::KeepExplanationCurrent() {
   // Nothing is explained while the pane cannot be seen; it catches up when it shows.
   if (!explained_.on || !ExplainPane->isVisible()) return;
   if (ExplanationIsCurrent()) {
-    ExplainWindow->ShowFrame(explained_.frame);
+    ExplainWindow->ShowFrame(explained_.frame, QString::fromUtf8("Stand: dieses Bild ist auf dem Schirm"));
     return;
   }
   // A picture that is not drawn yet (a change waits for the tick) is explained once it is.
   if (!onScreen_) return;
   const qint64 since = clock_.elapsed() - explained_.when;
-  ExplainWindow->ShowFrame(explained_.frame +
-                           QString::fromUtf8(" \u2013 vor %1 s; das Bild hat sich seither ge\u00e4ndert, die Rechnung folgt.")
-                               .arg(QString::fromStdString(GermanNumber(since / 1000.0, 1))));
+  // A new frame was drawn since (whether or not its pixels differ): said with the time,
+  // never less than a tenth of a second.
+  ExplainWindow->ShowFrame(explained_.frame,
+                           QString::fromUtf8("Stand: vor %1 s \u2013 seither ein neues Bild, die Rechnung folgt")
+                               .arg(QString::fromStdString(GermanNumber(std::max<qint64>(1, (since + 99) / 100) / 10.0, 1))));
   // At most one explanation every kFollowMilliseconds while the picture keeps changing;
   // the one pending takes the latest frame when it comes, so the last change is explained.
   if (!FollowTimer->isActive()) FollowTimer->start(static_cast<int>(std::clamp<qint64>(kFollowMilliseconds - since, 0, kFollowMilliseconds)));
@@ -524,6 +527,17 @@ void TForm1::KeepExplanationCurrent() {
 
 void TForm1::FollowExplanation() {
   if (!explained_.on || !ExplainPane->isVisible() || !onScreen_ || ExplanationIsCurrent()) return;
+  // A picture of another size shows the scene larger or smaller about its middle: the
+  // point goes with the place of the scene it showed.
+  const TFrameInputs& was = explained_.inputs;
+  if (was.width != onScreen_->width || was.height != onScreen_->height) {
+    double x = (explained_.at.x() + 0.5) * was.pixelRatio, y = (explained_.at.y() + 0.5) * was.pixelRatio;
+    SamePlaceInResizedPicture(x, y, was.width, was.height, onScreen_->width, onScreen_->height,
+                              onScreen_->state.PerspectiveProjection);
+    const double ratio = onScreen_->pixelRatio;
+    explained_.at = QPoint(std::clamp(static_cast<int>(std::floor(x / ratio)), 0, Surface->width() - 1),
+                           std::clamp(static_cast<int>(std::floor(y / ratio)), 0, Surface->height() - 1));
+  }
   // The frame on screen, as it was drawn, at the same point.
   menuFrame_ = {onScreen_->state, onScreen_->controls, FrameNumber, explained_.at};
   try {
@@ -531,8 +545,8 @@ void TForm1::FollowExplanation() {
   } catch (const std::exception& error) {
     // Said in the header, not in a message box that would come back every quarter second.
     explained_.on = false;
-    ExplainWindow->ShowFrame(explained_.frame + QString::fromUtf8(" \u2013 die Rechnung kann dem Bild nicht folgen: %1")
-                                                    .arg(QString::fromLocal8Bit(error.what())));
+    ExplainWindow->ShowFrame(explained_.frame, QString::fromUtf8("Stand: die Rechnung kann dem Bild nicht folgen: %1")
+                                                   .arg(QString::fromLocal8Bit(error.what())));
   }
 }
 
@@ -566,7 +580,7 @@ void TForm1::ExplainPoint(QPoint local) {
           .arg(menuFrame_.controls.Wert1)
           .arg(menuFrame_.controls.Wert2)
           .arg(menuFrame_.controls.Wert3)
-          .arg(QString::fromStdString(GermanNumber(menuFrame_.state.RotationAngle, 0)));
+          .arg(QString::fromStdString(GermanNumber(std::fmod(std::fmod(menuFrame_.state.RotationAngle, 360.0) + 360.0, 360.0), 0)));
   const bool moved = !explained_.on || explained_.at != local;
   explained_.on = true;
   explained_.at = local;
