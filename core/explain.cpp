@@ -568,6 +568,12 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
   const unsigned namedLights = CallListing.NamedLights;
 
   if (hit.depthError > 2e-4 || static_cast<size_t>(hit.polygon.body) >= bodies.size()) {
+    // Drawn into (the clear leaves the depth at 1), yet no filled polygon covers the
+    // pixel: a body's edges or corners, drawn as lines or points (glPolygonMode).
+    if (depth < 1) {
+      e.what = "edge";
+      return e;
+    }
     e.what = "background";
     e.call = "glClearColor(" + Number(kClearColor[0]) + ", " + Number(kClearColor[1]) + ", " + Number(kClearColor[2]) +
              ", " + Number(kClearColor[3]) + ")";

@@ -71,7 +71,7 @@ struct TExplainedVertex {
 struct TExplanation {
   int x = 0, y = 0;                 // pixel column and row, 0, 0 at the top left
   std::array<int, 3> pixel{};       // 0..255
-  std::string what;                 // "body", "text", "axis" or "background"
+  std::string what;                 // "body", "text", "axis", "edge" (of a body drawn as lines or points) or "background"
   std::string call;                 // the body's call, or the glClearColor of the background
   bool lit = false;
   bool smooth = true;

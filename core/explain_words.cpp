@@ -153,6 +153,9 @@ std::string WhySentence(const TExplanation& e) {
   const std::string colour = ColourName({e.pixel[0] / 255.0, e.pixel[1] / 255.0, e.pixel[2] / 255.0});
   if (e.what == "text") return colour + ", weil hier Text steht: ein Bitmap-Zeichen in der aktuellen Farbe, ohne Beleuchtung.";
   if (e.what == "axis") return colour + ", weil hier eine Koordinatenachse liegt: eine Linie ohne Beleuchtung.";
+  if (e.what == "edge")
+    return colour + ", weil hier eine Kante oder Ecke eines K\u00f6rpers liegt, der als Linien oder Punkte gezeichnet "
+                    "wird (glPolygonMode); zerlegt werden nur gef\u00fcllte Fl\u00e4chen.";
   if (e.what == "background") return colour + ", weil hier kein K\u00f6rper liegt: der Hintergrund, gel\u00f6scht mit " + e.call + ".";
   if (!e.lit)
     return colour + ", weil der K\u00f6rper ohne Beleuchtung gezeichnet wird: er tr\u00e4gt die aktuelle Farbe " +

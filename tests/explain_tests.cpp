@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include "core/call_listing.h"
+#include "core/example_table.h"
 #include "core/explain.h"
 #include "core/explain_words.h"
 #include "tests/render_fixture.h"
@@ -640,6 +641,34 @@ TEST_F(Explain, TextAxesAndBackgroundAreNamed) {
   ViewerState.ShowAxes = true;
   EXPECT_EQ(At(0, DefaultsFor(0), true, r.Project(2.5, 0)).what, "axis");
   EXPECT_EQ(At(0, DefaultsFor(0), false, r.Project(0, 2.5)).what, "axis");
+  ViewerState.ShowAxes = false;
+
+  // 7.6's plane drawn as lines (glPolygonMode changed to GL_LINE): a pixel on a line is
+  // an edge of the body, though no filled polygon covers it; one between lines is the
+  // background.
+  int8_t spot = 0;
+  for (const TExample& example : Examples)
+    if (std::string(example.Label) == "7.6") spot = example.Code;
+  CallListing = TCallListing{};
+  CallListing.Enabled = true;
+  r.Draw(spot, DefaultsFor(spot));
+  const auto mode = std::find(CallListing.Lines.begin(), CallListing.Lines.end(), "glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)");
+  ASSERT_NE(mode, CallListing.Lines.end());
+  TLineChange asLines;
+  ASSERT_EQ(ChangeToLine(*mode, "glPolygonMode(GL_FRONT_AND_BACK, GL_LINE)", asLines), "");
+  const size_t modeLine = static_cast<size_t>(mode - CallListing.Lines.begin());
+  CallListing = TCallListing{};
+  CallListing.Changes[modeLine] = asLines;
+  const QImage wire = r.Draw(spot, DefaultsFor(spot));
+  const auto cream = [](Rgb p) { return p.r == 255 && p.g == 255 && p.b == 230; };
+  const QPoint onLine = Find(wire, r.Project(0, 0), [&](Rgb p) { return !cream(p); });
+  const QPoint between = Find(wire, r.Project(0, 0), cream);
+  ASSERT_NE(onLine, between);
+  EXPECT_EQ(At(spot, DefaultsFor(spot), true, onLine).what, "edge");
+  EXPECT_EQ(At(spot, DefaultsFor(spot), true, between).what, "background");
+  EXPECT_TRUE(WhySentence(At(spot, DefaultsFor(spot), true, onLine)).find("glPolygonMode") != std::string::npos);
+  CallListing = TCallListing{};
+
   const QImage notice = r.Draw(31, DefaultsFor(31));
   const QPoint noticeLetter = Find(notice, r.Project(-10, 0) + QPoint(8, -6), [](Rgb p) { return p.r == 0; });
   EXPECT_EQ(At(31, DefaultsFor(31), true, noticeLetter).what, "text");

@@ -191,6 +191,11 @@ void TExplainWindow::Render() {
     html += QStringLiteral("Hier steht <b>Text</b>: ein Bitmap-Zeichen, ohne Beleuchtung in der aktuellen Farbe.</p>");
   } else if (e.what == "axis") {
     html += QStringLiteral("Hier liegt eine <b>Koordinatenachse</b>: eine Linie ohne Beleuchtung.</p>");
+  } else if (e.what == "edge") {
+    html += QStringLiteral(
+        "Hier liegt eine <b>Kante oder Ecke</b> eines K\u00f6rpers, der als Linien oder Punkte gezeichnet wird "
+        "(glPolygonMode GL_LINE oder GL_POINT). OpenGL beleuchtet ihre Ecken wie die einer Fl\u00e4che; zerlegt "
+        "werden hier nur gef\u00fcllte Fl\u00e4chen: mit GL_FILL zeigt die Lichtrechnung die Rechnung.</p>");
   } else if (e.what == "background") {
     html += QStringLiteral("Hier ist der <b>Hintergrund</b>, gel\u00f6scht mit %1.</p>").arg(Code(e.call));
   } else {
