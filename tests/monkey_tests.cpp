@@ -26,6 +26,8 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <QApplication>
@@ -42,6 +44,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <random>
 
 #include <QPixmapCache>
@@ -55,6 +58,7 @@
 #include "tests/message_box_watcher.h"
 #include "tests/render_fixture.h"
 #include "window/calls_window.h"
+#include "window/numbered_listing.h"
 #include "window/explain_window.h"
 #include "window/form.h"
 
@@ -302,7 +306,8 @@ class Monkey {
   }
 
   // A change made in the calls pane as a student makes it: a number dragged or typed, an
-  // enum's menu, a line's menu, everything taken back.
+  // enum's menu, a line's menu, a changed line taken back from its menu, the line numbers
+  // clicked, everything taken back.
   std::string ChangeTheListing() {
     TCallsWindow& pane = *form_.CallsWindow;
     if (!pane.isVisible()) {
@@ -327,7 +332,7 @@ class Monkey {
       menu->close();
       return chosen;
     };
-    switch (Pick(5)) {
+    switch (Pick(7)) {
       case 0: {
         const QRect number = pane.NumberRect(line, static_cast<size_t>(Pick(4)));
         if (number.isEmpty()) return "no number to drag on line " + std::to_string(line);
@@ -360,6 +365,49 @@ class Monkey {
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &menu);
         return "line menu of line " + std::to_string(line) + closePopup(Pick(5) - 1);
+      }
+      case 4: {
+        // A changed line taken back with "Zurücksetzen" from its own menu, by mouse or keyboard.
+        // As many picks whatever is changed: a round repeats the same actions only if the
+        // same picks come, and which changes are left can depend on when the timer ticked.
+        const size_t which = static_cast<size_t>(Pick(64));
+        const bool keyboard = Pick(2) == 0;
+        if (CallListing.Changes.empty()) return "no change to take back";
+        auto changed = CallListing.Changes.begin();
+        std::advance(changed, which % CallListing.Changes.size());
+        const int at = static_cast<int>(changed->first);
+        const QTextBlock block = pane.Listing->document()->findBlockByNumber(at);
+        if (!block.isValid()) return "changed line " + std::to_string(at) + " not shown";
+        const QPoint on = pane.Listing->cursorRect(QTextCursor(block)).center() + QPoint(4, 0);
+        QContextMenuEvent open(QContextMenuEvent::Mouse, on, viewport->mapToGlobal(on));
+        QApplication::sendEvent(viewport, &open);
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return "no menu on changed line " + std::to_string(at);
+        QAction* reset = nullptr;
+        for (QAction* action : menu->actions())
+          if (action->text() == QString::fromUtf8("Zur\u00fccksetzen")) reset = action;
+        if (reset != nullptr && keyboard) {
+          for (int k = 0; k < menu->actions().size() && menu->activeAction() != reset; ++k) QTest::keyClick(menu, Qt::Key_Down);
+          QTest::keyClick(menu, Qt::Key_Return);
+        } else if (reset != nullptr) {
+          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reset).center());
+        }
+        if (menu != nullptr && menu->isVisible()) menu->close();
+        return "changed line " + std::to_string(at) + " taken back by " + (keyboard ? "keyboard" : "mouse");
+      }
+      case 5: {
+        // The line numbers beside the listing: clicked, double-clicked, right-clicked.
+        QWidget* gutter = pane.Listing->Gutter;
+        const int x = Pick(1000), y = Pick(1000), how = Pick(3);
+        const QPoint at(x * gutter->width() / 1000, y * gutter->height() / 1000);
+        if (how == 0) QTest::mouseClick(gutter, Qt::LeftButton, {}, at);
+        if (how == 1) QTest::mouseDClick(gutter, Qt::LeftButton, {}, at);
+        if (how == 2) {
+          QContextMenuEvent menu(QContextMenuEvent::Mouse, at, gutter->mapToGlobal(at));
+          QApplication::sendEvent(gutter, &menu);
+        }
+        return std::string(how == 0 ? "clicked" : how == 1 ? "double-clicked" : "right-clicked") +
+               " the line numbers at " + std::to_string(at.y()) + closePopup(-1);
       }
       default:
         QTest::mouseClick(pane.ResetAll, Qt::LeftButton);
