@@ -1251,6 +1251,19 @@ TEST_F(Form, TheListingsLineNumbersStandInAGutterAndAreNotCopied) {
   listing.setTextCursor(none);
 }
 
+// Return in the number field when no number was opened for typing (the monkey's keys
+// reach it so) changes nothing and asks nothing.
+TEST_F(Form, ReturnInTheNumberFieldWithoutANumberChangesNothing) {
+  Choose("7.6");
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  form->Timer1Timer();
+  form->CallsWindow->Editor->setText("7");
+  QTest::keyClick(form->CallsWindow->Editor, Qt::Key_Return);
+  form->Timer1Timer();
+  EXPECT_TRUE(CallListing.Changes.empty());
+}
+
 // A value that changes the sequence of calls leaves a change on another call: the change
 // is dropped, and the pane says so. (7.2 draws no sphere for a count under 2.)
 TEST_F(Form, AChangeWhoseLineIsAnotherCallNowIsDroppedWithAWord) {

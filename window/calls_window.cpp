@@ -76,7 +76,11 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
       Say(QString::fromUtf8("\u201e%1\u201c ist keine Zahl; der Wert bleibt.").arg(Editor->text()));
       return;
     }
-    const std::string why = RefusedNumber(*ReadListedCall(part.text), part.span.index, value);
+    // Only a number that was opened for typing is changed (Return can reach the editor
+    // when no number was opened, and then there is nothing to change).
+    const std::optional<TListedCall> call = ReadListedCall(part.text);
+    if (!call) return;
+    const std::string why = RefusedNumber(*call, part.span.index, value);
     if (!why.empty()) return Say(QString::fromStdString(why) + QString::fromUtf8(" Der Wert bleibt."));
     emit NumberChangeRequested(part.line, part.span.index, value);
   });
