@@ -454,6 +454,9 @@ class Monkey {
     QMenu* menus[4] = {form_.Fall1bis, form_.Fall11bis, form_.Fall21bis, form_.Fall31bis};
     QMenu* menu = menus[Pick(4)];
     QMenuBar* bar = form_.menuBar();
+    // In full screen the menu bar is hidden: a click there opens nothing, and waiting for
+    // the menu each time made a run that stayed in full screen crawl (two seconds a try).
+    if (!bar->isVisible()) return "no menu bar (full screen)";
     QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return "menu did not open";
     const QList<QAction*> items = menu->actions();
