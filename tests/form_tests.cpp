@@ -89,6 +89,11 @@ class Form : public ::testing::Test {
     QTest::keyClicks(edit, text);
   }
   QString Text(TSpinEdit* edit) { return edit->findChild<QLineEdit*>()->text(); }
+  // Opens the calls pane with F2, as a student does.
+  bool OpenCallsPane() {
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    return QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); });
+  }
   // Opens the Lichtrechnung on the top-left corner and waits until the picture, narrowed
   // by the pane, is explained.
   void OpenLichtrechnung() {
@@ -413,8 +418,7 @@ TEST_F(Form, F2AndThePictureMenuOpenTheCallsPane) {
   EXPECT_EQ(ListingText(), QString::fromUtf8("(kein Beispiel gew\u00e4hlt)"));
   form->ShowCallsClick();
   Choose("7.6");
-  QTest::keyClick(form.get(), Qt::Key_F2);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  ASSERT_TRUE(OpenCallsPane());
   EXPECT_EQ(form->CallsPane->windowTitle(), "OpenGL-Aufrufe");
   EXPECT_EQ(form->dockWidgetArea(form->CallsPane), Qt::RightDockWidgetArea);
   EXPECT_FALSE(form->CallsPane->isFloating());
@@ -907,8 +911,7 @@ int ListedLine(const std::string& text) {
 TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
   form->resize(1100, 700);
   Choose("7.6");
-  QTest::keyClick(form.get(), Qt::Key_F2);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  ASSERT_TRUE(OpenCallsPane());
   form->Timer1Timer();
   QApplication::processEvents();
   const QImage own = form->RenderPicture();
@@ -1013,8 +1016,7 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
 TEST_F(Form, ZuruecksetzenInALinesMenuGivesTheExamplesOwnPictureBack) {
   form->resize(1100, 700);
   Choose("7.6");
-  QTest::keyClick(form.get(), Qt::Key_F2);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  ASSERT_TRUE(OpenCallsPane());
   form->Timer1Timer();
   QApplication::processEvents();
   const QImage own = form->RenderPicture();
@@ -1093,8 +1095,7 @@ TEST_F(Form, ZuruecksetzenInALinesMenuGivesTheExamplesOwnPictureBack) {
 // in between leaves it.
 TEST_F(Form, AMessageGoesWithTheNextChangeTakenOrAnotherExample) {
   form->resize(1100, 700);
-  QTest::keyClick(form.get(), Qt::Key_F2);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  ASSERT_TRUE(OpenCallsPane());
   TCallsWindow& pane = *form->CallsWindow;
   QWidget* viewport = pane.Listing->viewport();
   // 7.2's lines, as the example lists them at its default values.
@@ -1191,8 +1192,7 @@ TEST_F(Form, AMessageGoesWithTheNextChangeTakenOrAnotherExample) {
 // where there is no listing, and selected and copied text holds the calls alone.
 TEST_F(Form, TheListingsLineNumbersStandInAGutterAndAreNotCopied) {
   form->resize(1100, 700);
-  QTest::keyClick(form.get(), Qt::Key_F2);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  ASSERT_TRUE(OpenCallsPane());
   TCallsWindow& pane = *form->CallsWindow;
   TNumberedListing& listing = *pane.Listing;
   auto heightOf = [&](int line) {
@@ -1255,8 +1255,7 @@ TEST_F(Form, TheListingsLineNumbersStandInAGutterAndAreNotCopied) {
 // reach it so) changes nothing and asks nothing.
 TEST_F(Form, ReturnInTheNumberFieldWithoutANumberChangesNothing) {
   Choose("7.6");
-  QTest::keyClick(form.get(), Qt::Key_F2);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  ASSERT_TRUE(OpenCallsPane());
   form->Timer1Timer();
   form->CallsWindow->Editor->setText("7");
   QTest::keyClick(form->CallsWindow->Editor, Qt::Key_Return);
@@ -1268,8 +1267,7 @@ TEST_F(Form, ReturnInTheNumberFieldWithoutANumberChangesNothing) {
 // is dropped, and the pane says so. (7.2 draws no sphere for a count under 2.)
 TEST_F(Form, AChangeWhoseLineIsAnotherCallNowIsDroppedWithAWord) {
   Choose("7.2");
-  QTest::keyClick(form.get(), Qt::Key_F2);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  ASSERT_TRUE(OpenCallsPane());
   form->Timer1Timer();
   const int move = ListedLine("glTranslatef(5, 0, 0)");
   ASSERT_GE(move, 0);
@@ -1313,8 +1311,7 @@ std::array<int, 3> Ints(const QJsonValue& value) {
 TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
   form->resize(1100, 700);
   Choose("7.6");
-  QTest::keyClick(form.get(), Qt::Key_F2);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  ASSERT_TRUE(OpenCallsPane());
   OpenLichtrechnung();
   const double ratio = form->Surface->devicePixelRatio();
   const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
@@ -1497,8 +1494,7 @@ TEST_F(Form, ThePixelsSummaryFitsThePaneAt1024x768) {
 TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
   Choose("7.2");
   Click(form->CheckBox2);  // hold the motion: the picture of one angle
-  QTest::keyClick(form.get(), Qt::Key_F2);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  ASSERT_TRUE(OpenCallsPane());
   QApplication::processEvents();
   const std::map<QString, QRect> before = WidgetGeometry(form.get());
   const QRect screen = form->screen()->geometry();

@@ -24,7 +24,6 @@ class TExplainWindow : public QWidget {
   // the text below in place, its state (the picture on screen, or how long ago and that
   // a newer picture is being explained), without laying the explanation out again.
   void ShowFrame(const QString& frame, const QString& state = {});
-  bool HasExplanation() const { return shown_; }
   const TExplanation& Explanation() const { return explanation_; }
   // Opens or closes the corners' fold (a click on "Ecken einzeln" does it too).
   void ShowCorners(bool shown);

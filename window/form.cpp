@@ -46,6 +46,12 @@
 TForm1* Form1 = nullptr;
 
 namespace {
+// The device pixel under a point of the picture given in the surface's own coordinates.
+QPoint DevicePixel(QPoint local, QSize size, double ratio) {
+  return {std::clamp(static_cast<int>(local.x() * ratio), 0, size.width() - 1),
+          std::clamp(static_cast<int>(local.y() * ratio), 0, size.height() - 1)};
+}
+
 // The picture is drawn again for saving and explaining: that needs the window's context.
 void RequireContext(GLSurface* surface) {
   if (!surface->MakeCurrent()) throw std::runtime_error("Es gibt kein Bild: OpenGL steht nicht zur Verf\u00fcgung.");
@@ -465,9 +471,10 @@ void TForm1::FormPaint() {
     UpdateGlyphSets(Glyphs, ratio);
     DrawFrame(Glyphs, width, height, controls, KeptGeometry());
     // On screen only: where the Lichtrechnung looks.
-    if (marked)
-      DrawPixelMarker(width, height, std::clamp(static_cast<int>(explained_.at.x() * ratio), 0, width - 1),
-                      std::clamp(static_cast<int>(explained_.at.y() * ratio), 0, height - 1), ratio);
+    if (marked) {
+      const QPoint pixel = DevicePixel(explained_.at, QSize(width, height), ratio);
+      DrawPixelMarker(width, height, pixel.x(), pixel.y(), ratio);
+    }
   });
   // Only a picture that reached the screen counts as shown.
   if (shown) onScreen_ = CurrentInputs(controls);
@@ -555,8 +562,8 @@ void TForm1::ExplainPoint(QPoint local) {
   if (menuFrame_.at != local) menuFrame_ = {ViewerState, SampleControls(), FrameNumber, local};
   const QSize size = Surface->PixelSize();
   const double ratio = Surface->PixelRatio();
-  const int x = std::clamp(static_cast<int>(local.x() * ratio), 0, size.width() - 1);
-  const int y = std::clamp(static_cast<int>(local.y() * ratio), 0, size.height() - 1);
+  const QPoint pixel = DevicePixel(local, size, ratio);
+  const int x = pixel.x(), y = pixel.y();
   // The frame as it was on screen, drawn again and taken apart. The first
   // explanation of a lighting state waits for OpenGL to compile it: a busy cursor says so.
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
