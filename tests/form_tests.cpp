@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QRegularExpression>
 #include <QContextMenuEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -1376,6 +1377,14 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
     EXPECT_LE((*form->ExplainedPoint() - at).manhattanLength(), 2) << "at " << at.x() << "," << at.y();
     const QPoint pixel(static_cast<int>(form->ExplainedPoint()->x() * ratio),
                        static_cast<int>(form->ExplainedPoint()->y() * ratio));
+
+    if (std::string(what) == "a narrower window") {
+      form->Timer1Timer();  // the picture with its crosshair where the point went
+      QApplication::processEvents();
+      const QImage screen = form->Surface->screen()->grabWindow(form->Surface->winId()).toImage();
+      const int t = std::max(1, static_cast<int>(ratio + 0.5));
+      EXPECT_EQ(screen.pixel(pixel + QPoint(1 + 7 * t, 0)), qRgb(255, 255, 255)) << "the crosshair went with the point";
+    }
 
     const TExplanation& shown = form->ExplainWindow->Explanation();
     EXPECT_EQ(QPoint(shown.x, shown.y), pixel);

@@ -471,9 +471,11 @@ void TForm1::FormPaint() {
     UpdateGlyphSets(Glyphs, ratio);
     DrawFrame(Glyphs, width, height, controls, KeptGeometry());
     // On screen only: where the Lichtrechnung looks.
+    markedAt_.reset();
     if (marked) {
       const QPoint pixel = DevicePixel(explained_.at, QSize(width, height), ratio);
       DrawPixelMarker(width, height, pixel.x(), pixel.y(), ratio);
+      markedAt_ = explained_.at;
     }
   });
   // Only a picture that reached the screen counts as shown.
@@ -544,6 +546,9 @@ void TForm1::FollowExplanation() {
     const double ratio = onScreen_->pixelRatio;
     explained_.at = QPoint(std::clamp(static_cast<int>(std::floor(x / ratio)), 0, Surface->width() - 1),
                            std::clamp(static_cast<int>(std::floor(y / ratio)), 0, Surface->height() - 1));
+    // The crosshair goes there first, so that the frame explained is the one on screen.
+    if (markedAt_ != explained_.at) FormPaint();
+    if (!onScreen_) return;
   }
   // The frame on screen, as it was drawn, at the same point.
   menuFrame_ = {onScreen_->state, onScreen_->controls, FrameNumber, explained_.at};
@@ -588,7 +593,6 @@ void TForm1::ExplainPoint(QPoint local) {
           .arg(menuFrame_.controls.Wert2)
           .arg(menuFrame_.controls.Wert3)
           .arg(QString::fromStdString(GermanNumber(std::fmod(std::fmod(menuFrame_.state.RotationAngle, 360.0) + 360.0, 360.0), 0)));
-  const bool moved = !explained_.on || explained_.at != local;
   explained_.on = true;
   explained_.at = local;
   explained_.inputs = {menuFrame_.state, menuFrame_.controls, size.width(), size.height(), ratio};
@@ -605,7 +609,7 @@ void TForm1::ExplainPoint(QPoint local) {
   }
   // The crosshair goes where the point now is; the header says whether the picture on
   // screen is still the frame explained (the motion may have gone on meanwhile).
-  if (moved) onScreen_.reset();
+  if (markedAt_ != explained_.at) DrawChangeSoon();
   KeepExplanationCurrent();
 }
 

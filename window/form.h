@@ -197,6 +197,9 @@ class TForm1 : public QMainWindow {
     qint64 when = 0;  // clock_'s milliseconds
   } explained_;
   QElapsedTimer clock_;
+  // Where the picture on screen has its crosshair (nowhere without one); a frame draws it
+  // anew wherever the point has gone, also when following moved it.
+  std::optional<QPoint> markedAt_;
   // Explains the point again in the frame on screen; says so in the header if it cannot.
   void FollowExplanation();
   // After a frame: says whether the explanation is of it, and if not, has it follow.
