@@ -85,8 +85,14 @@ for file in applications/org.kavelmor.Kavelmor.desktop doc/kavelmor/copyright do
   [[ "$contents" == *" ./usr/share/$file"* ]] || { echo "the package has no /usr/share/$file"; exit 1; }
 done
 echo "== lintian"
-tags=$(lintian --fail-on none "$deb" 2>/dev/null)
-[ -z "$tags" ] || { echo "lintian finds:"; echo "$tags"; exit 1; }
+# lintian's own complaints (it could not unpack, a check died) go to its error output and
+# end it with a status of its own: both are shown, not thrown away.
+status=0
+tags=$(lintian --fail-on none "$deb" 2>"$work/lintian.err") || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "lintian failed with status $status:"; cat "$work/lintian.err"; echo "$tags"; exit 1
+fi
+[ -z "$tags" ] || { echo "lintian finds:"; echo "$tags"; cat "$work/lintian.err"; exit 1; }
 
 # Each package named by hand in Depends (what no binary names) provides a file the viewer
 # loads at run time.

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QDrag>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
@@ -345,17 +346,26 @@ class Monkey {
       menu->close();
       return chosen;
     };
-    switch (Pick(7)) {
+    switch (Pick(8)) {
       case 0: {
         const QRect number = pane.NumberRect(line, static_cast<size_t>(Pick(4)));
         if (number.isEmpty()) return "no number to drag on line " + std::to_string(line);
         const int dx = Pick(121) - 60;
         const Qt::KeyboardModifiers shift = Pick(2) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
-        QTest::mousePress(viewport, Qt::LeftButton, shift, number.center());
-        QTest::mouseMove(viewport, number.center() + QPoint(dx / 2, 0));
-        QTest::mouseMove(viewport, number.center() + QPoint(dx, 0));
-        QTest::mouseRelease(viewport, Qt::LeftButton, shift, number.center() + QPoint(dx, 0));
+        DragWithLeftButton(viewport, number.center(), number.center() + QPoint(dx, 0), shift);
         return "dragged a number of line " + std::to_string(line) + " by " + std::to_string(dx);
+      }
+      case 7: {
+        // Text of the listing selected by a drag, then dragged away from inside the
+        // selection, as a student drags calls into an editor.
+        const auto anywhere = [&] { return QPoint(Pick(std::max(1, viewport->width())), Pick(std::max(1, viewport->height()))); };
+        const QPoint from = anywhere(), to = anywhere();
+        DragWithLeftButton(viewport, from, to, Qt::NoModifier);
+        const QPoint inside = pane.Listing->textCursor().hasSelection()
+                                  ? pane.Listing->cursorRect(pane.Listing->textCursor()).center() - QPoint(2, 0)
+                                  : (from + to) / 2;
+        DragWithLeftButton(viewport, inside, anywhere(), Qt::NoModifier);
+        return "selected listing text and dragged it away";
       }
       case 1: {
         const QRect number = pane.NumberRect(line, 0);
@@ -428,6 +438,25 @@ class Monkey {
     }
   }
 
+  // A drag with the left button held, as a hand makes it. Pressed inside selected text, Qt
+  // starts a drag and drop whose loop waits for the button's release at the window
+  // system; QTest's release goes to the widget and would never reach that loop, so while
+  // a drag and drop runs the button is let go at the window, as a hand lets it go.
+  static void DragWithLeftButton(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
+    QTimer letGo;
+    QObject::connect(&letGo, &QTimer::timeout, widget, [widget, to, modifiers] {
+      QWidget* window = widget->window();
+      if (!window->findChildren<QDrag*>().isEmpty())
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, modifiers, widget->mapTo(window, to));
+    });
+    letGo.start(50);
+    QTest::mousePress(widget, Qt::LeftButton, modifiers, from);
+    QTest::mouseMove(widget, (from + to) / 2);
+    QTest::mouseMove(widget, to);
+    letGo.stop();
+    QTest::mouseRelease(widget, Qt::LeftButton, modifiers, to);
+  }
+
   TSpinEdit* AnyEdit() {
     TSpinEdit* edits[4] = {form_.SpinEdit1, form_.Wert1, form_.Wert2, form_.Wert3};
     return edits[Pick(4)];
@@ -457,7 +486,11 @@ class Monkey {
     // In full screen the menu bar is hidden: a click there opens nothing, and waiting for
     // the menu each time made a run that stayed in full screen crawl (two seconds a try).
     if (!bar->isVisible()) return "no menu bar (full screen)";
-    QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    // In a narrow window the menus that do not fit stand in the bar's extension, not on
+    // the bar: a click where the bar would have them opens nothing either.
+    const QRect place = bar->actionGeometry(menu->menuAction());
+    if (!bar->rect().contains(place)) return "menu not on the narrow bar";
+    QTest::mousePress(bar, Qt::LeftButton, {}, place.center());
     if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return "menu did not open";
     const QList<QAction*> items = menu->actions();
     const int choice = Pick(items.size() + 1);
