@@ -10,7 +10,7 @@ packages=(
   libgtest-dev
   xvfb xauth
   openbox x11-utils
-  desktop-file-utils appstream dpkg-dev file lintian man-db groff-base
+  desktop-file-utils appstream dpkg-dev file lintian man-db groff-base strace
   qt6-translations-l10n locales
   clang libclang-rt-14-dev
 )

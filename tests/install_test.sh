@@ -103,6 +103,11 @@ declare -A loads=(
   [fonts-liberation2]=/LiberationSans-Regular.ttf  # the face behind "Arial"
   [qt6-translations-l10n]=/qtbase_de.qm        # Qt's own German texts
 )
+# And the other way: each of those files comes with a package that Depends names, so that
+# dropping one from Depends fails here, not on a student's machine.
+for name in "${!loads[@]}"; do
+  [[ ",${hand_written// /}," == *",$name,"* ]] || { echo "the viewer loads ${loads[$name]} from $name, and Depends does not name it"; exit 1; }
+done
 for name in ${hand_written//,/ }; do
   wanted=${loads[$name]:-}
   [ -n "$wanted" ] || { echo "Depends names $name, and the test does not know what the viewer loads from it"; exit 1; }
@@ -126,7 +131,23 @@ installed_here=yes
 hash -r
 [ "$(command -v kavelmor-snapshot)" = /usr/bin/kavelmor-snapshot ]
 [ "$(command -v kavelmor)" = /usr/bin/kavelmor ]
-(cd "$work" && kavelmor-snapshot --example 7.6 --size 200x120 --out spot.png)
+# What it opens at run time beside its libraries (a font, a translation, a GL driver)
+# belongs to a package that Depends names, by hand or found in the binaries. (Where the
+# machine does not let strace follow a process, as some containers, only the picture.)
+if strace -qq -e trace=openat -o /dev/null true 2>/dev/null; then
+  (cd "$work" && LIBGL_ALWAYS_SOFTWARE=1 strace -f -qq -e trace=openat -o "$work/opened" \
+     kavelmor-snapshot --example 7.6 --size 200x120 --out spot.png)
+  opened=$(grep -v ENOENT "$work/opened" | grep -oE '"[^"]*(\.ttf|\.otf|\.qm|_dri\.so)"' | tr -d '"' | sort -u)
+  [ -n "$opened" ] || { echo "strace saw no font or driver opened"; exit 1; }
+  for file in $opened; do
+    owner=$(dpkg -S "$(readlink -f "$file")" 2>/dev/null | head -n 1 | cut -d: -f1 || true)
+    [ -n "$owner" ] || continue
+    [[ ", $depends," == *", $owner"[,\ ]* ]] || { echo "kavelmor-snapshot opened $file of $owner, which Depends does not name"; exit 1; }
+  done
+else
+  echo "strace cannot follow a process here: what the tool opens is not checked"
+  (cd "$work" && kavelmor-snapshot --example 7.6 --size 200x120 --out spot.png)
+fi
 [ "$(head -c 8 "$work/spot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || { echo "no PNG written"; exit 1; }
 version=$(kavelmor --version)
 [[ "$version" == "kavelmor "[0-9]* ]] || { echo "the installed kavelmor --version printed '$version'"; exit 1; }
