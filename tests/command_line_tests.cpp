@@ -334,11 +334,22 @@ TEST(SnapshotTool, OutputsReplaceNothingAndAFailedRunLeavesNone) {
   };
   QByteArray fromPipe;
   std::thread reader;
+  mode_t umaskBefore = 0;
   const Case cases[] = {
-      {"an existing file is replaced", [&] { ASSERT_TRUE(write(at("old.png"), old)); },
+      // Its permissions stay as they were, whatever the umask would give a new file.
+      {"an existing file is replaced and keeps its permissions",
+       [&] {
+         ASSERT_TRUE(write(at("old.png"), old));
+         ASSERT_EQ(::chmod(QFile::encodeName(at("old.png")).constData(), 0644), 0);
+         umaskBefore = ::umask(077);
+       },
        {"--out", at("old.png")}, 0, "", [&] {
+         ::umask(umaskBefore);
          EXPECT_EQ(KindOf(at("old.png")), Kind::Regular);
          EXPECT_EQ(ReadAll(at("old.png")), png);
+         struct stat info;
+         ASSERT_EQ(::stat(QFile::encodeName(at("old.png")).constData(), &info), 0);
+         EXPECT_EQ(info.st_mode & 07777, 0644u);
        }},
       {"a pipe with a reader gets the picture and stays a pipe",
        [&] {
