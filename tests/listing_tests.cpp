@@ -1,10 +1,13 @@
 // The listing of a frame's OpenGL calls: for a table of examples and values, the calls
 // each example makes, with the values its formulas give, in its order; and recording
 // changes no pixel.
+#include <array>
 #include <charconv>
+#include <functional>
 #include <cmath>
 
 #include "core/call_listing.h"
+#include "core/geometry_cache.h"
 #include "examples/recorded_gl.h"
 #include "tests/render_fixture.h"
 
@@ -21,6 +24,11 @@ std::string V(long double a, long double b, long double c, long double d) {
 
 void FlatPoint(const float* /*params*/, int /*count*/, float u, float v, float& x, float& y, float& z) {
   x = u, y = v, z = 0;
+}
+
+// A plane of params[0] x params[1], centred.
+void SizedPoint(const float* params, int /*count*/, float u, float v, float& x, float& y, float& z) {
+  x = (u - 0.5f) * params[0], y = (v - 0.5f) * params[1], z = 0;
 }
 
 class Listing : public RendererTest {
@@ -180,6 +188,50 @@ TEST_F(Listing, ASurfaceListsItsUAndVStepsInTheirOrder) {
   recorded_gl::Mesh(3, 7, size, 2, FlatPoint, "FlatPoint");
   CallListing.Active = false;
   EXPECT_EQ(CallListing.Lines, std::vector<std::string>{"DrawSurfaceMesh(3, 7, {10, 5}, 2, FlatPoint)"});
+}
+
+// While the calls are recorded, OpenGL gets what an example passes: a colour with every
+// component, alpha included, and each surface as its own parameters make it (two surfaces
+// that differ only there are two kept surfaces, not one drawn twice).
+TEST_F(Listing, RecordedCallsHandOpenGLWhatTheyWereGiven) {
+  Renderer().MakeCurrent();
+  CallListing.Active = true;
+  const struct {
+    const char* what;
+    std::function<void()> call;
+    std::array<GLfloat, 4> colour;
+  } colours[] = {
+      {"glColor4f", [] { recorded_gl::Color4f(0.125f, 0.25f, 0.5f, 0.75f); }, {0.125f, 0.25f, 0.5f, 0.75f}},
+      {"glColor3f", [] { recorded_gl::Color3f(0.75f, 0.5f, 0.25f); }, {0.75f, 0.5f, 0.25f, 1}},
+  };
+  for (const auto& c : colours) {
+    glColor4f(0, 0, 0, 0);
+    c.call();
+    std::array<GLfloat, 4> current{};
+    glGetFloatv(GL_CURRENT_COLOR, current.data());
+    EXPECT_EQ(current, c.colour) << c.what;
+  }
+  CallListing.Active = false;
+
+  // Two planes of other sizes, drawn as they are and through a cache that keeps them.
+  TGeometryCache cache;
+  const QImage empty = Renderer().Draw(0, DefaultsFor(0));
+  const float sizes[2][2] = {{10, 5}, {4, 2}};
+  for (const float* size : sizes) {
+    QImage pictures[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      Renderer().Draw(0, DefaultsFor(0));
+      glColor3f(0, 0, 0);
+      ActiveGeometry = pass == 0 ? nullptr : &cache;
+      recorded_gl::Mesh(4, 4, size, 2, SizedPoint, "SizedPoint");
+      ActiveGeometry = nullptr;
+      pictures[pass] = Renderer().Read();
+    }
+    EXPECT_NE(pictures[0], empty) << "a plane of " << size[0] << " x " << size[1] << " shows";
+    EXPECT_EQ(pictures[1], pictures[0]) << "a plane of " << size[0] << " x " << size[1] << " through the cache";
+  }
+  EXPECT_EQ(cache.Lists(), 2u);
+  cache.Clear();
 }
 
 // Recording changes no pixel, in any example.
