@@ -5,7 +5,11 @@
 #include <GL/freeglut.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "gltools/sphere_mesh.h"
@@ -190,6 +194,93 @@ TEST_F(SphereMesh, LeavingOutHiddenBackFacesKeepsEveryPixel) {
         }
       }
   EXPECT_EQ(GLErrorNow(), static_cast<unsigned>(GL_NO_ERROR));
+}
+
+// The depth of a point of eye space as the depth buffer gets it.
+double WindowDepth(const GLdouble p[16], const GLdouble range[2], const double eye[3]) {
+  const double clipZ = p[2] * eye[0] + p[6] * eye[1] + p[10] * eye[2] + p[14];
+  const double clipW = p[3] * eye[0] + p[7] * eye[1] + p[11] * eye[2] + p[15];
+  return range[0] + (range[1] - range[0]) * (clipZ / clipW + 1) / 2;
+}
+
+// Every back face left out lies, along every ray through its corners, at least 2^-12 of
+// the depth buffer behind where that ray enters the ball inside the sphere (the front the
+// ray meets lies nearer still). The depth range is narrowed until the margin decides which
+// faces go, and the sphere is seen straight on and from the side, near and far: off the
+// axis a ray goes only a share of its length into depth.
+TEST_F(SphereMesh, LeftOutBackFacesLieFarBehindTheFrontFromEverySide) {
+  FrameRenderer& r = Renderer();
+  const struct {
+    const char* name;
+    double move[3];
+    double depthWidth;
+  } places[] = {
+      {"straight on", {0, 0, 0}, 0.1},
+      {"to the side, near", {-14, 9, 8}, 0.1},
+      {"to the side, far", {-30, 20, -40}, 0.3},
+      {"far to the side, close", {-20, 0, 18}, 0.05},
+      {"far to the side, close, depth narrower", {-20, 0, 18}, 0.03},
+  };
+  TSphereMesh mesh;
+  for (bool perspective : {true, false})
+    for (const auto& place : places) {
+      SCOPED_TRACE(testing::Message() << (perspective ? "perspective, " : "parallel, ") << place.name);
+      r.Draw(0, TControlValues{}, perspective);
+      glPushAttrib(GL_ALL_ATTRIB_BITS);
+      glPushMatrix();
+      glEnable(GL_LIGHTING), glEnable(GL_LIGHT0), glEnable(GL_DEPTH_TEST);
+      glDepthRange(0.5, 0.5 + place.depthWidth);
+      glTranslated(place.move[0], place.move[1], place.move[2]);
+      glRotatef(25, 1, 2, 0);
+      BuildSphereMesh(3, 64, 64, mesh);
+      const int drawn = DrawSphereMesh(mesh);
+      GLdouble m[16], p[16], range[2];
+      glGetDoublev(GL_MODELVIEW_MATRIX, m);
+      glGetDoublev(GL_PROJECTION_MATRIX, p);
+      glGetDoublev(GL_DEPTH_RANGE, range);
+      glPopMatrix();
+      glPopAttrib();
+
+      std::set<std::array<GLushort, 3>> kept;
+      for (size_t k = 0; k + 2 < mesh.drawn.size(); k += 3) {
+        std::array<GLushort, 3> t = {mesh.drawn[k], mesh.drawn[k + 1], mesh.drawn[k + 2]};
+        std::sort(t.begin(), t.end());
+        kept.insert(t);
+      }
+      const double centre[3] = {m[12], m[13], m[14]};
+      const double ball = mesh.innerRadius * std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+      int leftOut = 0;
+      double least = 1;
+      const int length = (mesh.slices + 1) * 2;
+      for (int st = 0; st < mesh.stacks; ++st)
+        for (int k = 0; k + 2 < length; ++k) {
+          std::array<GLushort, 3> t;
+          std::copy_n(&mesh.strips[static_cast<size_t>(st * length + k)], 3, t.begin());
+          std::sort(t.begin(), t.end());
+          if (t[0] == t[1] || t[1] == t[2] || kept.count(t)) continue;
+          ++leftOut;
+          for (GLushort corner : t) {
+            const GLfloat* v = &mesh.vertices[3u * corner];
+            double at[3];
+            for (int i = 0; i < 3; ++i) at[i] = m[i] * v[0] + m[4 + i] * v[1] + m[8 + i] * v[2] + m[12 + i];
+            // The ray from the eye (perspective) or along -z (parallel) through the corner.
+            double from[3] = {0, 0, 0}, dir[3] = {at[0], at[1], at[2]};
+            if (!perspective) from[0] = at[0], from[1] = at[1], from[2] = 0, dir[0] = 0, dir[1] = 0, dir[2] = -1;
+            const double length2 = dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2];
+            for (double& d : dir) d /= std::sqrt(length2);
+            const double toCentre[3] = {centre[0] - from[0], centre[1] - from[1], centre[2] - from[2]};
+            const double b = toCentre[0] * dir[0] + toCentre[1] * dir[1] + toCentre[2] * dir[2];
+            const double c = toCentre[0] * toCentre[0] + toCentre[1] * toCentre[1] + toCentre[2] * toCentre[2] - ball * ball;
+            ASSERT_GE(b * b - c, 0) << "a left-out corner's ray misses the inner ball";
+            const double enter = b - std::sqrt(b * b - c);
+            const double entry[3] = {from[0] + enter * dir[0], from[1] + enter * dir[1], from[2] + enter * dir[2]};
+            const double behind = WindowDepth(p, range, at) - WindowDepth(p, range, entry);
+            least = std::min(least, behind);
+          }
+        }
+      EXPECT_GT(leftOut, 0) << "nothing left out: the place tests nothing (" << drawn << " drawn)";
+      EXPECT_GE(least * 4096, 1 - 1e-9) << "a left-out corner lies too near behind the front (in 2^-12 of depth)";
+    }
 }
 }  // namespace
 
