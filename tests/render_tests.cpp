@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -256,6 +257,20 @@ TEST_F(Frame, GlyphSetsFollowThePixelRatioWithoutLeakingLists) {
     // Hinting rounds a capital's height to whole pixels at each size: within a tenth and a pixel.
     EXPECT_NEAR(capitalHeight(sets.FontListSmall), smallAtOne * ratio, 0.1 * smallAtOne * ratio + 1) << "small, " << ratio;
     EXPECT_NEAR(capitalHeight(sets.FontListLarge), largeAtOne * ratio, 0.1 * largeAtOne * ratio + 1) << "large, " << ratio;
+    // Each set is the face at its designed height times the ratio, rounded to a whole pixel
+    // (at 1.25 the small one is 19 pixels, not 18).
+    const auto picture = [&](GLuint listBase) {
+      r.Draw(0, DefaultsFor(0));
+      glColor3f(0, 0, 0);
+      PrintText(listBase, "Hgx", 0, -5);
+      return r.Read();
+    };
+    for (const auto& [listBase, height] : {std::pair{sets.FontListSmall, 15}, std::pair{sets.FontListLarge, 20}}) {
+      const GLuint designed = glGenLists(256);
+      BuildBitmapFont(designed, "Arial", static_cast<int>(std::lround(height * ratio)));
+      EXPECT_EQ(picture(listBase), picture(designed)) << height << " pixels at ratio " << ratio;
+      glDeleteLists(designed, 256);
+    }
     for (GLuint code : {0u, 'H' + 0u, 255u}) {
       EXPECT_FALSE(glIsList(old.FontListSmall + code)) << "ratio " << ratio << ": the old small set is deleted";
       EXPECT_FALSE(glIsList(old.FontListLarge + code)) << "ratio " << ratio << ": the old large set is deleted";
