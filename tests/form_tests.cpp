@@ -353,13 +353,13 @@ TEST_F(Form, SpinEditsTakeOnlyNumberKeysAndStepWithoutWrapping) {
 // Moved to a screen of another scale, the next frame makes the glyph sets again for it,
 // in the window's own context.
 TEST_F(Form, GlyphSetsFollowTheScreensScale) {
-  EXPECT_EQ(form->Glyphs.PixelRatio, form->Surface->devicePixelRatio());
+  EXPECT_EQ(form->Resources.Glyphs().PixelRatio, form->Surface->devicePixelRatio());
   for (double ratio : {2.0, 1.5, 1.0}) {
     form->Surface->SetPixelRatioForTests(ratio);
     form->Timer1Timer();
-    EXPECT_EQ(form->Glyphs.PixelRatio, ratio);
+    EXPECT_EQ(form->Resources.Glyphs().PixelRatio, ratio);
     ASSERT_TRUE(form->Surface->MakeCurrent());
-    EXPECT_TRUE(glIsList(form->Glyphs.FontListLarge + 'P'));
+    EXPECT_TRUE(glIsList(form->Resources.Glyphs().FontListLarge + 'P'));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
   form->Surface->SetPixelRatioForTests(0);

@@ -57,7 +57,7 @@ TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
   const QImage shown = form->Surface->screen()->grabWindow(form->Surface->winId()).toImage().convertToFormat(QImage::Format_RGB888);
   const QSize size(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
   ASSERT_EQ(shown.size(), size);
-  EXPECT_EQ(form->Glyphs.PixelRatio, ratio);
+  EXPECT_EQ(form->Resources.Glyphs().PixelRatio, ratio);
 
   FrameRenderer offscreen(size.width(), size.height(), ratio);
   const QImage drawn = offscreen.Draw(ViewerState.CurrentExample, DropDownDefaults(ViewerState.CurrentExample));

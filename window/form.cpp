@@ -105,7 +105,7 @@ TSpinEdit* MakeSpinEdit(QWidget* parent, int32_t value, int left, int top) {
 }
 }  // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1() : Resources([this] { return Surface != nullptr && Surface->MakeCurrent(); }) {
   setWindowTitle(QStringLiteral("Projekt KAVELMOR"));
   setFont(ArialPixels(19));
   setGeometry(221, 190, kDesignedWidth, kDesignedHeight);
@@ -132,10 +132,7 @@ TForm1::~TForm1() {
   // FormDestroy: the glyph sets go in their own context, then the context.
   Timer1->stop();
   CallListing.Enabled = false;
-  if (Surface != nullptr && Surface->MakeCurrent()) {
-    DeleteGlyphSets(Glyphs);
-    Geometry.Clear();
-  }
+  Resources.Free();
   if (Surface != nullptr) Surface->DeleteContext();
   if (Form1 == this) Form1 = nullptr;
 }
@@ -438,7 +435,7 @@ void TForm1::FormCreate() {
     // matching the selected "keine Bewegung".
     ResetMotion();
     Surface->CreateContext();
-    SetUpRenderingState(Glyphs, Surface->PixelRatio());
+    Resources.Make(Surface->PixelRatio());
   });
 }
 
@@ -468,8 +465,8 @@ void TForm1::FormPaint() {
   const bool marked = explained_.on && ExplainPane->isVisible();
   const bool shown = Surface->RenderFrame([&](int width, int height, double ratio) {
     // Text keeps its size beside the controls on a screen of any scale.
-    UpdateGlyphSets(Glyphs, ratio);
-    DrawFrame(Glyphs, width, height, controls, KeptGeometry());
+    Resources.Update(ratio);
+    DrawFrame(Resources.Glyphs(), width, height, controls, Resources.KeptGeometry());
     // On screen only: where the Lichtrechnung looks.
     markedAt_.reset();
     if (marked) {
@@ -574,14 +571,14 @@ void TForm1::ExplainPoint(QPoint local) {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   TExplanation explanation;
-  UpdateGlyphSets(Glyphs, ratio);
+  Resources.Update(ratio);
   // Drawn into the window's own back buffer, scissored to the pixel (the feedback passes
   // draw nothing): a framebuffer of the picture's size would first have to be made, 110
   // to 150 ms at 3840x2160 on software OpenGL. The next frame draws the whole buffer anew
   // before it is swapped, so the picture on screen never shows what was drawn here.
   QOpenGLFramebufferObject::bindDefault();
   explanation =
-      ExplainPixel(Glyphs, size.width(), size.height(), menuFrame_.controls, x, y, menuFrame_.state, KeptGeometry());
+      ExplainPixel(Resources.Glyphs(), size.width(), size.height(), menuFrame_.controls, x, y, menuFrame_.state, Resources.KeptGeometry());
 
   const TExample* example = FindExample(menuFrame_.state.CurrentExample);
   const QString frame =
@@ -619,9 +616,9 @@ QImage TForm1::RenderPicture() {
   // so that the file holds the very bytes the tool would write.
   const TControlValues controls = SampleControls();
   const QSize size = Surface->PixelSize();
-  UpdateGlyphSets(Glyphs, Surface->PixelRatio());
+  Resources.Update(Surface->PixelRatio());
   return DrawIntoFramebuffer(size.width(), size.height(),
-                             [&] { DrawFrame(Glyphs, size.width(), size.height(), controls, KeptGeometry()); });
+                             [&] { DrawFrame(Resources.Glyphs(), size.width(), size.height(), controls, Resources.KeptGeometry()); });
 }
 
 void TForm1::SavePicture(const QString& fileName) {

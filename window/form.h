@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "core/call_changes.h"
+#include "core/context_resources.h"
 #include "core/frame.h"
-#include "core/geometry_cache.h"
 #include "core/viewer_state.h"
 
 class QAction;
@@ -78,13 +78,10 @@ class TForm1 : public QMainWindow {
   GLSurface* Surface = nullptr;
   QWidget* ClientArea = nullptr;
 
-  // The glyph sets of Surface's context, made with it and freed before it goes.
-  TGlyphSets Glyphs;
-  // The bodies kept as display lists in Surface's context, freed before it goes; with
-  // KeepGeometry off every body is drawn immediately (for tests and the benchmark).
-  TGeometryCache Geometry;
-  bool KeepGeometry = true;
-  TGeometryCache* KeptGeometry() { return KeepGeometry ? &Geometry : nullptr; }
+  // The glyph sets, text lines and kept bodies of Surface's context, made with it and
+  // freed before it goes; with Resources.KeepGeometry off every body is drawn
+  // immediately (for tests and the benchmark).
+  TContextResources Resources;
   // Whether the tick leaves out a picture that cannot differ from the one on screen (the
   // benchmark compares with drawing every tick).
   bool SkipUnchangedFrames = true;
