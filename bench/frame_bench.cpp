@@ -276,7 +276,7 @@ FeltTimes MeasureFelt(QApplication& app) {
   for (const TExample& example : Examples)
     if (std::string(example.Label) == "7.6") ViewerState.CurrentExample = example.Code;
   SetControls(form, Defaults(ViewerState.CurrentExample));
-  form.ShowCallsClick();
+  form.ToggleCallsPane();
   settle(300);
   form.ExplainPoint(QPoint(form.Surface->width() / 2, form.Surface->height() / 2));
   settle(500);

@@ -415,9 +415,9 @@ TEST_F(Form, AStillPictureIsDrawnOnlyWhenItCanDiffer) {
 // F2 opens the calls pane, docked at the right of the picture, and records; F2 again
 // closes it and stops. The context menu of the picture (right button) opens it as well.
 TEST_F(Form, F2AndThePictureMenuOpenTheCallsPane) {
-  form->ShowCallsClick();  // no example yet: the pane says so
+  form->ToggleCallsPane();  // no example yet: the pane says so
   EXPECT_EQ(ListingText(), QString::fromUtf8("(kein Beispiel gew\u00e4hlt)"));
-  form->ShowCallsClick();
+  form->ToggleCallsPane();
   Choose("7.6");
   ASSERT_TRUE(OpenCallsPane());
   EXPECT_EQ(form->CallsPane->windowTitle(), "OpenGL-Aufrufe");
@@ -452,7 +452,7 @@ TEST_F(Form, F2AndThePictureMenuOpenTheCallsPane) {
 // a second. While text is selected the listing holds still, and the selection copies.
 TEST_F(Form, ATypedValueShowsInTheListingWithinOneTick) {
   Choose("7.6");
-  form->ShowCallsClick();
+  form->ToggleCallsPane();
   const QString spot = "glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {1, 0, -1, 1})";
   EXPECT_FALSE(ListingText().contains(spot));
   QTest::qWait(1100);
@@ -515,7 +515,7 @@ TEST_F(Form, ATypedValueShowsInTheListingWithinOneTick) {
 TEST_F(Form, CallsWindowSurvivesSweepsSwitchesAndAHundredOpenings) {
   MessageBoxWatcher watcher;
   form->resize(400, 300);
-  form->ShowCallsClick();
+  form->ToggleCallsPane();
   const int32_t sweep[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1, 0,
                            1,         3,           4,   6,   7,   10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
   TSpinEdit* edits[3] = {form->Wert1, form->Wert2, form->Wert3};
@@ -533,7 +533,7 @@ TEST_F(Form, CallsWindowSurvivesSweepsSwitchesAndAHundredOpenings) {
     EXPECT_EQ(ListingText().startsWith("("), Examples[i].Code == 31) << Examples[i].Label;
   }
   for (int round = 0; round < 100; ++round) {
-    form->ShowCallsClick();
+    form->ToggleCallsPane();
     form->ExampleItems[round % Examples.size()]->trigger();
     form->Timer1Timer();
   }
@@ -645,7 +645,7 @@ TEST_F(Form, SavedPictureEqualsTheSnapshot) {
 
   MessageBoxWatcher watcher;
   const QString unwritable = dir.filePath("kein/ordner/bild.png");
-  form->SavePictureClick();  // the watcher closes the dialog: nothing chosen, nothing written
+  form->SavePictureAs();  // the watcher closes the dialog: nothing chosen, nothing written
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
   RunGuarded(form.get(), [&] { form->SavePicture(unwritable); });
   ASSERT_EQ(watcher.Texts().size(), 2) << watcher.Texts().join(" | ").toStdString();
@@ -1596,7 +1596,7 @@ TEST_F(Form, QtsOwnTextsAreGerman) {
       dialog->reject();
     }
   });
-  form->SavePictureClick();
+  form->SavePictureAs();
   EXPECT_TRUE(buttons.contains("Speichern")) << buttons.join(", ").toStdString();
   EXPECT_TRUE(buttons.contains("Abbrechen")) << buttons.join(", ").toStdString();
 }

@@ -208,7 +208,7 @@ TEST_F(RealWindow, FloatingPanesStayAboveTheWindow) {
   if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
   form->ShowMaximisedAtStart();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  form->ShowCallsClick();
+  form->ToggleCallsPane();
   form->ExplainPoint(QPoint(200, 200));
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsPane->isVisible() && form->ExplainPane->isVisible(); }));
   for (QDockWidget* pane : {form->CallsPane, form->ExplainPane})
@@ -238,7 +238,7 @@ TEST_F(RealWindow, FloatingPaneRestoredAfterARestartStaysAboveTheWindow) {
   if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
   form->ShowMaximisedAtStart();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  form->ShowCallsClick();
+  form->ToggleCallsPane();
   form->CallsPane->setFloating(true);
   form->CallsPane->move(form->geometry().center() - QPoint(100, 100));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form->CallsPane));
