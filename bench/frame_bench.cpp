@@ -48,10 +48,10 @@
 #include <vector>
 
 #include "core/call_listing.h"
+#include "core/context_resources.h"
 #include "core/example_table.h"
 #include "core/explain.h"
 #include "core/frame.h"
-#include "core/geometry_cache.h"
 #include "gltools/gltools.h"
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"
@@ -276,7 +276,7 @@ FeltTimes MeasureFelt(QApplication& app) {
   for (const TExample& example : Examples)
     if (std::string(example.Label) == "7.6") ViewerState.CurrentExample = example.Code;
   SetControls(form, Defaults(ViewerState.CurrentExample));
-  form.ShowCallsClick();
+  form.ToggleCallsPane();
   settle(300);
   form.ExplainPoint(QPoint(form.Surface->width() / 2, form.Surface->height() / 2));
   settle(500);
@@ -406,8 +406,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "frame_bench: %s\n", why.c_str());
       return 1;
     }
-    TGlyphSets glyphs;
-    SetUpRenderingState(glyphs);
+    TContextResources resources([&target] {
+      target.MakeCurrent();
+      return true;
+    });
+    resources.Make();
+    const TGlyphSets& glyphs = resources.Glyphs();
     for (size_t k = 0; k < kCount; ++k) {
       // Recording off and on, in alternating blocks.
       std::vector<double> off, on;
@@ -428,7 +432,7 @@ int main(int argc, char** argv) {
 
     // The sweep offscreen, bodies drawn immediately and from a cache of this context
     // (each value drawn once: every kept body is new to it).
-    TGeometryCache cache;
+    TGeometryCache& cache = resources.Geometry();
     for (bool keep : {false, true})
       (keep ? sweepKept : sweepImmediate) = Sweep([&](const TControlValues& controls) {
         DrawFrame(glyphs, width, height, controls, keep ? &cache : nullptr);
@@ -484,7 +488,7 @@ int main(int argc, char** argv) {
                   lines.Lines.size(), width, height, Median(composedMs) * perLine, Median(glyphMs) * perLine);
     }
 
-    DeleteGlyphSets(glyphs);
+    resources.Free();
   }
 
   TForm1 form;
@@ -508,8 +512,6 @@ int main(int argc, char** argv) {
   glutDisplayFunc([] {});  // frames are drawn by the loop below, not on redisplay
   for (int i = 0; i < 20; ++i) glutMainLoopEvent();
   glutSetWindow(window);
-  TGlyphSets glutGlyphs;
-  SetUpRenderingState(glutGlyphs);
   Display* glutDisplay = glXGetCurrentDisplay();
   const GLXDrawable glutDrawable = glXGetCurrentDrawable();
   const GLXContext glutContext = glXGetCurrentContext();
@@ -517,6 +519,12 @@ int main(int argc, char** argv) {
     if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
     glXMakeCurrent(glutDisplay, glutDrawable, glutContext);
   };
+  TContextResources glutResources([&] {
+    useGlut();
+    return true;
+  });
+  glutResources.Make();
+  const TGlyphSets& glutGlyphs = glutResources.Glyphs();
   // The viewer's tick takes its own context; Qt must know that it has to make it current.
   auto useViewer = [&] {
     glXMakeCurrent(glutDisplay, None, nullptr);
@@ -531,7 +539,7 @@ int main(int argc, char** argv) {
     for (int block = 0; block < kBlocks; ++block) {
       useViewer();
       for (bool keep : {true, false}) {
-        form.KeepGeometry = keep;
+        form.Resources.KeepGeometry = keep;
         Prepare(code);
         SetControls(form, Defaults(code));
         Sample(keep ? viewerMs[block] : immediateMs[block], frames / kBlocks, [&] {
@@ -539,7 +547,7 @@ int main(int argc, char** argv) {
           glFinish();
         });
       }
-      form.KeepGeometry = true;
+      form.Resources.KeepGeometry = true;
       useGlut();
       Prepare(code);
       ComposeTextLines = false;  // the lesson's text: one glBitmap a glyph
@@ -557,8 +565,7 @@ int main(int argc, char** argv) {
     ab[k] = BlockRatio(viewerMs, glutMs);
     immediateB[k] = BlockRatio(immediateMs, glutMs);
   }
-  useGlut();
-  DeleteGlyphSets(glutGlyphs);
+  glutResources.Free();
   useViewer();
   glutDestroyWindow(window);
 
@@ -566,7 +573,7 @@ int main(int argc, char** argv) {
   // bodies kept or drawn immediately, the picture still (an axis chosen, the motion
   // held) or turning, an unchanged picture left out or drawn on every tick.
   auto cpuOnTimer = [&](int8_t code, bool keep, bool still, bool skip) {
-    form.KeepGeometry = keep;
+    form.Resources.KeepGeometry = keep;
     form.SkipUnchangedFrames = skip;
     Prepare(code);
     if (still) ViewerState.MotionEnabled = false;
@@ -580,7 +587,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(cpuSeconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     form.Timer1->stop();
-    form.KeepGeometry = true;
+    form.Resources.KeepGeometry = true;
     form.SkipUnchangedFrames = true;
     ViewerState.MotionEnabled = true;
     return 100.0 * (CpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);

@@ -78,8 +78,8 @@ long AnonymousKilobytes() { return StatusKilobytes("RssAnon"); }
 // The workspace as it starts: no full screen, the control groups shown, no pane, no
 // window of keys.
 void ResetWorkspace(TForm1& form) {
-  if (form.FullScreenItem->isChecked()) form.FullScreenClick();
-  if (!form.ControlsItem->isChecked()) form.ControlsClick();
+  if (form.FullScreenItem->isChecked()) form.ToggleFullScreen();
+  if (!form.ControlsItem->isChecked()) form.ToggleControlGroups();
   for (QDockWidget* pane : {form.CallsPane, form.ExplainPane}) {
     pane->setFloating(false);
     pane->close();
@@ -115,11 +115,11 @@ void WarmUp(TForm1& form) {
     drawAll();
   }
   // Full screen is one more size.
-  form.FullScreenClick();
+  form.ToggleFullScreen();
   EXPECT_TRUE(QTest::qWaitFor([&form] { return form.Surface->size() == form.screen()->geometry().size(); }))
       << form.Surface->width() << "x" << form.Surface->height() << " in full screen";
   drawAll();
-  form.FullScreenClick();
+  form.ToggleFullScreen();
   QApplication::processEvents();
   form.SkipUnchangedFrames = true;
 }

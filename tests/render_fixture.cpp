@@ -25,16 +25,15 @@ int RunRenderTests(int argc, char** argv, bool widgets) {
   return RUN_ALL_TESTS();
 }
 
-FrameRenderer::FrameRenderer(int width, int height, double pixelRatio) {
+FrameRenderer::FrameRenderer(int width, int height, double pixelRatio)
+    : resources_([this] {
+        target_.MakeCurrent();
+        return true;
+      }) {
   std::string error;
   if (!target_.Create(width, height, error)) throw std::runtime_error(error);
-  SetUpRenderingState(glyphs_, pixelRatio);
-}
-
-FrameRenderer::~FrameRenderer() {
-  target_.MakeCurrent();
-  DeleteGlyphSets(glyphs_);
-  geometry_.Clear();
+  resources_.KeepGeometry = false;
+  resources_.Make(pixelRatio);
 }
 
 QImage FrameRenderer::Draw(int8_t example, const TControlValues& controls, bool perspective) {
@@ -46,7 +45,7 @@ QImage FrameRenderer::Draw(int8_t example, const TControlValues& controls, bool 
 QImage FrameRenderer::Draw(const TControlValues& controls) {
   target_.MakeCurrent();
   perspective_ = ViewerState.PerspectiveProjection;
-  DrawFrame(glyphs_, Width(), Height(), controls, keep_ ? &geometry_ : nullptr);
+  DrawFrame(Glyphs(), Width(), Height(), controls, resources_.KeptGeometry());
   return target_.Read();
 }
 

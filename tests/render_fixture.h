@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/context_resources.h"
 #include "core/frame.h"
-#include "core/geometry_cache.h"
 #include "platform/offscreen.h"
 
 struct Rgb {
@@ -27,7 +27,6 @@ class FrameRenderer {
  public:
   // A picture of width x height device pixels, with text as on a screen of this scale.
   FrameRenderer(int width, int height, double pixelRatio = 1.0);
-  ~FrameRenderer();
 
   // Sets the viewer state that a test cares about and draws one frame.
   QImage Draw(int8_t example, const TControlValues& controls, bool perspective = true);
@@ -41,25 +40,23 @@ class FrameRenderer {
 
   int Width() const { return target_.Width(); }
   int Height() const { return target_.Height(); }
-  const TGlyphSets& Glyphs() const { return glyphs_; }
+  const TGlyphSets& Glyphs() const { return resources_.Glyphs(); }
 
   // Draws the bodies from display lists kept in this context, as the viewer does
-  // (off: immediately, as the lessons draw them).
-  void KeepGeometry(bool keep) { keep_ = keep; }
-  const TGeometryCache& Geometry() const { return geometry_; }
-  TGeometryCache* KeptGeometry() { return &geometry_; }
+  // (off, at first: immediately, as the lessons draw them).
+  void KeepGeometry(bool keep) { resources_.KeepGeometry = keep; }
+  const TGeometryCache& Geometry() const { return resources_.Geometry(); }
+  TGeometryCache* KeptGeometry() { return &resources_.Geometry(); }
   void ForgetGeometry() {
     target_.MakeCurrent();
-    geometry_.Clear();
+    resources_.Geometry().Clear();
   }
 
   void MakeCurrent() { target_.MakeCurrent(); }
 
  private:
   OffscreenTarget target_;
-  TGlyphSets glyphs_;
-  TGeometryCache geometry_;
-  bool keep_ = false;
+  TContextResources resources_;  // after target_: freed in it before it goes
   bool perspective_ = true;
 };
 

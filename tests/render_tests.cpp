@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "core/context_resources.h"
 #include "core/frame.h"
 #include "core/geometry_cache.h"
 #include "examples/examples.h"
@@ -170,6 +171,56 @@ TEST_F(Frame, EachContextDrawsWithItsOwnGlyphSets) {
   EXPECT_EQ(secondSets.FontListSmall, 0u);
   first.MakeCurrent();
   DeleteGlyphSets(firstSets);
+}
+
+// The owner of a context's resources frees them in that context, whichever is current
+// when it goes, and only once.
+TEST_F(Frame, ContextResourcesAreFreedInTheirOwnContext) {
+  std::string error;
+  OffscreenTarget own, other;
+  ASSERT_TRUE(own.Create(320, 200, error)) << error;
+  ASSERT_TRUE(other.Create(320, 200, error)) << error;
+  int madeCurrent = 0;
+  GLuint small = 0;
+  {
+    TContextResources resources([&] {
+      ++madeCurrent;
+      own.MakeCurrent();
+      return true;
+    });
+    own.MakeCurrent();
+    resources.Make(1.0);
+    small = resources.Glyphs().FontListSmall;
+    resources.KeepGeometry = true;
+    ViewerState.CurrentExample = 13;
+    DrawFrame(resources.Glyphs(), 320, 200, DefaultsFor(13), resources.KeptGeometry());
+    EXPECT_GT(resources.Geometry().Lists(), 0u) << "7.6 keeps its surface";
+    resources.KeepGeometry = false;
+    EXPECT_EQ(resources.KeptGeometry(), nullptr);
+    ASSERT_TRUE(glIsList(small + 'P'));
+    other.MakeCurrent();
+    resources.Free();
+    EXPECT_EQ(resources.Glyphs().PixelRatio, 0);
+    EXPECT_EQ(resources.Geometry().Lists(), 0u);
+    own.MakeCurrent();
+    EXPECT_FALSE(glIsList(small + 'P')) << "the lists went in their own context";
+    other.MakeCurrent();
+  }  // nothing left to free: the context is not made current again
+  EXPECT_EQ(madeCurrent, 1);
+
+  // Freed as it goes, also with another context current.
+  {
+    TContextResources resources([&] {
+      own.MakeCurrent();
+      return true;
+    });
+    own.MakeCurrent();
+    resources.Make(2.0);
+    small = resources.Glyphs().FontListSmall;
+    other.MakeCurrent();
+  }
+  own.MakeCurrent();
+  EXPECT_FALSE(glIsList(small + 'P'));
 }
 
 namespace {

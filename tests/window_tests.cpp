@@ -57,7 +57,7 @@ TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
   const QImage shown = form->Surface->screen()->grabWindow(form->Surface->winId()).toImage().convertToFormat(QImage::Format_RGB888);
   const QSize size(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
   ASSERT_EQ(shown.size(), size);
-  EXPECT_EQ(form->Glyphs.PixelRatio, ratio);
+  EXPECT_EQ(form->Resources.Glyphs().PixelRatio, ratio);
 
   FrameRenderer offscreen(size.width(), size.height(), ratio);
   const QImage drawn = offscreen.Draw(ViewerState.CurrentExample, DropDownDefaults(ViewerState.CurrentExample));
@@ -208,7 +208,7 @@ TEST_F(RealWindow, FloatingPanesStayAboveTheWindow) {
   if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
   form->ShowMaximisedAtStart();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  form->ShowCallsClick();
+  form->ToggleCallsPane();
   form->ExplainPoint(QPoint(200, 200));
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsPane->isVisible() && form->ExplainPane->isVisible(); }));
   for (QDockWidget* pane : {form->CallsPane, form->ExplainPane})
@@ -238,7 +238,7 @@ TEST_F(RealWindow, FloatingPaneRestoredAfterARestartStaysAboveTheWindow) {
   if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
   form->ShowMaximisedAtStart();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  form->ShowCallsClick();
+  form->ToggleCallsPane();
   form->CallsPane->setFloating(true);
   form->CallsPane->move(form->geometry().center() - QPoint(100, 100));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form->CallsPane));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/call_listing.h"
+#include "core/context_resources.h"
 #include "core/explain.h"
 #include "core/frame.h"
 #include "platform/offscreen.h"
@@ -44,8 +45,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavelmor-snapshot: %s\n", why.c_str());
     return 1;
   }
-  TGlyphSets glyphs;
-  SetUpRenderingState(glyphs, options.scale);
+  TContextResources resources([&target] {
+    target.MakeCurrent();
+    return true;
+  });
+  resources.Make(options.scale);
+  const TGlyphSets& glyphs = resources.Glyphs();
   ChooseRotation(options.axisItem);
   ViewerState.RotationAngle = static_cast<float>(options.angle);
   ViewerState.PerspectiveProjection = !options.parallel;
@@ -67,7 +72,6 @@ int main(int argc, char** argv) {
         why = ChangeToLine(CallListing.Lines[index], line, change);
       if (!why.empty()) {
         std::fprintf(stderr, "kavelmor-snapshot: --set '%d=%s': %s (see --help)\n", number, line.c_str(), why.c_str());
-        DeleteGlyphSets(glyphs);
         return 2;
       }
       CallListing.Changes[index] = change;
@@ -87,7 +91,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  DeleteGlyphSets(glyphs);
+  resources.Free();
 
   // Written whole or not at all: no picture without its listing, nothing left of a failed run.
   std::string listing;

@@ -1,18 +1,23 @@
-// The main window: menu, control groups over the picture, the 100 ms timer and the
-// handlers that change the viewer state. It knows nothing of lighting: a frame is
-// drawn by the shared frame routine into the native GL child window.
+// The main window: its construction, the frame cycle (the 100 ms timer, FormPaint) and
+// the lessons' handlers that change the viewer state. It knows nothing of lighting: a
+// frame is drawn by the shared frame routine into the native GL child window. Its roles
+// stand in files of their own: the control groups, the lessons' menu, the picture's
+// context menu and keys, the workspace (panes, full screen, layout), the picture as
+// output, and explaining a point.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <array>
 #include <functional>
 #include <optional>
 
 #include "core/call_changes.h"
+#include "core/context_resources.h"
 #include "core/frame.h"
-#include "core/geometry_cache.h"
 #include "core/viewer_state.h"
+#include "window/picture_output.h"
+#include "window/point_explainer.h"
+#include "window/workspace.h"
 
 class QAction;
 class QCheckBox;
@@ -41,16 +46,10 @@ class TForm1 : public QMainWindow {
   // Draws one frame synchronously (nothing without a context).
   void FormPaint();
 
-  // Shows the window maximised, filling the screen's work area (also where no window
-  // manager maximises it).
-  void ShowMaximisedAtStart();
-
-  // Shows the window as the user left it: geometry, panes open or closed, docked or
-  // floating, their sizes, from the settings; maximised where there is nothing to
-  // restore or what is there cannot be read.
-  void ShowAsLeft();
-  // Writes the layout to the settings (the layout before full screen, while in it).
-  void SaveLayout();
+  // The window as it starts and as it was left (see TWorkspace).
+  void ShowMaximisedAtStart() { Workspace.ShowMaximisedAtStart(); }
+  void ShowAsLeft() { Workspace.ShowAsLeft(); }
+  void SaveLayout() { Workspace.SaveLayout(); }
 
   // The controls, named as the form designer numbers them.
   TRadioGroup* RadioGroup1 = nullptr;
@@ -78,13 +77,10 @@ class TForm1 : public QMainWindow {
   GLSurface* Surface = nullptr;
   QWidget* ClientArea = nullptr;
 
-  // The glyph sets of Surface's context, made with it and freed before it goes.
-  TGlyphSets Glyphs;
-  // The bodies kept as display lists in Surface's context, freed before it goes; with
-  // KeepGeometry off every body is drawn immediately (for tests and the benchmark).
-  TGeometryCache Geometry;
-  bool KeepGeometry = true;
-  TGeometryCache* KeptGeometry() { return KeepGeometry ? &Geometry : nullptr; }
+  // The glyph sets, text lines and kept bodies of Surface's context, made with it and
+  // freed before it goes; with Resources.KeepGeometry off every body is drawn
+  // immediately (for tests and the benchmark).
+  TContextResources Resources;
   // Whether the tick leaves out a picture that cannot differ from the one on screen (the
   // benchmark compares with drawing every tick).
   bool SkipUnchangedFrames = true;
@@ -114,20 +110,27 @@ class TForm1 : public QMainWindow {
   // is explained again, at most every kFollowMilliseconds while changes keep coming and
   // once more when they stop, and only while the pane can be seen. A crosshair marks the
   // point in the picture on screen (never in a saved one); a click on the picture moves it.
-  void ExplainPoint(QPoint local);
-  static constexpr int kFollowMilliseconds = 250;
-  QTimer* FollowTimer = nullptr;
+  void ExplainPoint(QPoint local) { Explainer.ExplainPoint(local); }
+  static constexpr int kFollowMilliseconds = TPointExplainer::kFollowMilliseconds;
   // Where the explained point is (surface coordinates); nothing before the first.
-  std::optional<QPoint> ExplainedPoint() const;
+  std::optional<QPoint> ExplainedPoint() const { return Explainer.ExplainedPoint(); }
   // Whether the frame on screen is the one the Lichtrechnung explains.
-  bool ExplanationIsCurrent() const;
+  bool ExplanationIsCurrent() const { return Explainer.IsCurrent(); }
 
-  // Draws a frame of the current state and returns it: the picture alone, at the
-  // surface's size in device pixels. Throws when there is no context.
-  QImage RenderPicture();
+  // The picture as a file or in the clipboard (see window/picture_output.h).
+  QImage RenderPicture() { return ::RenderPicture(*this); }
+  void SavePicture(const QString& fileName) { ::SavePicture(*this, fileName); }
 
-  // Writes the picture as PNG, all or nothing. Throws with the reason when it cannot.
-  void SavePicture(const QString& fileName);
+  // The roles the window is made of, beside the frame cycle and the lessons' handlers.
+  TWorkspace Workspace{*this};
+  TPointExplainer Explainer{*this};
+
+  // What the picture on screen was drawn from; empty when the surface must be drawn anyway.
+  const std::optional<TFrameInputs>& OnScreen() const { return onScreen_; }
+  // The controls as the tick reads them.
+  TControlValues SampleControls() const;
+  // Has a change made in a pane drawn right away instead of at the next tick.
+  void DrawChangeSoon();
 
  public slots:
   void Timer1Timer();
@@ -142,78 +145,30 @@ class TForm1 : public QMainWindow {
   void Fall21bisClick();
   void Fall31bisClick();
   void Ende1Click();
-  void ShowCallsClick();
-  void SavePictureClick();
-  void ExplainClick();
-  void CopyPictureClick();
-  void FullScreenClick();
-  void ControlsClick();
-  void KeysClick();
+  // Our own: named by what they do.
+  void ToggleCallsPane() { Workspace.ToggleCallsPane(); }
+  void SavePictureAs() { ::SavePictureAs(*this); }
+  void ToggleFullScreen() { Workspace.ToggleFullScreen(); }
+  void ToggleControlGroups() { Workspace.ToggleControlGroups(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void CreateControls();
-  void CreateMenu();
-  void CreatePictureMenu();
+  void CreateClientArea();
   void CreatePanes();
-  QAction* AddShortcut(const char* name, const QString& text, const QKeySequence& key, Qt::ShortcutContext context,
-                       void (TForm1::*handler)());
-  // Shows a pane at the right of the picture, in front of its tab, leaving the picture
-  // at least the control groups' width where the screen allows.
-  void OpenPane(QDockWidget* pane);
-  void ShowControlGroups();
-  // Each of Wert1 to Wert3 explains itself with the chosen example's lines that name it.
-  void ShowValueHelp();
-
-  // The layout full screen left, to come back to.
-  struct {
-    bool on = false;
-    QByteArray geometry, state;
-  } fullScreen_;
-  bool controlsShown_ = true;
 
   // What the picture on screen was drawn from; the tick draws only when that differs.
   // Empty when the surface must be drawn anyway (exposed, resized, a new context).
   std::optional<TFrameInputs> onScreen_;
   TFrameInputs CurrentInputs(const TControlValues& controls) const;
 
-  // The frame on screen when the context menu was asked for, and where.
-  struct ShownFrame {
-    TViewerState state;
-    TControlValues controls;
-    int number = 0;
-    QPoint at;
-  } menuFrame_;
-
-  // The point the Lichtrechnung explains and the frame it was explained in.
-  struct {
-    bool on = false;
-    QPoint at;
-    TFrameInputs inputs;
-    TCallChanges changes;
-    QString frame;  // which frame, as its header says it
-    qint64 when = 0;  // clock_'s milliseconds
-  } explained_;
-  QElapsedTimer clock_;
-  // Where the picture on screen has its crosshair (nowhere without one); a frame draws it
-  // anew wherever the point has gone, also when following moved it.
-  std::optional<QPoint> markedAt_;
-  // Explains the point again in the frame on screen; says so in the header if it cannot.
-  void FollowExplanation();
-  // After a frame: says whether the explanation is of it, and if not, has it follow.
-  void KeepExplanationCurrent();
-  void PlaceControlGroups();
   void ResetValues(int dropDown);
   // Changes line `line` of the listing as `edit` says (a value back at the example's own
   // is no change; a refused one changes nothing); DropChanges takes back all.
   void ChangeLine(int line, const std::function<void(TLineChange&, const TListedCall&)>& edit);
   void DropChanges();
-  // Has a change made in a pane drawn right away instead of at the next tick.
-  void DrawChangeSoon();
   bool changeToDraw_ = false;
-  TControlValues SampleControls() const;
 };
 
 extern TForm1* Form1;

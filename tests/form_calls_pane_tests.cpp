@@ -1,0 +1,507 @@
+// The calls pane in the window: opened, following the frame, and the changes a student
+// makes in it.
+#include "tests/form_fixture.h"
+
+// F2 opens the calls pane, docked at the right of the picture, and records; F2 again
+// closes it and stops. The context menu of the picture (right button) opens it as well.
+TEST_F(Form, F2AndThePictureMenuOpenTheCallsPane) {
+  form->ToggleCallsPane();  // no example yet: the pane says so
+  EXPECT_EQ(ListingText(), QString::fromUtf8("(kein Beispiel gew\u00e4hlt)"));
+  form->ToggleCallsPane();
+  Choose("7.6");
+  ASSERT_TRUE(OpenCallsPane());
+  EXPECT_EQ(form->CallsPane->windowTitle(), "OpenGL-Aufrufe");
+  EXPECT_EQ(form->dockWidgetArea(form->CallsPane), Qt::RightDockWidgetArea);
+  EXPECT_FALSE(form->CallsPane->isFloating());
+  EXPECT_TRUE(CallListing.Enabled);
+  EXPECT_TRUE(ListingText().contains("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)")) << ListingText().toStdString();
+  // The columns of the listing line up: narrow and wide letters take the same width.
+  const QFontMetrics metrics(form->CallsWindow->Listing->font());
+  EXPECT_EQ(metrics.horizontalAdvance("iiiiiiii"), metrics.horizontalAdvance("MMMMMMMM")) << "a monospaced font";
+  QTest::keyClick(form->CallsWindow->Listing, Qt::Key_F2);  // from the pane too
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !form->CallsWindow->isVisible(); }));
+  EXPECT_FALSE(CallListing.Enabled) << "closing stops the recording";
+
+  form->activateWindow();
+  QTest::mouseClick(form->Surface, Qt::RightButton, {}, QPoint(300, 200));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureMenu->isVisible(); }));
+  QStringList texts;
+  for (QAction* item : form->PictureMenu->actions())
+    if (!item->isSeparator()) texts << item->text();
+  EXPECT_EQ(texts, QStringList({"OpenGL-Aufrufe anzeigen", QString::fromUtf8("Farbe an dieser Stelle erkl\u00e4ren"),
+                                QString::fromUtf8("Bild speichern \u2026"), "Bild kopieren", "Vollbild",
+                                "Bedienelemente aus / ein", QString::fromUtf8("Tastenk\u00fcrzel")}));
+  EXPECT_EQ(form->SavePictureItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {}, form->PictureMenu->actionGeometry(form->ShowCallsItem).center());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
+  EXPECT_TRUE(CallListing.Enabled);
+  EXPECT_EQ(form->menuBar()->actions().size(), 5) << "the menu bar is as it was";
+}
+
+// A typed value reaches the listing with the next tick, and its line is highlighted for
+// a second. While text is selected the listing holds still, and the selection copies.
+TEST_F(Form, ATypedValueShowsInTheListingWithinOneTick) {
+  Choose("7.6");
+  form->ToggleCallsPane();
+  const QString spot = "glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {1, 0, -1, 1})";
+  EXPECT_FALSE(ListingText().contains(spot));
+  QTest::qWait(1100);
+  form->Timer1Timer();
+  EXPECT_TRUE(form->CallsWindow->HighlightedLines().isEmpty()) << "nothing changed for a second";
+  Type(form->Wert1, "20");
+  form->Timer1Timer();
+  ASSERT_TRUE(ListingText().contains(spot)) << ListingText().toStdString();
+  const int line = ListingText().split('\n').indexOf(spot);
+  EXPECT_EQ(form->CallsWindow->HighlightedLines(), QList<int>{line}) << "only the changed line";
+  // As painted: the changed line's row is marked right across, the others are not.
+  QPlainTextEdit* listing = form->CallsWindow->Listing;
+  const auto rowColour = [listing](int row) {
+    const QImage shot = listing->viewport()->grab().toImage();
+    const QRect rect = listing->cursorRect(QTextCursor(listing->document()->findBlockByNumber(row)));
+    return shot.pixelColor(static_cast<int>((shot.width() - 4) * shot.devicePixelRatio()),
+                           static_cast<int>(rect.center().y() * shot.devicePixelRatio()));
+  };
+  const QColor marked(255, 236, 140);
+  EXPECT_EQ(rowColour(line), marked);
+  EXPECT_NE(rowColour(line - 1), marked);
+  EXPECT_NE(rowColour(line + 1), marked);
+  QTest::qWait(1100);
+  form->Timer1Timer();
+  EXPECT_TRUE(form->CallsWindow->HighlightedLines().isEmpty()) << "for a second";
+  EXPECT_NE(rowColour(line), marked) << "the mark goes after a second";
+
+  // Where the reader scrolled to stays while the listing changes.
+  form->resizeDocks({form->CallsPane}, {160}, Qt::Vertical);
+  form->CallsWindow->Listing->setMaximumHeight(160);
+  QApplication::processEvents();
+  QScrollBar* scroll = listing->verticalScrollBar();
+  ASSERT_GT(scroll->maximum(), 2) << "the listing scrolls in a small window";
+  scroll->setValue(scroll->maximum() - 1);
+  const int scrolled = scroll->value();
+  Type(form->Wert1, "40");
+  form->Timer1Timer();
+  EXPECT_TRUE(ListingText().contains("{2, 0, -1, 1}"));
+  EXPECT_EQ(scroll->value(), scrolled);
+  Type(form->Wert1, "20");
+  form->Timer1Timer();
+
+  listing->selectAll();
+  Type(form->Wert1, "0");
+  form->Timer1Timer();
+  EXPECT_TRUE(ListingText().contains(spot)) << "held while selected";
+  EXPECT_TRUE(form->CallsWindow->Status->text().contains("angehalten")) << "and it says so";
+  QTest::keyClick(listing, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(spot));
+  QTextCursor cursor = listing->textCursor();
+  cursor.clearSelection();
+  listing->setTextCursor(cursor);
+  form->Timer1Timer();
+  EXPECT_TRUE(ListingText().contains("glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {0, 0, -1, 1})"));
+  EXPECT_FALSE(form->CallsWindow->Status->text().contains("angehalten")) << "going on again";
+}
+
+// The window survives what the main window survives: every example with every value of
+// the sweep, switching examples while open, and a hundred closings and openings.
+TEST_F(Form, CallsWindowSurvivesSweepsSwitchesAndAHundredOpenings) {
+  MessageBoxWatcher watcher;
+  form->resize(400, 300);
+  form->ToggleCallsPane();
+  const int32_t sweep[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1, 0,
+                           1,         3,           4,   6,   7,   10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
+  TSpinEdit* edits[3] = {form->Wert1, form->Wert2, form->Wert3};
+  for (size_t i = 0; i < Examples.size(); ++i) {
+    form->ExampleItems[i]->trigger();
+    for (int which = 0; which < 3; ++which)
+      for (int32_t v : sweep) {
+        edits[which]->SetValue(v);
+        form->Timer1Timer();
+      }
+    edits[0]->SetValue(0), edits[1]->SetValue(0), edits[2]->SetValue(10);
+    form->Timer1Timer();
+    EXPECT_EQ(ListingText(), Examples[i].Code == 31 ? "(Beispiel 7.10 macht keinen eigenen OpenGL-Aufruf)" : ListingText())
+        << Examples[i].Label;
+    EXPECT_EQ(ListingText().startsWith("("), Examples[i].Code == 31) << Examples[i].Label;
+  }
+  for (int round = 0; round < 100; ++round) {
+    form->ToggleCallsPane();
+    form->ExampleItems[round % Examples.size()]->trigger();
+    form->Timer1Timer();
+  }
+  EXPECT_TRUE(form->CallsWindow->isVisible()) << "opened as often as closed, and once more";
+  EXPECT_TRUE(CallListing.Enabled);
+  EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
+  ASSERT_TRUE(form->Surface->MakeCurrent());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A student changes the calls in the pane: a number dragged (half a degree a pixel for a
+// cut-off), typed (refused where OpenGL or the lesson cannot take it), an enum's
+// alternative picked, glDisable flipped; the picture equals the snapshot tool's with the
+// same --set, the Lichtrechnung follows, and everything is taken back.
+TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  ASSERT_GE(cutoff, 0);
+  QWidget* viewport = form->CallsWindow->Listing->viewport();
+
+  // Dragged 30 pixels to the right: 15 + 30 x 0.5.
+  const QPoint from = form->CallsWindow->NumberRect(cutoff, 0).center();
+  ASSERT_FALSE(from.isNull());
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  for (int dx = 10; dx <= 30; dx += 10) QTest::mouseMove(viewport, from + QPoint(dx, 0));
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(30, 0));
+  form->Timer1Timer();
+  EXPECT_EQ(CallListing.Lines[static_cast<size_t>(cutoff)], "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)");
+  EXPECT_FALSE(form->CallsWindow->Listing->textCursor().hasSelection()) << "a drag selects nothing";
+  EXPECT_TRUE(form->CallsWindow->ResetAll->isEnabled());
+
+  // The same picture as the snapshot tool's with --set.
+  const QImage changed = form->RenderPicture();
+  EXPECT_NE(changed, own);
+  QTemporaryDir dir;
+  QProcess tool;
+  const double ratio = form->Surface->devicePixelRatio();
+  tool.start(SNAPSHOT_TOOL, {"--out", dir.filePath("set.png"), "--example", "7.6", "--scale", QString::number(ratio),
+                             "--size", QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()), "--set",
+                             QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1)});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  EXPECT_EQ(QImage(dir.filePath("set.png")).convertToFormat(QImage::Format_RGB888), changed.convertToFormat(QImage::Format_RGB888));
+
+  // 20 degrees off the spot's axis (3 tan 20 = 1.09 from the middle): inside the cone now.
+  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  form->ExplainPoint(scene_view::Project(3 * std::tan(20 * M_PI / 180), 0, 0, device.width(), device.height(), true) / ratio);
+  const QString explained = form->ExplainWindow->Text->toPlainText();
+  const QRegularExpressionMatch spot =
+      QRegularExpression(QString::fromUtf8("Spot 1 \\((\\d+)[.,](\\d)\u00b0 < 30\u00b0")).match(explained);
+  ASSERT_TRUE(spot.hasMatch()) << explained.toStdString();
+  EXPECT_NEAR((spot.captured(1) + "." + spot.captured(2)).toDouble(), 20, 0.5) << "the angle to the spot's axis";
+
+  // Typed: a cut-off of 95 is refused and the value stays; 45 is taken.
+  for (const auto& [typed, listed] : {std::pair{"95", "30"}, std::pair{"45", "45"}}) {
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, form->CallsWindow->NumberRect(cutoff, 0).center());
+    ASSERT_TRUE(form->CallsWindow->Editor->isVisible());
+    form->CallsWindow->Editor->setText(typed);
+    QTest::keyClick(form->CallsWindow->Editor, Qt::Key_Return);
+    form->Timer1Timer();
+    EXPECT_EQ(CallListing.Lines[static_cast<size_t>(cutoff)], std::string("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, ") + listed + ")");
+    if (std::string(typed) == "95") {
+      EXPECT_TRUE(form->CallsWindow->Status->text().contains("GL_SPOT_CUTOFF"));
+    }
+  }
+
+  // An enum's alternative, and glDisable flipped, from their menus. The Lichtrechnung
+  // below the listing leaves it a third of the height: the line is scrolled into view.
+  const auto reveal = [&](int line) {
+    form->CallsWindow->Listing->setTextCursor(QTextCursor(form->CallsWindow->Listing->document()->findBlockByNumber(line)));
+    form->CallsWindow->Listing->ensureCursorVisible();
+  };
+  const int mode = ListedLine("glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)");
+  ASSERT_GE(mode, 0);
+  reveal(mode);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, form->CallsWindow->WordRect(mode, 1).center());
+  auto* choices = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(choices, nullptr);
+  QStringList offered;
+  for (QAction* choice : choices->actions()) offered << choice->text();
+  EXPECT_EQ(offered, (QStringList{"GL_POINT", "GL_LINE", "GL_FILL"}));
+  choices->actions()[1]->trigger();
+  choices->close();
+  const int light0 = ListedLine("glDisable(GL_LIGHT0)");
+  reveal(light0);
+  const QPoint onLight0 = form->CallsWindow->WordRect(light0, 0).center();
+  QContextMenuEvent menuAt(QContextMenuEvent::Mouse, onLight0, viewport->mapToGlobal(onLight0));
+  QApplication::sendEvent(viewport, &menuAt);
+  auto* lineMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(lineMenu, nullptr);
+  lineMenu->actions()[0]->trigger();  // "glEnable statt glDisable"
+  lineMenu->close();
+  form->Timer1Timer();
+  EXPECT_EQ(CallListing.Lines[static_cast<size_t>(mode)], "glPolygonMode(GL_FRONT_AND_BACK, GL_LINE)");
+  EXPECT_EQ(CallListing.Lines[static_cast<size_t>(light0)], "glEnable(GL_LIGHT0)");
+  EXPECT_EQ(CallListing.Originals[static_cast<size_t>(light0)], "glDisable(GL_LIGHT0)") << "the tooltip's text";
+
+  // All taken back: the example's own picture, byte for byte. Chosen again from the menu,
+  // the example drops its changes.
+  QTest::mouseClick(form->CallsWindow->ResetAll, Qt::LeftButton);
+  form->Timer1Timer();
+  EXPECT_TRUE(CallListing.Changes.empty());
+  EXPECT_EQ(form->RenderPicture(), own);
+  form->CallsWindow->NumberChangeRequested(cutoff, 0, 40);
+  EXPECT_FALSE(CallListing.Changes.empty());
+  Choose("7.6");
+  EXPECT_TRUE(CallListing.Changes.empty());
+  ASSERT_TRUE(form->Surface->MakeCurrent());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// "Zurücksetzen" in a line's own context menu takes that line's change back, chosen with
+// the mouse or with the arrow keys and Return: a dragged cut-off, a typed colour and a
+// flipped glDisable give the example's own picture again, byte for byte.
+TEST_F(Form, ZuruecksetzenInALinesMenuGivesTheExamplesOwnPictureBack) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  auto lineMenuAt = [&](int line) {
+    const QPoint at = pane.WordRect(line, 0).center();
+    QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menuAt);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  };
+  const struct {
+    const char* how;
+    const char* own;
+    const char* changed;
+    std::function<void(int line)> change;
+  } cases[] = {
+      {"dragged", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)",
+       [&](int line) {
+         const QPoint from = pane.NumberRect(line, 0).center();
+         QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+         for (int dx = 10; dx <= 30; dx += 10) QTest::mouseMove(viewport, from + QPoint(dx, 0));
+         QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(30, 0));
+       }},
+      {"typed", "glLightfv(GL_LIGHT2, GL_AMBIENT, {1, 1, 1, 1})", "glLightfv(GL_LIGHT2, GL_AMBIENT, {0, 1, 1, 1})",
+       [&](int line) {
+         QTest::mouseDClick(viewport, Qt::LeftButton, {}, pane.NumberRect(line, 0).center());
+         ASSERT_TRUE(pane.Editor->isVisible());
+         pane.Editor->selectAll();
+         QTest::keyClicks(pane.Editor, "0");
+         QTest::keyClick(pane.Editor, Qt::Key_Return);
+       }},
+      {"flipped", "glDisable(GL_LIGHT0)", "glEnable(GL_LIGHT0)",
+       [&](int line) {
+         QMenu* menu = lineMenuAt(line);
+         ASSERT_NE(menu, nullptr);
+         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+       }},
+  };
+  for (const auto& c : cases)
+    for (const bool keyboard : {false, true}) {
+      SCOPED_TRACE(std::string(c.how) + (keyboard ? ", reset by keyboard" : ", reset by mouse"));
+      const int line = ListedLine(c.own);
+      ASSERT_GE(line, 0);
+      c.change(line);
+      form->Timer1Timer();
+      ASSERT_EQ(CallListing.Lines[static_cast<size_t>(line)], c.changed);
+      ASSERT_TRUE(form->RenderPicture() != own) << "the change shows in the picture";
+
+      QMenu* menu = lineMenuAt(line);
+      ASSERT_NE(menu, nullptr);
+      QAction* reset = nullptr;
+      for (QAction* action : menu->actions())
+        if (action->text() == QString::fromUtf8("Zur\u00fccksetzen")) reset = action;
+      ASSERT_NE(reset, nullptr);
+      EXPECT_TRUE(reset->isEnabled());
+      if (keyboard) {
+        for (int k = 0; k < menu->actions().size() && menu->activeAction() != reset; ++k) QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), reset);
+        QTest::keyClick(menu, Qt::Key_Return);
+      } else {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reset).center());
+      }
+      ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+      form->Timer1Timer();
+      EXPECT_EQ(CallListing.Lines[static_cast<size_t>(line)], c.own);
+      EXPECT_TRUE(CallListing.Changes.empty());
+      EXPECT_FALSE(pane.ResetAll->isEnabled()) << "nothing left to take back";
+      EXPECT_TRUE(form->RenderPicture() == own) << "the example's own picture";
+    }
+}
+
+// A message belongs to what caused it: a refused value's or a dropped change's message
+// stands beside the help line until the window takes the next change (typed, dragged,
+// flipped, picked, a line or all taken back) or another example is chosen; a spin edit
+// in between leaves it.
+TEST_F(Form, AMessageGoesWithTheNextChangeTakenOrAnotherExample) {
+  form->resize(1100, 700);
+  ASSERT_TRUE(OpenCallsPane());
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  // 7.2's lines, as the example lists them at its default values.
+  Choose("7.2");
+  form->Timer1Timer();
+  const int shininess = ListedLine("glMaterialf(GL_FRONT, GL_SHININESS, 128)"), left = ListedLine("glTranslatef(-5, 0, 0)"),
+            right = ListedLine("glTranslatef(5, 0, 0)"), light0 = ListedLine("glDisable(GL_LIGHT0)");
+  ASSERT_TRUE(shininess >= 0 && left >= 0 && right >= 0 && light0 >= 0);
+  auto type = [&](int line, const char* typed) {
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, pane.NumberRect(line, 0).center());
+    pane.Editor->selectAll();
+    QTest::keyClicks(pane.Editor, typed);
+    QTest::keyClick(pane.Editor, Qt::Key_Return);
+  };
+  auto drag = [&](int line, int dx) {
+    const QPoint from = pane.NumberRect(line, 0).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(dx / 2, 0));
+    QTest::mouseMove(viewport, from + QPoint(dx, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(dx, 0));
+  };
+  auto choose = [](const QString& item) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+      if (action->text() == item) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    menu->close();
+  };
+  auto lineMenu = [&](int line, const QString& item) {
+    const QPoint at = pane.WordRect(line, 0).isEmpty() ? pane.NumberRect(line, 0).center() : pane.WordRect(line, 0).center();
+    QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menuAt);
+    choose(item);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> say;
+  } causes[] = {
+      {"a typed shininess of 200", [&] { type(shininess, "200"); }},
+      {"a shininess dragged beyond 128", [&] { drag(shininess, 40); }},
+      {"a change whose line is another call now", [&] {
+         emit pane.NumberChangeRequested(right, 0, 6);
+         form->Timer1Timer();
+         Type(form->Wert3, "-100");  // no sphere: the calls after the first translation move up
+         form->Timer1Timer();
+         Type(form->Wert3, "10");
+       }},
+  };
+  const struct {
+    const char* what;
+    std::function<void()> take;
+  } takes[] = {
+      {"a typed value taken", [&] { type(shininess, "64"); }},
+      {"a dragged value taken", [&] { drag(right, 10); }},
+      {"glDisable flipped", [&] { lineMenu(light0, "glEnable statt glDisable"); }},
+      {"a face picked", [&] {
+         QTest::mouseClick(viewport, Qt::LeftButton, {}, pane.WordRect(shininess, 0).center());
+         choose("GL_FRONT_AND_BACK");
+       }},
+      {"a line taken back", [&] { lineMenu(left, QString::fromUtf8("Zur\u00fccksetzen")); }},
+      {"all taken back", [&] { QTest::mouseClick(pane.ResetAll, Qt::LeftButton); }},
+      {"another example", [&] { Choose("7.6"); }},
+  };
+  for (const auto& cause : causes)
+    for (const auto& take : takes) {
+      SCOPED_TRACE(std::string(cause.what) + ", then " + take.what);
+      Choose("7.2");
+      form->Timer1Timer();
+      // A change to take back, made before the message.
+      emit pane.NumberChangeRequested(left, 0, -4);
+      form->Timer1Timer();
+      ASSERT_FALSE(pane.Status->isVisible()) << "no message yet";
+      cause.say();
+      form->Timer1Timer();
+      ASSERT_EQ(CallListing.Lines[static_cast<size_t>(left)], "glTranslatef(-4, 0, 0)");
+      ASSERT_EQ(CallListing.Lines[static_cast<size_t>(shininess)], "glMaterialf(GL_FRONT, GL_SHININESS, 128)") << "refused";
+      EXPECT_TRUE(pane.Status->isVisible());
+      EXPECT_FALSE(pane.Status->text().isEmpty());
+      EXPECT_TRUE(pane.Help->isVisible()) << "the help line stays beside the message";
+      const std::vector<std::string> before = CallListing.Lines;
+      const int8_t example = ViewerState.CurrentExample;
+      take.take();
+      form->Timer1Timer();
+      EXPECT_TRUE(CallListing.Lines != before || ViewerState.CurrentExample != example) << "the change was taken";
+      EXPECT_FALSE(pane.Status->isVisible()) << pane.Status->text().toStdString();
+      EXPECT_TRUE(pane.Help->isVisible());
+      EXPECT_TRUE(pane.Help->text().contains("Zahl ziehen"));
+    }
+}
+
+// Each listed line's number stands in a gutter at its left: the N of `kavelmor-snapshot
+// --set N=LINE` for that line. The gutter is as wide as the highest number's digits,
+// lies beside the text (where the pane's positions still point right), shows no number
+// where there is no listing, and selected and copied text holds the calls alone.
+TEST_F(Form, TheListingsLineNumbersStandInAGutterAndAreNotCopied) {
+  form->resize(1100, 700);
+  ASSERT_TRUE(OpenCallsPane());
+  TCallsWindow& pane = *form->CallsWindow;
+  TNumberedListing& listing = *pane.Listing;
+  auto heightOf = [&](int line) {
+    return listing.cursorRect(QTextCursor(listing.document()->findBlockByNumber(line))).center().y();
+  };
+  Choose("7.10");  // a frame without a call of its own
+  form->Timer1Timer();
+  ASSERT_TRUE(CallListing.Lines.empty());
+  EXPECT_EQ(listing.NumberAt(heightOf(0)), 0) << "no number beside the line that says why nothing is listed";
+  const int narrow = listing.Gutter->width();
+
+  Choose("7.6");
+  form->Timer1Timer();
+  QApplication::processEvents();
+  const int lines = static_cast<int>(CallListing.Lines.size());
+  ASSERT_GE(lines, 10);
+  EXPECT_GT(listing.Gutter->width(), narrow) << "two digits";
+  EXPECT_GE(listing.Gutter->width(), listing.fontMetrics().horizontalAdvance(QString::number(lines)));
+  EXPECT_LE(listing.Gutter->geometry().right(), listing.viewport()->geometry().left()) << "beside the text, not over it";
+  for (int k = 0; k < lines; ++k) EXPECT_EQ(listing.NumberAt(heightOf(k)), k + 1) << "line " << k;
+  EXPECT_EQ(listing.NumberAt(heightOf(lines)), 0) << "none below the last call";
+  // What the gutter shows is what it paints: ink in each number's place.
+  const QImage gutter = listing.Gutter->grab().toImage();
+  const QRgb ground = gutter.pixel(1, gutter.height() - 2);
+  for (const TNumberedListing::TShownNumber& shown : listing.ShownNumbers()) {
+    int ink = 0;
+    for (int y = shown.place.top(); y <= shown.place.bottom() && y < gutter.height(); ++y)
+      for (int x = shown.place.left(); x <= shown.place.right(); ++x) ink += gutter.pixel(x, y) != ground;
+    EXPECT_GT(ink, 5) << "number " << shown.number;
+  }
+
+  // The number beside the cut-off names it to the snapshot tool: `--set N=` changes that very line.
+  const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  ASSERT_GE(cutoff, 0);
+  const int shown = listing.NumberAt(pane.NumberRect(cutoff, 0).center().y());
+  QTemporaryDir dir;
+  QProcess tool;
+  tool.start(SNAPSHOT_TOOL, {"--out", dir.filePath("set.png"), "--example", "7.6", "--calls", "-", "--set",
+                             QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(shown)});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  const QStringList listed = QString::fromUtf8(tool.readAllStandardOutput()).split('\n');
+  ASSERT_GE(listed.size(), shown);
+  EXPECT_TRUE(listed[shown - 1].startsWith("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)")) << listed[shown - 1].toStdString();
+
+  // Everything selected and copied: the calls, without a digit of the gutter.
+  listing.selectAll();
+  listing.copy();
+  QStringList copied = QApplication::clipboard()->text().split('\n');
+  while (!copied.isEmpty() && copied.last().isEmpty()) copied.removeLast();
+  QStringList calls;
+  for (const std::string& call : CallListing.Lines) calls << QString::fromStdString(call);
+  EXPECT_EQ(copied, calls);
+  QTextCursor none = listing.textCursor();
+  none.clearSelection();
+  listing.setTextCursor(none);
+}
+
+// Return in the number field when no number was opened for typing (the monkey's keys
+// reach it so) changes nothing and asks nothing.
+TEST_F(Form, ReturnInTheNumberFieldWithoutANumberChangesNothing) {
+  Choose("7.6");
+  ASSERT_TRUE(OpenCallsPane());
+  form->Timer1Timer();
+  form->CallsWindow->Editor->setText("7");
+  QTest::keyClick(form->CallsWindow->Editor, Qt::Key_Return);
+  form->Timer1Timer();
+  EXPECT_TRUE(CallListing.Changes.empty());
+}
+
+// A value that changes the sequence of calls leaves a change on another call: the change
+// is dropped, and the pane says so. (7.2 draws no sphere for a count under 2.)
+TEST_F(Form, AChangeWhoseLineIsAnotherCallNowIsDroppedWithAWord) {
+  Choose("7.2");
+  ASSERT_TRUE(OpenCallsPane());
+  form->Timer1Timer();
+  const int move = ListedLine("glTranslatef(5, 0, 0)");
+  ASSERT_GE(move, 0);
+  emit form->CallsWindow->NumberChangeRequested(move, 0, 6);
+  form->Timer1Timer();
+  EXPECT_EQ(CallListing.Lines[static_cast<size_t>(move)], "glTranslatef(6, 0, 0)");
+  Type(form->Wert3, "-100");
+  form->Timer1Timer();
+  EXPECT_TRUE(CallListing.Changes.empty());
+  EXPECT_TRUE(form->CallsWindow->Status->text().contains(QString::fromUtf8("Zeile %1 entf\u00e4llt").arg(move + 1)))
+      << form->CallsWindow->Status->text().toStdString();
+  Type(form->Wert3, "10");
+  form->Timer1Timer();
+  EXPECT_EQ(CallListing.Lines[static_cast<size_t>(move)], "glTranslatef(5, 0, 0)") << "gone for good";
+}

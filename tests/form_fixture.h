@@ -1,0 +1,135 @@
+// The real main window under Xvfb, driven as a user drives it (mouse clicks, typing,
+// opening menus): the fixture the window's test programs share, one program a feature.
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QOpenGLContext>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QExposeEvent>
+#include <QTest>
+#include <QRegularExpression>
+#include <QContextMenuEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+#include <QFileDialog>
+#include <QDockWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QWheelEvent>
+#include <functional>
+#include <tuple>
+#include <map>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "core/call_listing.h"
+#include "core/example_table.h"
+#include "core/explain_words.h"
+#include "platform/error_box.h"
+#include "platform/gl_surface.h"
+#include "platform/radio_group.h"
+#include "platform/spin_edit.h"
+#include "tests/message_box_watcher.h"
+#include "tests/form_driver.h"
+#include "tests/render_fixture.h"
+#include "tests/scene_view.h"
+#include "window/calls_window.h"
+#include "window/numbered_listing.h"
+#include "window/explain_window.h"
+#include "window/form.h"
+
+class Form : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = MakeForm();
+    form->resize(1280, 800);  // as large as a maximised window on a small screen
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  void TearDown() override {
+    form.reset();
+    GLSurface::FailContextCreationForTests(false);
+    CallListing = TCallListing{};
+  }
+
+  void Choose(const char* label) { ASSERT_TRUE(ChooseByMouse(*form, label)); }
+  QString ListingText() const { return form->CallsWindow->Listing->toPlainText(); }
+
+  void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+
+  void OpenMenu(QMenu* menu) { ASSERT_TRUE(::OpenMenu(*form, menu)) << menu->title().toStdString(); }
+  void CloseMenu(QMenu* menu) {
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+  }
+  void Type(TSpinEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+  QString Text(TSpinEdit* edit) { return edit->findChild<QLineEdit*>()->text(); }
+  // Opens the calls pane with F2, as a student does.
+  bool OpenCallsPane() {
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    return QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); });
+  }
+  // 7.6 beside its calls pane in a window of 1100 x 700, drawn; `own` is its picture of
+  // the example's own calls.
+  void ShowListingOf76(QImage& own) {
+    form->resize(1100, 700);
+    Choose("7.6");
+    ASSERT_TRUE(OpenCallsPane());
+    form->Timer1Timer();
+    QApplication::processEvents();
+    own = form->RenderPicture();
+  }
+  // Opens the Lichtrechnung on the top-left corner and waits until the picture, narrowed
+  // by the pane, is explained.
+  void OpenLichtrechnung() {
+    form->Timer1Timer();
+    form->ExplainPoint(QPoint(3, 3));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
+    // The dock settles over a few events; the picture's size is final once a tick and a
+    // follow period leave it as it was.
+    QSize before;
+    for (int round = 0; round < 20 && (before != form->Surface->size() || !form->ExplanationIsCurrent()); ++round) {
+      before = form->Surface->size();
+      form->Timer1Timer();
+      if (!QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000)) continue;
+      QTest::qWait(TForm1::kFollowMilliseconds);
+    }
+    ASSERT_TRUE(form->ExplanationIsCurrent());
+  }
+
+  std::unique_ptr<TForm1> form;
+};
+
+// The line of the listing that reads `text`, or -1.
+inline int ListedLine(const std::string& text) {
+  for (size_t k = 0; k < CallListing.Lines.size(); ++k)
+    if (CallListing.Lines[k] == text) return static_cast<int>(k);
+  return -1;
+}

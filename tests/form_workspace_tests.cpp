@@ -1,0 +1,181 @@
+// The workspace: panes beside the picture, full screen, the control groups hidden, the
+// keys list and the layout remembered from one start to the next.
+#include "tests/form_fixture.h"
+
+namespace {
+// Every widget's geometry in the window, by its path of object and class names.
+std::map<QString, QRect> WidgetGeometry(QWidget* top) {
+  std::map<QString, QRect> geometry;
+  std::function<void(QWidget*, const QString&)> walk = [&](QWidget* widget, const QString& path) {
+    geometry[path] = widget->isVisible() ? widget->geometry() : QRect();
+    int k = 0;
+    for (QObject* child : widget->children())
+      if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && !w->isWindow())
+        walk(w, path + "/" + w->metaObject()->className() + ":" + w->objectName() + QString::number(k++));
+  };
+  walk(top, top->metaObject()->className());
+  return geometry;
+}
+
+QRect OnScreen(QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
+
+QList<QWidget*> ControlGroups(TForm1& form) { return {form.RadioGroup1, form.RadioGroup2, form.Panel1, form.Panel2}; }
+}  // namespace
+
+// Both panes open docked at the right of the picture, beside each other's content, on
+// the screen and over none of the control groups, at 1024x768 as on a projector; clicks
+// on a spin edit, the picture and a radio item leave them where they are.
+TEST_F(Form, PanesStayBesideThePictureWhateverIsClicked) {
+  form->setGeometry(QRect(0, 0, 1024, 768));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->width() == 1024 && form->height() == 768; }));
+  Choose("7.6");
+  const QPoint groupsBefore = form->Panel2->pos();
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  form->ExplainPoint(QPoint(300, 200));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible() && form->ExplainWindow->isVisible(); }));
+  QApplication::processEvents();
+  const QRect screen(0, 0, 1024, 768);
+  for (QDockWidget* pane : {form->CallsPane, form->ExplainPane}) {
+    EXPECT_EQ(form->dockWidgetArea(pane), Qt::RightDockWidgetArea) << pane->objectName().toStdString();
+    EXPECT_FALSE(pane->isFloating());
+    EXPECT_TRUE(screen.contains(OnScreen(pane))) << pane->objectName().toStdString();
+    for (QWidget* group : ControlGroups(*form))
+      EXPECT_FALSE(OnScreen(pane).intersects(OnScreen(group)))
+          << pane->objectName().toStdString() << " covers " << group->metaObject()->className();
+    EXPECT_GE(pane->width(), 250) << "wide enough to read";
+  }
+  EXPECT_GE(form->Surface->width(), 642) << "the picture keeps the control groups' width";
+  EXPECT_EQ(form->Panel2->pos(), groupsBefore) << "the groups keep their places from the picture's corner";
+
+  Click(form->RadioGroup1->Item(2));
+  QTest::mouseClick(form->Wert1, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseClick(form->Surface, Qt::LeftButton, {}, QPoint(200, 150));
+  form->Timer1Timer();
+  QApplication::processEvents();
+  for (QDockWidget* pane : {form->CallsPane, form->ExplainPane}) {
+    EXPECT_TRUE(pane->isVisible()) << pane->objectName().toStdString();
+    EXPECT_FALSE(pane->visibleRegion().isEmpty()) << pane->objectName().toStdString();
+  }
+  // Floated, a pane is a tool window of the main window; docked again, it is back.
+  form->CallsPane->setFloating(true);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsPane->isWindow() && form->CallsPane->isVisible(); }));
+  EXPECT_TRUE(form->CallsPane->windowFlags().testFlag(Qt::Tool));
+  EXPECT_EQ(form->CallsPane->window()->parentWidget(), form.get());
+  form->CallsPane->setFloating(false);
+  EXPECT_EQ(form->dockWidgetArea(form->CallsPane), Qt::RightDockWidgetArea);
+  EXPECT_TRUE(CallListing.Enabled);
+}
+
+// F11 shows the picture alone on the whole screen, as the snapshot tool draws it at
+// that size; F11 or Esc bring back every widget where it was. Ctrl+B hides and shows
+// the control groups and changes nothing else.
+TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
+  Choose("7.2");
+  Click(form->CheckBox2);  // hold the motion: the picture of one angle
+  ASSERT_TRUE(OpenCallsPane());
+  QApplication::processEvents();
+  const std::map<QString, QRect> before = WidgetGeometry(form.get());
+  const QRect screen = form->screen()->geometry();
+  for (Qt::Key back : {Qt::Key_F11, Qt::Key_Escape}) {
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == screen.size(); }))
+        << form->Surface->width() << "x" << form->Surface->height();
+    EXPECT_FALSE(form->menuBar()->isVisible());
+    EXPECT_FALSE(form->CallsPane->isVisible());
+    for (QWidget* group : ControlGroups(*form)) EXPECT_FALSE(group->isVisible());
+    const TViewerState state = ViewerState;
+    const QImage picture = form->RenderPicture();
+    EXPECT_EQ(picture.size(), screen.size() * form->Surface->devicePixelRatio());
+    EXPECT_EQ(ViewerState.CurrentExample, state.CurrentExample);
+
+    QTest::keyClick(form.get(), back);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetGeometry(form.get()) == before; })) << "back with key " << back;
+    EXPECT_TRUE(form->CallsWindow->isVisible());
+    EXPECT_TRUE(CallListing.Enabled);
+  }
+  QTest::keyClick(form.get(), Qt::Key_Escape);  // outside full screen Esc does nothing
+  QApplication::processEvents();
+  EXPECT_EQ(WidgetGeometry(form.get()), before);
+
+  // The full-screen picture is the snapshot tool's picture of that size and state.
+  QTest::keyClick(form.get(), Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == screen.size(); }));
+  QTemporaryDir dir;
+  const QString snapshot = dir.filePath("snapshot.png");
+  QProcess tool;
+  tool.start(SNAPSHOT_TOOL, {"--out", snapshot, "--example", "7.2", "--angle", QString::number(ViewerState.RotationAngle),
+                             "--scale", QString::number(form->Surface->devicePixelRatio()), "--size",
+                             QString("%1x%2").arg(screen.width()).arg(screen.height())});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  EXPECT_EQ(form->RenderPicture().convertToFormat(QImage::Format_RGB888),
+            QImage(snapshot).convertToFormat(QImage::Format_RGB888));
+  QTest::keyClick(form.get(), Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetGeometry(form.get()) == before; }));
+
+  const TViewerState state = ViewerState;
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
+  for (QWidget* group : ControlGroups(*form)) EXPECT_FALSE(group->isVisible());
+  form->Timer1Timer();
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
+  for (QWidget* group : ControlGroups(*form)) EXPECT_TRUE(group->isVisible());
+  EXPECT_EQ(form->Wert3->Value(), 10);
+  EXPECT_EQ(ViewerState.MotionEnabled, state.MotionEnabled);
+  EXPECT_EQ(ViewerState.RotationAngle, state.RotationAngle);
+  EXPECT_EQ(WidgetGeometry(form.get()), before);
+}
+
+// F1 lists every key and every item of the picture's context menu.
+TEST_F(Form, F1ListsEveryKeyAndMenuItem) {
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->KeysWindow != nullptr && form->KeysWindow->isVisible(); }));
+  EXPECT_EQ(form->KeysWindow->windowTitle(), QString::fromUtf8("Tastenk\u00fcrzel"));
+  auto* table = form->KeysWindow->findChild<QTableWidget*>();
+  ASSERT_NE(table, nullptr);
+  QStringList rows;
+  for (int row = 0; row < table->rowCount(); ++row) rows << table->item(row, 0)->text() + " = " + table->item(row, 1)->text();
+  const QString all = rows.join("\n");
+  for (QAction* action : form->PictureMenu->actions())
+    if (!action->isSeparator()) {
+      EXPECT_TRUE(all.contains(action->text())) << action->text().toStdString();
+    }
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F11),
+                                  QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_S),
+                                  QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_B)})
+    EXPECT_TRUE(all.contains(key.toString(QKeySequence::NativeText) + " = ")) << key.toString().toStdString() << " in\n" << all.toStdString();
+  EXPECT_TRUE(all.contains("Mausrad"));
+  EXPECT_TRUE(all.contains("Linksklick = bei offener Lichtrechnung"));
+}
+
+// The layout comes back after a restart: geometry, which panes are open, docked or
+// floating; a settings file that holds no layout starts the window maximised.
+TEST_F(Form, TheLayoutComesBackAfterARestart) {
+  form->showNormal();
+  form->setGeometry(QRect(40, 60, 1100, 700));
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  form->ExplainPoint(QPoint(30, 30));
+  form->ExplainPane->setFloating(true);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainPane->isWindow() && form->ExplainPane->isVisible(); }));
+  QApplication::processEvents();
+  const QRect geometry = form->geometry();
+  form->close();  // closing saves
+  form.reset();
+
+  form = MakeForm();
+  form->ShowAsLeft();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->geometry() == geometry; })) << "geometry";
+  EXPECT_TRUE(form->CallsPane->isVisible());
+  EXPECT_FALSE(form->CallsPane->isFloating());
+  EXPECT_TRUE(form->ExplainPane->isVisible());
+  EXPECT_TRUE(form->ExplainPane->isFloating());
+  EXPECT_TRUE(CallListing.Enabled) << "an open calls pane records";
+
+  QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).setValue("layout/geometry", QByteArray("nonsense"));
+  form.reset();
+  form = MakeForm();
+  form->ShowAsLeft();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->geometry() == form->screen()->availableGeometry() ||
+                                              form->isMaximized(); }));
+  QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).clear();
+}

@@ -1,0 +1,118 @@
+#include "window/picture_menu.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "platform/error_box.h"
+#include "platform/gl_surface.h"
+#include "window/form.h"
+#include "window/picture_output.h"
+
+namespace {
+QAction* AddShortcut(TForm1& form, const char* name, const QString& text, const QKeySequence& key,
+                     Qt::ShortcutContext context, std::function<void()> handler) {
+  auto* action = new QAction(text, &form);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setShortcut(key);
+  action->setShortcutContext(context);
+  QObject::connect(action, &QAction::triggered, &form, [&form, handler] { RunGuarded(&form, handler); });
+  form.addAction(action);
+  return action;
+}
+}  // namespace
+
+void CreatePictureMenu(TForm1& form) {
+  TForm1* const f = &form;
+  // Shortcuts that work wherever the focus is in the program, the picture included.
+  form.ShowCallsItem = AddShortcut(form, "ShowCallsItem", QStringLiteral("OpenGL-Aufrufe anzeigen"), Qt::Key_F2,
+                                   Qt::ApplicationShortcut, [f] { f->Workspace.ToggleCallsPane(); });
+  form.ShowCallsItem->setCheckable(true);
+  form.SavePictureItem = AddShortcut(form, "SavePictureItem", QString::fromUtf8("Bild speichern \u2026"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_S), Qt::ApplicationShortcut, [f] { SavePictureAs(*f); });
+  // Ctrl+C copies the picture unless a text field with the focus copies its text.
+  form.CopyPictureItem = AddShortcut(form, "CopyPictureItem", QStringLiteral("Bild kopieren"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_C), Qt::WindowShortcut, [f] { CopyPicture(*f); });
+  form.FullScreenItem = AddShortcut(form, "FullScreenItem", QStringLiteral("Vollbild"), Qt::Key_F11,
+                                    Qt::ApplicationShortcut, [f] { f->Workspace.ToggleFullScreen(); });
+  form.FullScreenItem->setCheckable(true);
+  form.LeaveFullScreenItem = AddShortcut(form, "LeaveFullScreenItem", QStringLiteral("Vollbild verlassen"), Qt::Key_Escape,
+                                         Qt::WindowShortcut, [f] { f->Workspace.ToggleFullScreen(); });
+  form.LeaveFullScreenItem->setEnabled(false);
+  form.ControlsItem = AddShortcut(form, "ControlsItem", QStringLiteral("Bedienelemente aus / ein"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_B), Qt::ApplicationShortcut,
+                                  [f] { f->Workspace.ToggleControlGroups(); });
+  form.ControlsItem->setCheckable(true);
+  form.ControlsItem->setChecked(true);
+  form.KeysItem = AddShortcut(form, "KeysItem", QString::fromUtf8("Tastenk\u00fcrzel"), Qt::Key_F1,
+                              Qt::ApplicationShortcut, [f] { ShowKeys(*f); });
+
+  form.ExplainItem = new QAction(QString::fromUtf8("Farbe an dieser Stelle erkl\u00e4ren"), f);
+  form.ExplainItem->setObjectName(QStringLiteral("ExplainItem"));
+  QObject::connect(form.ExplainItem, &QAction::triggered, f,
+                   [f] { RunGuarded(f, [f] { f->Explainer.ExplainMenuPoint(); }); });
+
+  QMenu* const menu = form.PictureMenu = new QMenu(f);
+  menu->setObjectName(QStringLiteral("PictureMenu"));
+  menu->addAction(form.ShowCallsItem);
+  menu->addAction(form.ExplainItem);
+  menu->addSeparator();
+  menu->addAction(form.SavePictureItem);
+  menu->addAction(form.CopyPictureItem);
+  menu->addSeparator();
+  menu->addAction(form.FullScreenItem);
+  menu->addAction(form.ControlsItem);
+  menu->addSeparator();
+  menu->addAction(form.KeysItem);
+  QObject::connect(form.Surface, &GLSurface::contextMenuRequested, f, [f](QPoint global, QPoint local) {
+    // What is on screen now is what an explanation will take apart, however long the
+    // menu stays open while the motion goes on.
+    f->Explainer.RememberFrame(local);
+    f->PictureMenu->popup(global);
+  });
+}
+
+void ShowKeys(TForm1& form) {
+  if (form.KeysWindow == nullptr) {
+    auto* const window = form.KeysWindow = new QDialog(&form);
+    window->setObjectName(QStringLiteral("KeysWindow"));
+    window->setWindowTitle(QString::fromUtf8("Tastenk\u00fcrzel"));
+    auto* layout = new QVBoxLayout(window);
+    auto* table = new QTableWidget(window);
+    table->setObjectName(QStringLiteral("KeysTable"));
+    table->setColumnCount(2);
+    table->setHorizontalHeaderLabels({QStringLiteral("Taste"), QStringLiteral("Wirkung")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto add = [table](const QString& key, const QString& what) {
+      const int row = table->rowCount();
+      table->insertRow(row);
+      table->setItem(row, 0, new QTableWidgetItem(key));
+      table->setItem(row, 1, new QTableWidgetItem(what));
+    };
+    // Every item of the picture's context menu, with its key where it has one.
+    for (QAction* action : form.PictureMenu->actions())
+      if (!action->isSeparator())
+        add(action->shortcut().isEmpty() ? QStringLiteral("Kontextmen\u00fc") : action->shortcut().toString(QKeySequence::NativeText),
+            action->text());
+    const QAction* leave = form.LeaveFullScreenItem;
+    add(leave->shortcut().toString(QKeySequence::NativeText), leave->text());
+    add(QStringLiteral("Rechtsklick"), QString::fromUtf8("Kontextmen\u00fc des Bildes"));
+    add(QStringLiteral("Linksklick"), QString::fromUtf8("bei offener Lichtrechnung: diese Stelle des Bildes erkl\u00e4ren"));
+    add(QStringLiteral("Mausrad"), QString::fromUtf8("Zahlenfeld um eins h\u00f6her oder tiefer"));
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+    layout->addWidget(buttons);
+    window->resize(460, 420);
+  }
+  form.KeysWindow->show();
+  form.KeysWindow->raise();
+}

@@ -1,0 +1,14 @@
+// The context menu of the picture (right button) and its keys, which work wherever the
+// focus is: the calls pane (F2), explaining a point, saving (Ctrl+S) and copying (Ctrl+C)
+// the picture, full screen (F11, Esc), the control groups (Ctrl+B) and the list of keys
+// (F1), shown in a window of its own.
+#pragma once
+
+class TForm1;
+
+// Makes the menu's items with their keys as actions of the form and the menu that the
+// picture opens; the menu keeps the frame on screen for an explanation.
+void CreatePictureMenu(TForm1& form);
+
+// The keys list: every item of the picture's menu with its key, and what the mouse does.
+void ShowKeys(TForm1& form);

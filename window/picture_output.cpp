@@ -1,0 +1,60 @@
+#include "window/picture_output.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <stdexcept>
+
+#include "core/example_table.h"
+#include "core/frame.h"
+#include "platform/gl_surface.h"
+#include "platform/offscreen.h"
+#include "platform/save_file.h"
+#include "window/form.h"
+
+void RequireContext(GLSurface* surface) {
+  if (!surface->MakeCurrent()) throw std::runtime_error("Es gibt kein Bild: OpenGL steht nicht zur Verf\u00fcgung.");
+}
+
+QImage RenderPicture(TForm1& form) {
+  RequireContext(form.Surface);
+  // The same frame as on screen, drawn into a framebuffer of the snapshot tool's format,
+  // so that the file holds the very bytes the tool would write.
+  const TControlValues controls = form.SampleControls();
+  const QSize size = form.Surface->PixelSize();
+  TContextResources& resources = form.Resources;
+  resources.Update(form.Surface->PixelRatio());
+  return DrawIntoFramebuffer(size.width(), size.height(), [&] {
+    DrawFrame(resources.Glyphs(), size.width(), size.height(), controls, resources.KeptGeometry());
+  });
+}
+
+void SavePicture(TForm1& form, const QString& fileName) {
+  const QImage picture = RenderPicture(form);
+  const QString error = SaveFileWhole(fileName, [&](QIODevice& file) { return picture.save(&file, "PNG"); });
+  if (!error.isEmpty())
+    throw std::runtime_error(QString(QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1\n%2"))
+                                 .arg(QDir::toNativeSeparators(fileName), error)
+                                 .toLocal8Bit()
+                                 .toStdString());
+}
+
+void SavePictureAs(TForm1& form) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  const TExample* example = FindExample(ViewerState.CurrentExample);
+  const QString name = QStringLiteral("kavelmor-%1.png").arg(example ? QString::fromLatin1(example->Label) : "titel");
+  QFileDialog dialog(&form, QString::fromUtf8("Bild speichern"), QDir(folder).filePath(name),
+                     QStringLiteral("PNG-Bilder (*.png)"));
+  dialog.setObjectName(QStringLiteral("SavePictureDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SavePicture(form, dialog.selectedFiles().first());
+}
+
+void CopyPicture(TForm1& form) { QApplication::clipboard()->setImage(RenderPicture(form)); }

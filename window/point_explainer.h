@@ -1,0 +1,75 @@
+// Explaining a point of the picture (the Lichtrechnung pane): which frame was on screen
+// when the context menu was asked for, the point explained and the frame it was
+// explained in, following that point while the picture changes, and the crosshair that
+// marks it on screen.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QString>
+#include <optional>
+
+#include "core/call_changes.h"
+#include "core/frame.h"
+#include "core/viewer_state.h"
+
+class QTimer;
+class TForm1;
+
+class TPointExplainer {
+ public:
+  static constexpr int kFollowMilliseconds = 250;
+
+  explicit TPointExplainer(TForm1& form) : form_(form) {}
+  // Starts the clock and the follow timer; a click on the picture, with the Lichtrechnung
+  // open, explains the point clicked from then on.
+  void Start();
+
+  // Keeps the frame on screen, and the point, for an explanation asked for later (the
+  // context menu stays open while the motion goes on).
+  void RememberFrame(QPoint local);
+  // Explains the point the context menu was asked for.
+  void ExplainMenuPoint() { ExplainPoint(menuFrame_.at); }
+  // See TForm1::ExplainPoint.
+  void ExplainPoint(QPoint local);
+
+  std::optional<QPoint> ExplainedPoint() const;
+  bool IsCurrent() const;
+  // After a frame: says whether the explanation is of it, and if not, has it follow.
+  void KeepCurrent();
+  // The pane was shown or hidden: shown, it catches up with the picture.
+  void PaneVisibilityChanged(bool visible);
+
+  // Within a frame on screen: the crosshair where the Lichtrechnung looks, while it can be
+  // seen.
+  void DrawCrosshair(int width, int height, double ratio);
+
+ private:
+  // Explains the point again in the frame on screen; says so in the header if it cannot.
+  void Follow();
+
+  TForm1& form_;
+  QTimer* followTimer_ = nullptr;
+
+  // The frame on screen when the context menu was asked for, and where.
+  struct ShownFrame {
+    TViewerState state;
+    TControlValues controls;
+    int number = 0;
+    QPoint at;
+  } menuFrame_;
+
+  // The point the Lichtrechnung explains and the frame it was explained in.
+  struct {
+    bool on = false;
+    QPoint at;
+    TFrameInputs inputs;
+    TCallChanges changes;
+    QString frame;  // which frame, as its header says it
+    qint64 when = 0;  // clock_'s milliseconds
+  } explained_;
+  QElapsedTimer clock_;
+  // Where the picture on screen has its crosshair (nowhere without one); a frame draws it
+  // anew wherever the point has gone, also when following moved it.
+  std::optional<QPoint> markedAt_;
+};
