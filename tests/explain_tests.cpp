@@ -16,6 +16,7 @@
 #include "core/call_listing.h"
 #include "core/example_table.h"
 #include "core/explain.h"
+#include "core/explain_json.h"
 #include "core/explain_words.h"
 #include "tests/render_fixture.h"
 
@@ -37,7 +38,7 @@ class Explain : public RendererTest {
 
 const TExplainedTerm* Term(const TExplainedVertex& v, const std::string& name) {
   for (const TExplainedTerm& t : v.terms)
-    if (t.name == name) return &t;
+    if (TermLabel(t) == name) return &t;
   return nullptr;
 }
 
@@ -122,7 +123,7 @@ TEST_F(Explain, ReconstructsThePixelAcrossTheExamples) {
         for (const TExplainedTerm& t : v.terms)
           for (int ch = 0; ch < 3; ++ch) {
             const double product = t.factor * t.colour[ch];
-            EXPECT_NEAR(product, t.rgb[ch], 1e-3) << t.name << ", channel " << ch;
+            EXPECT_NEAR(product, t.rgb[ch], 1e-3) << TermLabel(t) << ", channel " << ch;
             worstProduct = std::max(worstProduct, std::abs(product - t.rgb[ch]));
           }
       }
@@ -379,10 +380,10 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
     for (const TExplainedVertex* v : {&e.vertices[0], &e.vertices[1], &e.vertices[2], &e.atPixel}) {
       std::vector<std::pair<std::string, std::string>> seen;
       for (const TExplainedTerm& t : v->terms) {
-        if (t.reason.empty()) continue;
-        seen.emplace_back(t.name, t.reason);
-        EXPECT_EQ(t.factor, 0) << t.name << ": a reason explains a zero";
-        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(t.rgb[ch], 0, 1e-6) << t.name;
+        if (t.reason == TTermReason::None) continue;
+        seen.emplace_back(TermLabel(t), ReasonWords(t, *v));
+        EXPECT_EQ(t.factor, 0) << TermLabel(t) << ": a reason explains a zero";
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(t.rgb[ch], 0, 1e-6) << TermLabel(t);
       }
       ASSERT_EQ(seen.size(), p.reasons.size()) << testing::PrintToString(seen);
       for (size_t k = 0; k < seen.size(); ++k) {
@@ -399,7 +400,8 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
   for (const TExplainedTerm& t : e.atPixel.terms) {
     if (t.light != 2) continue;
     std::smatch number;
-    ASSERT_TRUE(std::regex_match(t.reason, number, said)) << t.reason;
+    const std::string reason = ReasonWords(t, e.atPixel);
+    ASSERT_TRUE(std::regex_match(reason, number, said)) << reason;
     EXPECT_NEAR(std::stod(number[1].str() + "." + number[2].str()), std::atan2(std::sqrt(20.0), 3) * 180 / M_PI, 0.3);
   }
 }
@@ -564,8 +566,8 @@ TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
       EXPECT_EQ(terms.size(), static_cast<qsizetype>(v->terms.size())) << "one key a term";
       for (const TExplainedTerm& t : v->terms) {
         const QJsonObject term = terms[QString::fromStdString(TermKey(t))].toObject();
-        EXPECT_EQ(term["label"].toString().toStdString(), t.name);
-        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(term["rgb"][ch].toDouble(), t.rgb[ch], 1e-6) << t.name;
+        EXPECT_EQ(term["label"].toString().toStdString(), TermLabel(t));
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(term["rgb"][ch].toDouble(), t.rgb[ch], 1e-6) << TermLabel(t);
       }
       // The lights' shares carry the same labels.
       for (const QJsonValue light : vertex["lights"].toArray())
