@@ -516,6 +516,43 @@ TEST(ExplainWords, ColoursFactorsAndReasonsInWords) {
             std::string::npos);
 }
 
+// The JSON never writes a negative zero ("-0", "-0.0", nor "-0,0" in its German text):
+// an explanation made by hand whose every number is a negative zero or a negative value
+// that rounds to zero, a light's factors and its shares included.
+TEST(ExplainJson, NeverWritesANegativeZero) {
+  const double zeros[] = {-0.0, -1e-9, -4e-7};
+  for (const double z : zeros) {
+    SCOPED_TRACE(z);
+    TExplanation e;
+    e.what = "body", e.call = "glutSolidSphere(3, 20, 20)", e.lit = true;
+    e.pixel = {0, 0, 0};
+    e.currentColour = {z, z, z, 1};
+    TExplainedVertex v;
+    v.window = {z, z, z}, v.eye = {z, z, z}, v.normal = {z, z, 1};
+    v.sum = {z, z, z}, v.clamped = {z, z, z}, v.weight = 1;
+    TExplainedLight f;
+    f.light = 1, f.positional = true, f.spot = true, f.distance = z, f.attenuation = z, f.spotAngle = z;
+    f.spotCutoff = 10, f.spotExponent = z, f.spotFactor = z, f.nDotL = z, f.angle = z, f.nDotH = z, f.shininess = z;
+    f.specularFactor = z;
+    v.lights = {f};
+    for (const TTermKind kind : {TTermKind::Emission, TTermKind::GlobalAmbient, TTermKind::Ambient, TTermKind::Diffuse,
+                                 TTermKind::Specular}) {
+      TExplainedTerm t;
+      t.kind = kind, t.light = kind == TTermKind::Emission || kind == TTermKind::GlobalAmbient ? -1 : 1;
+      t.rgb = {z, z, z}, t.colour = {z, z, z}, t.factor = z, t.reason = t.light < 0 ? TTermReason::None : TTermReason::OutsideTheSpot;
+      v.terms.push_back(t);
+    }
+    e.vertices = {v, v, v};
+    e.atPixel = v;
+    e.reconstructed = true;
+    const std::string json = ExplanationJson(e);
+    const std::regex negativeZero("-0(?:[.,]0*)?(?![.,]?\\d)");
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(json, found, negativeZero)) << "\"" << found.str() << "\" at " << found.position() << " in\n" << json;
+    EXPECT_NE(json.find("\"spot\": {"), std::string::npos) << "the light's factors are written";
+  }
+}
+
 // The --explain JSON names its terms by ASCII keys a program can rely on, with the German
 // label beside them, and holds the explanation's own numbers under them.
 TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
