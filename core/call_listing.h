@@ -75,5 +75,5 @@ struct TCallListing {
 
 extern TCallListing CallListing;
 
-// Reads what OpenGL holds for the body about to be drawn (core/explain.cpp).
+// Reads what OpenGL holds for the body about to be drawn (core/explain_passes.cpp).
 void ReadBodyState(TBodyState& body);

@@ -21,6 +21,10 @@
 // passes with three lights of unit colour along the eye's axes. From these the
 // attenuation, the spot factor, n.L and (n.H)^shininess follow as OpenGL computes them;
 // times the light's and the material's colour they give each term again.
+//
+// The parts: core/explain_hit.h reads feedback and finds the polygon, core/explain_passes.h
+// serves the passes, core/lighting_equation.h works out the factors and terms without
+// OpenGL, core/explain_json.h writes the explanation as JSON; this file takes the steps.
 #pragma once
 
 class TGeometryCache;
@@ -30,43 +34,7 @@ class TGeometryCache;
 #include <vector>
 
 #include "core/frame.h"
-
-struct TExplainedTerm {
-  std::string name;  // "Emission", "globale Umgebung", "Licht 1: diffus", "Licht 0" (off), ...
-  std::array<double, 3> rgb{};  // OpenGL's own, from a pass of this term alone
-  // The term as the equation builds it: factor x colour. The colour is the light's times
-  // the material's (the emission alone; the global ambient times the material's ambient),
-  // the factor the product of the light's factors that apply to the share.
-  int light = -1;           // 0..7 for a light's term
-  unsigned component = 0;  // GL_EMISSION, GL_LIGHT_MODEL_AMBIENT, GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR; 0: light off
-  std::array<double, 3> colour{};
-  double factor = 1;
-  std::string reason;  // why the term is zero, in plain words; empty where it need not be
-};
-
-// One light's factors at a vertex, worked out from what OpenGL held for the body and the
-// vertex's position and normal in eye coordinates.
-struct TExplainedLight {
-  int light = 0;
-  bool on = true;  // enabled for the body
-  bool positional = false;
-  double distance = 0, attenuation = 1;  // 1 / (constant + linear d + quadratic d^2); 1 for a directional light
-  bool spot = false;                     // a cut-off other than 180
-  double spotAngle = 0, spotCutoff = 180, spotExponent = 0, spotFactor = 1;  // angle to the spot's axis, degrees
-  double nDotL = 0, angle = 0;           // n.L and the angle between the normal and the light, degrees
-  double nDotH = 0, shininess = 0, specularFactor = 0;  // (n.H)^shininess where n.L > 0, else 0
-};
-
-struct TExplainedVertex {
-  std::array<double, 3> window{};  // x, y (from the top), depth
-  bool onEdge = false;             // made where OpenGL clipped the triangle at the picture's edge
-  std::array<double, 3> eye{}, normal{};  // in eye coordinates, the normal as the lighting used it
-  std::vector<TExplainedLight> lights;
-  std::vector<TExplainedTerm> terms;
-  std::array<double, 3> sum{};      // unclamped
-  std::array<double, 3> clamped{};
-  double weight = 0;                // of the pixel centre
-};
+#include "core/lighting_equation.h"
 
 struct TExplanation {
   int x = 0, y = 0;                 // pixel column and row, 0, 0 at the top left
@@ -96,15 +64,3 @@ struct TExplanation {
 // over long immediate-mode strips (7.6's plane), and none over display lists.
 TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const TControlValues& controls, int x, int y,
                           const TViewerState& state = ViewerState, TGeometryCache* Geometry = nullptr);
-
-// The explanation as JSON, every position counted from the top left, every number
-// rounded to six decimals: pixel, reconstructed (0..255), what, why (the sentence of
-// core/explain_words.h), call, shading, face, the pixel's terms and factors, and per
-// vertex its terms by ASCII key ("light2.diffuse", with the German label beside), each
-// light's factors with its shares, sum, clamped and weight.
-std::string ExplanationJson(const TExplanation& explanation);
-
-// Called by the dispatcher as a recorded branch starts: the state the recording layer
-// tracks is read from OpenGL, and in a pass of one term, every light colour, the global
-// ambient and the emission of another term are made zero.
-void StartRecordedBranch();

@@ -1,7 +1,5 @@
 #include "core/explain_words.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -40,29 +38,26 @@ std::string LightName(int light) { return "Licht " + std::to_string(light); }
 // nearly nothing, from the light's factors and the normal.
 std::string WhyNearlyNothing(const TExplainedTerm& t, const TExplainedLight& f, double normalLength) {
   const double share = f.attenuation * f.spotFactor;
-  if (t.component == GL_DIFFUSE) {
+  if (t.kind == TTermKind::Diffuse) {
     if (f.nDotL < 0) return "das Licht kommt von hinten (n\u00b7L < 0)";
     if (f.nDotL == 0) return "das Licht f\u00e4llt streifend ein (n\u00b7L = 0)";
   }
-  if (t.component == GL_SPECULAR) {
+  if (t.kind == TTermKind::Specular) {
     const std::string reason = SpecularZeroReason(f);
     if (!reason.empty()) return reason;
   }
-  if (t.component != GL_AMBIENT && normalLength < 0.99)
+  if (t.kind != TTermKind::Ambient && normalLength < 0.99)
     return "die Normale ist nur " + FactorText(normalLength) + " lang (GL_NORMALIZE aus)";
-  if (t.component == GL_DIFFUSE && f.nDotL < 0.05)
+  if (t.kind == TTermKind::Diffuse && f.nDotL < 0.05)
     return "das Licht f\u00e4llt fast streifend ein (" + GermanAngle(f.angle) + " zur Richtung der Normalen)";
   if (share < 0.05) return "Abschw\u00e4chung \u00b7 Spot ist nur " + FactorText(share);
   return "die Farbe ist schwach (" + ColourWords(t.colour) + ")";
 }
 
-const char* ShareWord(unsigned component) {
-  switch (component) {
-    case GL_AMBIENT: return "ambient";
-    case GL_DIFFUSE: return "diffuse";
-    case GL_SPECULAR: return "specular";
-    default: return nullptr;
-  }
+const TExplainedLight* LightOf(const TExplainedVertex& v, int light) {
+  for (const TExplainedLight& f : v.lights)
+    if (f.light == light) return &f;
+  return nullptr;
 }
 }  // namespace
 
@@ -167,7 +162,7 @@ std::string WhySentence(const TExplanation& e) {
   std::vector<const TExplainedTerm*> shares;
   double total = 0;
   for (const TExplainedTerm& t : v.terms) {
-    if (t.component == 0) continue;  // a light that is off
+    if (t.kind == TTermKind::LightOff) continue;
     shares.push_back(&t);
     total += t.rgb[0] + t.rgb[1] + t.rgb[2];
   }
@@ -189,9 +184,9 @@ std::string WhySentence(const TExplanation& e) {
   std::vector<std::string> clauses;
   std::vector<int> lightsSaid;
   for (const TExplainedTerm* t : said) {
-    if (t->component == GL_EMISSION) {
+    if (t->kind == TTermKind::Emission) {
       clauses.push_back("das Material selbst leuchtet (Emission " + ColourWords(t->colour) + ")");
-    } else if (t->component == GL_LIGHT_MODEL_AMBIENT) {
+    } else if (t->kind == TTermKind::GlobalAmbient) {
       clauses.push_back(std::string(said.size() == 1 && shares.size() > 1 ? "nur " : "") +
                         "das globale Umgebungslicht (" + ColourWords(t->colour) + ") beitr\u00e4gt");
     } else if (std::find(lightsSaid.begin(), lightsSaid.end(), t->light) == lightsSaid.end()) {
@@ -199,9 +194,9 @@ std::string WhySentence(const TExplanation& e) {
       std::vector<std::string> ways;
       for (const TExplainedTerm* u : said) {
         if (u->light != t->light) continue;
-        if (u->component == GL_AMBIENT) ways.push_back("mit seinem Umgebungslicht (" + FactorTimesColour(*u) + ")");
-        if (u->component == GL_DIFFUSE) ways.push_back("diffus (" + FactorTimesColour(*u) + ")");
-        if (u->component == GL_SPECULAR) ways.push_back("mit seinem Glanzlicht (" + FactorTimesColour(*u) + ")");
+        if (u->kind == TTermKind::Ambient) ways.push_back("mit seinem Umgebungslicht (" + FactorTimesColour(*u) + ")");
+        if (u->kind == TTermKind::Diffuse) ways.push_back("diffus (" + FactorTimesColour(*u) + ")");
+        if (u->kind == TTermKind::Specular) ways.push_back("mit seinem Glanzlicht (" + FactorTimesColour(*u) + ")");
       }
       clauses.push_back(LightName(t->light) + " die Stelle " + Listed(ways) + " trifft");
     }
@@ -229,16 +224,16 @@ std::string WhySentence(const TExplanation& e) {
     if (f.spot && f.spotFactor == 0) {
       std::string where = "au\u00dferhalb des Spotkegels";
       for (const TExplainedTerm& t : v.terms)
-        if (t.light == f.light && t.reason.rfind("au\u00dfer", 0) == 0) where = t.reason;
+        if (t.light == f.light && t.reason == TTermReason::OutsideTheSpot) where = ReasonWords(t, v);
       after.push_back(LightName(f.light) + " tr\u00e4gt nichts bei, denn die Stelle liegt " + where);
       continue;
     }
     // Named where another light is on too, or where it has not been named yet.
     const bool named = lightsOn > 1 || std::find(lightsSaid.begin(), lightsSaid.end(), f.light) == lightsSaid.end();
     for (const TExplainedTerm& t : v.terms) {
-      if (t.light != f.light || t.component == 0 || isSaid(t) || Largest(t.colour) < 5e-4) continue;
+      if (t.light != f.light || t.kind == TTermKind::LightOff || isSaid(t) || Largest(t.colour) < 5e-4) continue;
       if (Largest(t.rgb) >= kNearlyNothing) continue;
-      const char* way = t.component == GL_AMBIENT ? "Umgebungslicht" : t.component == GL_DIFFUSE ? "diffus" : "spiegelnd";
+      const char* way = t.kind == TTermKind::Ambient ? "Umgebungslicht" : t.kind == TTermKind::Diffuse ? "diffus" : "spiegelnd";
       after.push_back((named ? LightName(f.light) + " " : std::string()) + way +
                       (t.factor == 0 ? " nichts" : " fast nichts") + ", denn " +
                       WhyNearlyNothing(t, f, normalLength));
@@ -249,12 +244,51 @@ std::string WhySentence(const TExplanation& e) {
   return sentence + ".";
 }
 
-std::string TermKey(const TExplainedTerm& t) {
-  if (t.component == GL_EMISSION) return "emission";
-  if (t.component == GL_LIGHT_MODEL_AMBIENT) return "globalAmbient";
-  if (t.light >= 0) {
-    const char* share = ShareWord(t.component);
-    return "light" + std::to_string(t.light) + (share ? std::string(".") + share : std::string());
+namespace {
+// A term's names, for machines and for people; a light's share's follow the light's
+// ("light2" + ".diffuse", "Licht 2" + ": diffus").
+struct TermNames {
+  const char* key;
+  const char* label;
+};
+TermNames NamesOf(TTermKind kind) {
+  switch (kind) {
+    case TTermKind::Emission: return {"emission", "Emission"};
+    case TTermKind::GlobalAmbient: return {"globalAmbient", "globale Umgebung"};
+    case TTermKind::Ambient: return {".ambient", ": Umgebung"};
+    case TTermKind::Diffuse: return {".diffuse", ": diffus"};
+    case TTermKind::Specular: return {".specular", ": spiegelnd"};
+    case TTermKind::LightOff: return {"", ""};
+    case TTermKind::CurrentColour: break;
   }
-  return "currentColour";
+  return {"currentColour", "aktuelle Farbe"};
+}
+}  // namespace
+
+std::string TermKey(const TExplainedTerm& t) {
+  const TermNames names = NamesOf(t.kind);
+  return t.light >= 0 ? "light" + std::to_string(t.light) + names.key : names.key;
+}
+
+std::string TermLabel(const TExplainedTerm& t) {
+  const TermNames names = NamesOf(t.kind);
+  return t.light >= 0 ? LightName(t.light) + names.label : names.label;
+}
+
+std::string OutsideTheSpotWords(double angle, double cutoff) {
+  return "au\u00dferhalb des Spotkegels (" + GermanAngle(angle) + " > " +
+         GermanAngle(cutoff, cutoff == std::round(cutoff) ? 0 : 1) + ")";
+}
+
+std::string ReasonWords(const TExplainedTerm& t, const TExplainedVertex& v) {
+  switch (t.reason) {
+    case TTermReason::None: break;
+    case TTermReason::OutsideTheSpot:
+      if (const TExplainedLight* f = LightOf(v, t.light)) return OutsideTheSpotWords(f->spotAngle, f->spotCutoff);
+      return "au\u00dferhalb des Spotkegels";
+    case TTermReason::LightFromBehind: return "Licht von hinten (n\u00b7L < 0)";
+    case TTermReason::NoHighlightDirection: return "keine Glanzlicht-Richtung (n\u00b7L \u2264 0)";
+    case TTermReason::LightOff: return LightName(t.light) + " aus";
+  }
+  return "";
 }

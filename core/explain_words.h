@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/explain.h"
+#include "core/lighting_equation.h"
 
 // "Rot", "Dunkelrot", "Hellgrau", "Schwarz": the colour of a pixel (0..1 a channel), in
 // words a student uses.
@@ -37,3 +38,16 @@ std::string WhySentence(const TExplanation& explanation);
 // A term's key in the JSON, an ASCII identifier: "emission", "globalAmbient",
 // "light2.ambient", "light2.diffuse", "light2.specular", "light0" (off), "currentColour".
 std::string TermKey(const TExplainedTerm& term);
+
+// A term's label, as the pane and the JSON show it: "Emission", "globale Umgebung",
+// "Licht 2: Umgebung", "Licht 2: diffus", "Licht 2: spiegelnd", "Licht 0" (off),
+// "aktuelle Farbe".
+std::string TermLabel(const TExplainedTerm& term);
+
+// Why a term is zero, in plain words ("" where it has no reason), with the numbers of
+// the vertex (or the pixel) it stands at: "außerhalb des Spotkegels (24,5° > 15°)",
+// "Licht von hinten (n·L < 0)", "keine Glanzlicht-Richtung (n·L ≤ 0)", "Licht 1 aus".
+std::string ReasonWords(const TExplainedTerm& term, const TExplainedVertex& vertex);
+
+// "außerhalb des Spotkegels (24,5° > 15°)": the angle to the spot's axis beyond its cut-off.
+std::string OutsideTheSpotWords(double angle, double cutoff);

@@ -2,7 +2,7 @@
 // save and restore of every attribute so that no branch reaches the next frame.
 #include "core/call_listing.h"
 #include "core/example_table.h"
-#include "core/explain.h"
+#include "core/explain_passes.h"
 #include "core/frame.h"
 #include "core/geometry_cache.h"
 #include "gltools/gltools.h"

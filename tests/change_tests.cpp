@@ -212,8 +212,8 @@ TEST_F(Changes, ThePictureFollowsAsTheLightingEquationSays) {
     for (size_t t = 0; t < own.vertices[v].terms.size(); ++t) {
       const TExplainedTerm& a = own.vertices[v].terms[t];
       const TExplainedTerm& b = changedExplanation.vertices[v].terms[t];
-      if (a.component == GL_SPECULAR) continue;
-      for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(a.rgb[ch], b.rgb[ch], 1e-6) << a.name;
+      if (a.kind == TTermKind::Specular) continue;
+      for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(a.rgb[ch], b.rgb[ch], 1e-6) << a.light << ", term " << t;
     }
   CallListing.Changes = kept;
 }

@@ -16,6 +16,7 @@
 #include "core/call_listing.h"
 #include "core/example_table.h"
 #include "core/explain.h"
+#include "core/explain_json.h"
 #include "core/explain_words.h"
 #include "tests/render_fixture.h"
 
@@ -37,7 +38,7 @@ class Explain : public RendererTest {
 
 const TExplainedTerm* Term(const TExplainedVertex& v, const std::string& name) {
   for (const TExplainedTerm& t : v.terms)
-    if (t.name == name) return &t;
+    if (TermLabel(t) == name) return &t;
   return nullptr;
 }
 
@@ -122,7 +123,7 @@ TEST_F(Explain, ReconstructsThePixelAcrossTheExamples) {
         for (const TExplainedTerm& t : v.terms)
           for (int ch = 0; ch < 3; ++ch) {
             const double product = t.factor * t.colour[ch];
-            EXPECT_NEAR(product, t.rgb[ch], 1e-3) << t.name << ", channel " << ch;
+            EXPECT_NEAR(product, t.rgb[ch], 1e-3) << TermLabel(t) << ", channel " << ch;
             worstProduct = std::max(worstProduct, std::abs(product - t.rgb[ch]));
           }
       }
@@ -379,10 +380,10 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
     for (const TExplainedVertex* v : {&e.vertices[0], &e.vertices[1], &e.vertices[2], &e.atPixel}) {
       std::vector<std::pair<std::string, std::string>> seen;
       for (const TExplainedTerm& t : v->terms) {
-        if (t.reason.empty()) continue;
-        seen.emplace_back(t.name, t.reason);
-        EXPECT_EQ(t.factor, 0) << t.name << ": a reason explains a zero";
-        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(t.rgb[ch], 0, 1e-6) << t.name;
+        if (t.reason == TTermReason::None) continue;
+        seen.emplace_back(TermLabel(t), ReasonWords(t, *v));
+        EXPECT_EQ(t.factor, 0) << TermLabel(t) << ": a reason explains a zero";
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(t.rgb[ch], 0, 1e-6) << TermLabel(t);
       }
       ASSERT_EQ(seen.size(), p.reasons.size()) << testing::PrintToString(seen);
       for (size_t k = 0; k < seen.size(); ++k) {
@@ -399,7 +400,8 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
   for (const TExplainedTerm& t : e.atPixel.terms) {
     if (t.light != 2) continue;
     std::smatch number;
-    ASSERT_TRUE(std::regex_match(t.reason, number, said)) << t.reason;
+    const std::string reason = ReasonWords(t, e.atPixel);
+    ASSERT_TRUE(std::regex_match(reason, number, said)) << reason;
     EXPECT_NEAR(std::stod(number[1].str() + "." + number[2].str()), std::atan2(std::sqrt(20.0), 3) * 180 / M_PI, 0.3);
   }
 }
@@ -514,6 +516,43 @@ TEST(ExplainWords, ColoursFactorsAndReasonsInWords) {
             std::string::npos);
 }
 
+// The JSON never writes a negative zero ("-0", "-0.0", nor "-0,0" in its German text):
+// an explanation made by hand whose every number is a negative zero or a negative value
+// that rounds to zero, a light's factors and its shares included.
+TEST(ExplainJson, NeverWritesANegativeZero) {
+  const double zeros[] = {-0.0, -1e-9, -4e-7};
+  for (const double z : zeros) {
+    SCOPED_TRACE(z);
+    TExplanation e;
+    e.what = "body", e.call = "glutSolidSphere(3, 20, 20)", e.lit = true;
+    e.pixel = {0, 0, 0};
+    e.currentColour = {z, z, z, 1};
+    TExplainedVertex v;
+    v.window = {z, z, z}, v.eye = {z, z, z}, v.normal = {z, z, 1};
+    v.sum = {z, z, z}, v.clamped = {z, z, z}, v.weight = 1;
+    TExplainedLight f;
+    f.light = 1, f.positional = true, f.spot = true, f.distance = z, f.attenuation = z, f.spotAngle = z;
+    f.spotCutoff = 10, f.spotExponent = z, f.spotFactor = z, f.nDotL = z, f.angle = z, f.nDotH = z, f.shininess = z;
+    f.specularFactor = z;
+    v.lights = {f};
+    for (const TTermKind kind : {TTermKind::Emission, TTermKind::GlobalAmbient, TTermKind::Ambient, TTermKind::Diffuse,
+                                 TTermKind::Specular}) {
+      TExplainedTerm t;
+      t.kind = kind, t.light = kind == TTermKind::Emission || kind == TTermKind::GlobalAmbient ? -1 : 1;
+      t.rgb = {z, z, z}, t.colour = {z, z, z}, t.factor = z, t.reason = t.light < 0 ? TTermReason::None : TTermReason::OutsideTheSpot;
+      v.terms.push_back(t);
+    }
+    e.vertices = {v, v, v};
+    e.atPixel = v;
+    e.reconstructed = true;
+    const std::string json = ExplanationJson(e);
+    const std::regex negativeZero("-0(?:[.,]0*)?(?![.,]?\\d)");
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(json, found, negativeZero)) << "\"" << found.str() << "\" at " << found.position() << " in\n" << json;
+    EXPECT_NE(json.find("\"spot\": {"), std::string::npos) << "the light's factors are written";
+  }
+}
+
 // The --explain JSON names its terms by ASCII keys a program can rely on, with the German
 // label beside them, and holds the explanation's own numbers under them.
 TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
@@ -564,8 +603,8 @@ TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
       EXPECT_EQ(terms.size(), static_cast<qsizetype>(v->terms.size())) << "one key a term";
       for (const TExplainedTerm& t : v->terms) {
         const QJsonObject term = terms[QString::fromStdString(TermKey(t))].toObject();
-        EXPECT_EQ(term["label"].toString().toStdString(), t.name);
-        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(term["rgb"][ch].toDouble(), t.rgb[ch], 1e-6) << t.name;
+        EXPECT_EQ(term["label"].toString().toStdString(), TermLabel(t));
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(term["rgb"][ch].toDouble(), t.rgb[ch], 1e-6) << TermLabel(t);
       }
       // The lights' shares carry the same labels.
       for (const QJsonValue light : vertex["lights"].toArray())

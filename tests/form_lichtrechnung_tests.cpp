@@ -42,8 +42,8 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
   e.lit = true;
   TExplainedVertex v;
   TExplainedTerm diffuse;
-  diffuse.name = "Licht 1: diffus", diffuse.rgb = {0.125, 0.25, 0.5};
-  diffuse.light = 1, diffuse.component = GL_DIFFUSE, diffuse.factor = 0.5, diffuse.colour = {0.25, 0.5, 1};
+  diffuse.rgb = {0.125, 0.25, 0.5};
+  diffuse.light = 1, diffuse.kind = TTermKind::Diffuse, diffuse.factor = 0.5, diffuse.colour = {0.25, 0.5, 1};
   v.terms = {diffuse};
   v.sum = {0.125, 0.25, 0.5};
   v.clamped = v.sum;
@@ -120,14 +120,14 @@ TEST(ExplainWindow, AnswersWhyFirstAndSaysWhatTheFactorsMean) {
   light.light = 2, light.positional = true, light.distance = 3, light.nDotL = 0.00114, light.angle = 24.5;
   light.nDotH = -0.2, light.shininess = 20, light.specularFactor = 0;
   v.lights = {light};
-  const auto term = [](const char* name, int lightNumber, unsigned component, double factor, std::array<double, 3> colour) {
+  const auto term = [](TTermKind kind, int lightNumber, double factor, std::array<double, 3> colour) {
     TExplainedTerm t;
-    t.name = name, t.light = lightNumber, t.component = component, t.factor = factor, t.colour = colour;
+    t.kind = kind, t.light = lightNumber, t.factor = factor, t.colour = colour;
     for (int ch = 0; ch < 3; ++ch) t.rgb[ch] = factor * colour[ch];
     return t;
   };
-  v.terms = {term("globale Umgebung", -1, GL_LIGHT_MODEL_AMBIENT, 1, {0.2, 0, 0}), term("Licht 2: Umgebung", 2, GL_AMBIENT, 1, {1, 0, 0}),
-             term("Licht 2: diffus", 2, GL_DIFFUSE, 0.00114, {1, 0, 0}), term("Licht 2: spiegelnd", 2, GL_SPECULAR, 0, {1, 1, 1})};
+  v.terms = {term(TTermKind::GlobalAmbient, -1, 1, {0.2, 0, 0}), term(TTermKind::Ambient, 2, 1, {1, 0, 0}),
+             term(TTermKind::Diffuse, 2, 0.00114, {1, 0, 0}), term(TTermKind::Specular, 2, 0, {1, 1, 1})};
   v.sum = {1.20114, 0, 0};
   e.vertices = {v};
   window.ShowExplanation(e, "Bild 1:");

@@ -7,6 +7,7 @@
 #include "core/call_listing.h"
 #include "core/context_resources.h"
 #include "core/explain.h"
+#include "core/explain_json.h"
 #include "core/frame.h"
 #include "platform/offscreen.h"
 #include "platform/save_file.h"

@@ -2,8 +2,6 @@
 
 #include "window/copy_key.h"
 
-#include <GL/gl.h>
-
 #include <QLabel>
 
 #include <cmath>
@@ -35,9 +33,9 @@ QString Cells(const std::array<double, 3>& c) {
 QString Code(const std::string& text) { return QStringLiteral("<code>%1</code>").arg(QString::fromUtf8(text).toHtmlEscaped()); }
 QString Text(const std::string& text) { return QString::fromUtf8(text).toHtmlEscaped(); }
 
-const TExplainedTerm* Share(const TExplainedVertex& v, int light, unsigned component) {
+const TExplainedTerm* Share(const TExplainedVertex& v, int light, TTermKind kind) {
   for (const TExplainedTerm& t : v.terms)
-    if (t.light == light && t.component == component) return &t;
+    if (t.light == light && t.kind == kind) return &t;
   return nullptr;
 }
 
@@ -74,9 +72,9 @@ QString Equation(const TExplainedVertex& v) {
       "(n\u00b7H)<sup>s</sup>\u00b7L<sub>s</sub>M<sub>s</sub>)</i><br>");
   QStringList lines, global;
   for (const TExplainedTerm& t : v.terms)
-    if (t.component == GL_EMISSION)
+    if (t.kind == TTermKind::Emission)
       global << QStringLiteral("Emission %1").arg(Triple(t.colour));
-    else if (t.component == GL_LIGHT_MODEL_AMBIENT)
+    else if (t.kind == TTermKind::GlobalAmbient)
       global << QStringLiteral("Umgebung<sub>global</sub>\u00b7M<sub>a</sub> %1").arg(Triple(t.colour));
   lines << global.join(QStringLiteral(" + "));
   const std::string normal = NormalLengthWords(v.normal);
@@ -84,9 +82,9 @@ QString Equation(const TExplainedVertex& v) {
   for (const TExplainedLight& f : v.lights) {
     const QString name = QStringLiteral("Licht %1").arg(f.light);
     if (!f.on) continue;
-    const TExplainedTerm* ambient = Share(v, f.light, GL_AMBIENT);
-    const TExplainedTerm* diffuse = Share(v, f.light, GL_DIFFUSE);
-    const TExplainedTerm* specular = Share(v, f.light, GL_SPECULAR);
+    const TExplainedTerm* ambient = Share(v, f.light, TTermKind::Ambient);
+    const TExplainedTerm* diffuse = Share(v, f.light, TTermKind::Diffuse);
+    const TExplainedTerm* specular = Share(v, f.light, TTermKind::Specular);
     if (ambient == nullptr || diffuse == nullptr || specular == nullptr) continue;
     lines << QString::fromUtf8("+ <b>%1</b>: %2<br>&nbsp;&nbsp;= %3 \u00b7 %4 \u00b7 (%5 + %6\u00b7%7 + %8\u00b7%9)")
                  .arg(name, FactorWords(f, normal.empty()), Short(f.attenuation), Short(f.spotFactor), Triple(ambient->colour),
@@ -103,16 +101,16 @@ QString TermTable(const TExplainedVertex& v) {
       "<th>Gr\u00fcn</th><th>Blau</th></tr>");
   for (size_t k = 0; k < v.terms.size(); ++k) {
     const TExplainedTerm& t = v.terms[k];
-    if (t.light >= 0 && t.component == 0) {
-      html += QStringLiteral("<tr><td>%1</td><td colspan=\"4\">aus</td></tr>").arg(Text(t.name));
+    if (t.kind == TTermKind::LightOff) {
+      html += QStringLiteral("<tr><td>%1</td><td colspan=\"4\">aus</td></tr>").arg(Text(TermLabel(t)));
       continue;
     }
     html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td>%3</tr>")
-                .arg(Text(t.name), t.light >= 0 ? Short(t.factor) : QString(), Cells(t.rgb));
+                .arg(Text(TermLabel(t)), t.light >= 0 ? Short(t.factor) : QString(), Cells(t.rgb));
     // One reason for the shares of a light that it holds for alike, after the last of them.
     const bool sameNext = k + 1 < v.terms.size() && v.terms[k + 1].light == t.light && v.terms[k + 1].reason == t.reason;
-    if (!t.reason.empty() && !sameNext)
-      html += QStringLiteral("<tr><td></td><td colspan=\"4\"><small>\u21b3 %1</small></td></tr>").arg(Text(t.reason));
+    if (t.reason != TTermReason::None && !sameNext)
+      html += QStringLiteral("<tr><td></td><td colspan=\"4\"><small>\u21b3 %1</small></td></tr>").arg(Text(ReasonWords(t, v)));
   }
   html += QStringLiteral("<tr><td><b>Summe</b></td><td></td>%1</tr>").arg(Cells(v.sum));
   html += QStringLiteral("<tr><td><b>begrenzt auf 0\u20261</b></td><td></td>%1</tr>").arg(Cells(v.clamped));
