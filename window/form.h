@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/call_changes.h"
+#include "core/frame_changes.h"
 #include "core/frame.h"
 #include "core/geometry_cache.h"
 #include "core/viewer_state.h"
@@ -192,7 +192,6 @@ class TForm1 : public QMainWindow {
     bool on = false;
     QPoint at;
     TFrameInputs inputs;
-    TCallChanges changes;
     QString frame;  // which frame, as its header says it
     qint64 when = 0;  // clock_'s milliseconds
   } explained_;
@@ -206,9 +205,10 @@ class TForm1 : public QMainWindow {
   void KeepExplanationCurrent();
   void PlaceControlGroups();
   void ResetValues(int dropDown);
-  // Changes line `line` of the listing as `edit` says (a value back at the example's own
-  // is no change; a refused one changes nothing); DropChanges takes back all.
-  void ChangeLine(int line, const std::function<void(TLineChange&, const TListedCall&)>& edit);
+  // A student's changes to the listed calls, and what the pane says of one asked for;
+  // DropChanges takes back all.
+  TFrameChanges changes_;
+  void Took(const TFrameChanges::TResult& result, bool typed = false);
   void DropChanges();
   // Has a change made in a pane drawn right away instead of at the next tick.
   void DrawChangeSoon();
