@@ -131,9 +131,10 @@ const TParameterRow* FindParameter(std::string_view word) {
 }
 
 const TParameterRow* FindParameter(unsigned value) {
-  const auto row = std::find_if(std::begin(kParameters), std::end(kParameters),
-                                [&](const TParameterRow& r) { return EnumValue(r.word) == value; });
-  return row == std::end(kParameters) ? nullptr : row;
+  // The recording layer asks for every light and material call it lists: a search by value
+  // first, words compared only for the one word of that value.
+  const auto word = std::find_if(std::begin(kWords), std::end(kWords), [&](const TEnumWord& w) { return w.value == value; });
+  return word == std::end(kWords) ? nullptr : FindParameter(std::string_view(word->word));
 }
 
 std::string EnumName(unsigned value) {

@@ -304,7 +304,8 @@ void TForm1::DrawChangeSoon() {
   changeToDraw_ = true;
   QTimer::singleShot(0, this, [this] {
     changeToDraw_ = false;
-    if (!onScreen_ || *onScreen_ != CurrentInputs(SampleControls()) || markedAt_ != explained_.at)
+    const bool marked = explained_.on && ExplainPane->isVisible();
+    if (!onScreen_ || *onScreen_ != CurrentInputs(SampleControls()) || (marked && markedAt_ != explained_.at))
       RunGuarded(this, [this] { FormPaint(); });
   });
 }
