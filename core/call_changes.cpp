@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/german_numbers.h"
+#include "core/call_table.h"
 #include "core/gl_text.h"
 
 namespace {
@@ -71,16 +72,12 @@ bool ReadArgument(std::string_view text, TCallArgument& argument) {
   return ReadWord(text, argument.word);
 }
 
-const std::vector<std::string> kFaces = {"GL_FRONT", "GL_BACK", "GL_FRONT_AND_BACK"};
-
-bool Among(const std::string& name, std::initializer_list<const char*> names) {
-  return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
-}
-
-// The parameter a light, material or light-model call sets.
-std::string ParameterOf(const TListedCall& call) {
-  const size_t at = Among(call.name, {"glLightModelf", "glLightModelfv"}) ? 0 : 1;
-  return at < call.arguments.size() ? call.arguments[at].word : std::string();
+// The parameter a light, material or light-model call sets; null for another call.
+const TParameterRow* ParameterOf(const TListedCall& call) {
+  const TCallRow* row = FindCall(call.name);
+  if (row == nullptr || row->parameter < 0) return nullptr;
+  const size_t at = static_cast<size_t>(row->parameter);
+  return at < call.arguments.size() ? FindParameter(call.arguments[at].word) : nullptr;
 }
 
 // A value in a refusal, which is German text: "nicht 90,5". As the float it came from
@@ -143,33 +140,32 @@ std::string WriteListedCall(const TListedCall& call) {
 
 std::vector<std::string> ChoicesOf(const TListedCall& call, size_t argument) {
   if (argument >= call.arguments.size() || call.arguments[argument].kind != TCallArgument::Word) return {};
-  const std::string& name = call.name;
-  std::vector<std::string> choices;
-  if (Among(name, {"glMaterialf", "glMaterialfv"}) && argument == 0) choices = kFaces;
-  if (name == "glColorMaterial")
-    choices = argument == 0 ? kFaces
-                            : std::vector<std::string>{"GL_EMISSION", "GL_AMBIENT", "GL_DIFFUSE", "GL_SPECULAR",
-                                                       "GL_AMBIENT_AND_DIFFUSE"};
-  if (name == "glPolygonMode") choices = argument == 0 ? kFaces : std::vector<std::string>{"GL_POINT", "GL_LINE", "GL_FILL"};
-  if (name == "glShadeModel") choices = {"GL_FLAT", "GL_SMOOTH"};
-  if (name == "glFrontFace") choices = {"GL_CW", "GL_CCW"};
+  const TCallRow* row = FindCall(call.name);
+  if (row == nullptr || row->Argument(argument).use != TArgumentUse::Choice) return {};
+  const std::span<const char* const> words = row->Argument(argument).choices;
   // An argument the example wrote outside its choices stays as it is.
-  if (std::find(choices.begin(), choices.end(), call.arguments[argument].word) == choices.end()) return {};
-  return choices;
+  if (std::find(words.begin(), words.end(), call.arguments[argument].word) == words.end()) return {};
+  return {words.begin(), words.end()};
 }
 
 TArgumentUse UseOf(const TListedCall& call, size_t argument) {
   if (argument >= call.arguments.size()) return TArgumentUse::Fixed;
   if (!ChoicesOf(call, argument).empty()) return TArgumentUse::Choice;
   if (call.arguments[argument].kind == TCallArgument::Word) return TArgumentUse::Fixed;
-  const std::string& name = call.name;
-  const bool numbers = Among(name, {"glClearColor", "glColor3f", "glColor4f", "glTranslatef", "glRotatef", "glScalef"}) ||
-                       (Among(name, {"glLightf", "glLightfv", "glMaterialf", "glMaterialfv"}) && argument == 2) ||
-                       (Among(name, {"glLightModelf", "glLightModelfv"}) && argument == 1);
-  return numbers ? TArgumentUse::Numbers : TArgumentUse::Fixed;
+  const TCallRow* row = FindCall(call.name);
+  return row != nullptr && row->Argument(argument).use == TArgumentUse::Numbers ? TArgumentUse::Numbers
+                                                                                 : TArgumentUse::Fixed;
 }
 
-bool CanFlip(const TListedCall& call) { return Among(call.name, {"glEnable", "glDisable"}); }
+bool CanFlip(const TListedCall& call) {
+  const TCallRow* row = FindCall(call.name);
+  return row != nullptr && row->flipsTo != row->call;
+}
+
+std::string FlippedName(const TListedCall& call) {
+  const TCallRow* row = FindCall(call.name);
+  return row != nullptr ? CallName(row->flipsTo) : call.name;
+}
 
 std::string Signature(const TListedCall& call) {
   std::string signature = call.name + "(";
@@ -197,19 +193,15 @@ std::string RefusedNumber(const TListedCall& call, size_t index, double value) {
     return "Dieser Wert ist fest.";
   if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max())
     return NumberText(value) + " ist keine endliche Zahl.";
-  const std::string parameter = ParameterOf(call);
-  const bool light = Among(call.name, {"glLightf", "glLightfv"});
-  const bool material = Among(call.name, {"glMaterialf", "glMaterialfv"});
-  if (material && parameter == "GL_SHININESS" && (value < 0 || value > 128))
-    return "Der Glanz (GL_SHININESS) muss zwischen 0 und 128 liegen, nicht " + NumberText(value) + ".";
-  if (light && parameter == "GL_SPOT_CUTOFF" && !((value >= 0 && value <= 90) || value == 180))
-    return "Der Kegelwinkel (GL_SPOT_CUTOFF) muss zwischen 0 und 90 liegen oder 180 sein, nicht " + NumberText(value) + ".";
-  if (light && parameter == "GL_SPOT_EXPONENT" && (value < 0 || value > 128))
-    return "Der Spot-Exponent (GL_SPOT_EXPONENT) muss zwischen 0 und 128 liegen, nicht " + NumberText(value) + ".";
-  if (light && Among(parameter, {"GL_CONSTANT_ATTENUATION", "GL_LINEAR_ATTENUATION", "GL_QUADRATIC_ATTENUATION"}) &&
-      value < 0)
-    return "Eine Abschw\u00e4chung (" + parameter + ") kann nicht negativ sein: " + NumberText(value) + ".";
-  return "";
+  const TParameterRow* parameter = ParameterOf(call);
+  if (parameter == nullptr || parameter->range.Takes(value)) return "";
+  const TNumberRange& range = parameter->range;
+  const std::string word = parameter->word;
+  if (std::isinf(range.high))
+    return std::string(range.what) + " (" + word + ") kann nicht negativ sein: " + NumberText(value) + ".";
+  return std::string(range.what) + " (" + word + ") muss zwischen " + GermanShort(range.low) + " und " +
+         GermanShort(range.high) + " liegen" + (std::isnan(range.also) ? "" : " oder " + GermanShort(range.also) + " sein") +
+         ", nicht " + NumberText(value) + ".";
 }
 
 std::optional<TListedCall> Changed(const TListedCall& call, const TLineChange& change) {
@@ -227,7 +219,7 @@ std::optional<TListedCall> Changed(const TListedCall& call, const TLineChange& c
   }
   if (change.flipped) {
     if (!CanFlip(call)) return std::nullopt;
-    changed.name = call.name == "glEnable" ? "glDisable" : "glEnable";
+    changed.name = FlippedName(call);
   }
   return changed;
 }
@@ -324,13 +316,12 @@ std::vector<TLineSpan> SpansOf(std::string_view line) {
   return spans;
 }
 
-double DragStep(const TListedCall& call, size_t index) {
+double DragStep(const TListedCall& call, size_t index, bool fine) {
+  const double scale = fine ? 0.1 : 1;
   size_t argument = 0, element = 0;
-  if (!NumberPlace(call, index, argument, element)) return 0.01;
-  const std::string parameter = ParameterOf(call);
-  if ((call.name == "glRotatef" && argument == 0) ||
-      Among(parameter, {"GL_SPOT_CUTOFF", "GL_SPOT_EXPONENT", "GL_SHININESS"}))
-    return 0.5;
-  if (call.name == "glTranslatef" || Among(parameter, {"GL_POSITION", "GL_SPOT_DIRECTION"})) return 0.1;
-  return 0.01;
+  const TCallRow* row = FindCall(call.name);
+  if (row == nullptr || !NumberPlace(call, index, argument, element)) return TArgumentRow{}.step * scale;
+  const TParameterRow* parameter = ParameterOf(call);
+  if (parameter != nullptr && row->Argument(argument).use == TArgumentUse::Numbers) return parameter->step * scale;
+  return row->Argument(argument).step * scale;
 }

@@ -1,8 +1,8 @@
 // What a student changed in the listed calls of a frame: a number, an enum among its
-// alternatives, glEnable turned into glDisable or back. A change belongs to one line of
-// the listing (the n-th call of the example's branch) and holds while that line is the
-// same call with the same fixed arguments; the recording layer hands OpenGL the changed
-// values (examples/recorded_gl.h).
+// alternatives, glEnable turned into glDisable or back. A change belongs to one call of
+// the example's branch (the n-th it makes) and holds while that is the same call with
+// the same fixed arguments; the recording layer hands OpenGL the changed values
+// (examples/recorded_gl.h). core/frame_changes.h keeps a frame's changes.
 //
 // The listing's text is the one form: a line is read back into its call and arguments,
 // a change is checked against what OpenGL and the lessons take, and the line as changed
@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/call_table.h"
 
 // One argument as the listing writes it: a word (GL_LIGHT2, quadric, PlanePoint), a
 // number, or a vector of numbers in braces.
@@ -37,9 +39,7 @@ std::optional<TListedCall> ReadListedCall(std::string_view line);
 // The line as the listing writes it.
 std::string WriteListedCall(const TListedCall& call);
 
-// What an argument of a call is to a student: fixed, numbers to change, or a choice
-// among enum words.
-enum class TArgumentUse { Fixed, Numbers, Choice };
+// What an argument of a call is to a student (core/call_table.h).
 TArgumentUse UseOf(const TListedCall& call, size_t argument);
 
 // The words an argument may take (its own among them); empty where it is no choice.
@@ -47,6 +47,8 @@ std::vector<std::string> ChoicesOf(const TListedCall& call, size_t argument);
 
 // glEnable and glDisable turn into each other.
 bool CanFlip(const TListedCall& call);
+// The name it turns into (its own where it cannot flip).
+std::string FlippedName(const TListedCall& call);
 
 // The call's name (the example's own) and its fixed arguments: a change applies to a
 // line only while this stays the same.
@@ -92,13 +94,17 @@ struct TLineSpan {
 std::vector<TLineSpan> SpansOf(std::string_view line);
 
 // How far a number moves for a pixel of dragging: 0.01 for colours and factors, 0.5
-// for angles, cut-offs, exponents and the shininess, 0.1 for positions and moves.
-double DragStep(const TListedCall& call, size_t index);
+// for angles, cut-offs, exponents and the shininess, 0.1 for positions and moves (the
+// table's steps); `fine` (Shift held) a tenth of that.
+double DragStep(const TListedCall& call, size_t index, bool fine = false);
 
 // A number as a student types it: digits with a decimal point or a decimal comma (either,
 // in any locale; no group separators), an optional sign and exponent. False for anything
 // else, and for a value beyond a float's range.
 bool ReadTypedNumber(std::string_view text, float& value);
 
-// The changes of a frame, by line (0: the first listed call).
+// The changes of a frame, by the place of their call among the example's own calls in
+// the frame (0: the branch's first call), never by the line it stands on: a line put in
+// or left out before it moves nothing. Each change carries its call's signature, and
+// holds while the call at that place has it.
 using TCallChanges = std::map<size_t, TLineChange>;

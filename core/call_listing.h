@@ -58,13 +58,17 @@ struct TCallListing {
   bool Active = false;   // the dispatcher is inside an example's branch of a recorded frame
   std::vector<std::string> Lines;
 
-  // A student's changes to the lines, by line: OpenGL is handed the values as changed,
-  // and the lines show them. A frame with changes is recorded whether or not someone
-  // wants the calls. Originals: per line, the example's own text where a change made the
-  // line differ ("" elsewhere); Applied: the lines a change was made to in the frame.
+  // A student's changes, by the place of their call among the example's own calls
+  // (core/frame_changes.h puts them here): OpenGL is handed the values as changed, and
+  // the lines show them. A frame with changes is recorded whether or not someone wants
+  // the calls. Originals: per line, the example's own text where a change made the line
+  // differ ("" elsewhere); Places: per line, the place of its call; Applied: the places a
+  // change was made at in the frame.
   TCallChanges Changes;
   std::vector<std::string> Originals;
+  std::vector<size_t> Places;
   std::vector<size_t> Applied;
+  bool Recorded = false;  // the latest frame recorded its calls
 
   // For explaining a pixel: a glPassThrough(n) before body n, and its state in Bodies.
   bool MarkBodies = false;

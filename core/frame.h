@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/call_changes.h"
 #include "core/viewer_state.h"
 
 class TGeometryCache;
@@ -41,6 +42,7 @@ struct TFrameInputs {
   TControlValues controls; // as the spin edits held them
   int width = 0, height = 0;
   double pixelRatio = 0;
+  TCallChanges changes;    // a student's, as core/frame_changes.h keeps them
   bool operator==(const TFrameInputs&) const = default;
 };
 

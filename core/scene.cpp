@@ -19,9 +19,11 @@ void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry) {
   // Codes without a menu item (any other int8) draw the title only. Only the branch's
   // own calls are listed, not the title's or the frame's.
   const bool record = CallListing.Enabled || !CallListing.Changes.empty();
+  CallListing.Recorded = record;
   if (record) {
     CallListing.Lines.clear();
     CallListing.Originals.clear();
+    CallListing.Places.clear();
     CallListing.Applied.clear();
   }
   if (const TExample* example = FindExample(ViewerState.CurrentExample)) {

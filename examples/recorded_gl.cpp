@@ -2,10 +2,10 @@
 // (The header's macros do not touch this file: it calls no OpenGL.)
 #include "examples/recorded_gl.h"
 
+#include "core/call_table.h"
 #include "core/gl_text.h"
+#include "core/number_text.h"
 
-#include <charconv>
-#include <cstdio>
 #include <string>
 
 namespace recorded_gl {
@@ -14,13 +14,10 @@ namespace {
 // The shortest text that reads back as the same number: 0.2f is "0.2", 128 is "128".
 template <class Number>
 void Append(std::string& line, Number value) {
-  if constexpr (std::is_same_v<Number, float>) {
-    line += ShortestText(value);
-  } else {
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    line.append(text, ec == std::errc() ? end : text);
-  }
+  if constexpr (std::is_integral_v<Number>)
+    line += NumberText(static_cast<long long>(value));
+  else
+    line += NumberText(value);
 }
 
 void AppendVector(std::string& line, const GLfloat* values, int count) {
@@ -32,23 +29,11 @@ void AppendVector(std::string& line, const GLfloat* values, int count) {
   line += '}';
 }
 
-// How many values a vector parameter takes: four for colours and positions (the spot
-// direction is read as three, but the examples pass four, and four are shown), one
-// for the rest.
+// How many values the listing writes for a vector parameter (the table's count), one for
+// a parameter it does not know.
 int VectorLength(GLenum pname) {
-  switch (pname) {
-    case GL_AMBIENT:
-    case GL_DIFFUSE:
-    case GL_SPECULAR:
-    case GL_EMISSION:
-    case GL_AMBIENT_AND_DIFFUSE:
-    case GL_POSITION:
-    case GL_SPOT_DIRECTION:
-    case GL_LIGHT_MODEL_AMBIENT:
-      return 4;
-    default:
-      return 1;
-  }
+  const TParameterRow* parameter = FindParameter(pname);
+  return parameter != nullptr ? static_cast<int>(parameter->shows) : 1;
 }
 
 void Value(std::string& line, GLenum pname, const GLfloat* values, bool vector) {
@@ -61,21 +46,28 @@ void Value(std::string& line, GLenum pname, const GLfloat* values, bool vector) 
 GLenum blockMode = 0;
 int blockVertices = 0;
 
-// Adds a line to the listing. Where the student changed that line and it is still the
+// Adds the line of the example's next own call to the listing.
+void AddLine(std::string line) {
+  CallListing.Places.push_back(CallListing.Places.size());
+  CallListing.Lines.push_back(std::move(line));
+}
+
+// Adds a line to the listing. Where the student changed that call and it is still the
 // same call, the line as changed goes in, and the call as changed comes back.
 std::optional<TListedCall> Record(std::string line) {
-  const size_t index = CallListing.Lines.size();
-  const auto change = CallListing.Changes.find(index);
+  const size_t place = CallListing.Places.size();
+  const auto change = CallListing.Changes.find(place);
   if (change != CallListing.Changes.end())
     if (const std::optional<TListedCall> call = ReadListedCall(line))
       if (std::optional<TListedCall> changed = Changed(*call, change->second)) {
+        const size_t index = CallListing.Lines.size();
         CallListing.Originals.resize(index + 1);
         CallListing.Originals[index] = line;
-        CallListing.Applied.push_back(index);
-        CallListing.Lines.push_back(WriteListedCall(*changed));
+        CallListing.Applied.push_back(place);
+        AddLine(WriteListedCall(*changed));
         return changed;
       }
-  CallListing.Lines.push_back(std::move(line));
+  AddLine(std::move(line));
   return std::nullopt;
 }
 
@@ -132,22 +124,17 @@ void Enums(const char* name, GLenum& a, GLenum& b) {
 }
 
 void Clear(GLbitfield mask) {
-  static const struct {
-    GLbitfield bit;
-    const char* name;
-  } kBits[] = {{GL_COLOR_BUFFER_BIT, "GL_COLOR_BUFFER_BIT"},
-               {GL_DEPTH_BUFFER_BIT, "GL_DEPTH_BUFFER_BIT"},
-               {GL_STENCIL_BUFFER_BIT, "GL_STENCIL_BUFFER_BIT"},
-               {GL_ACCUM_BUFFER_BIT, "GL_ACCUM_BUFFER_BIT"}};
   std::string line = "glClear(";
   GLbitfield rest = mask;
-  for (const auto& b : kBits)
-    if (mask & b.bit) {
-      line += std::string(rest != mask ? " | " : "") + b.name;
-      rest &= ~b.bit;
+  for (const char* word : ClearBitWords()) {
+    const GLbitfield bit = EnumValue(word);
+    if (mask & bit) {
+      line += std::string(rest != mask ? " | " : "") + word;
+      rest &= ~bit;
     }
+  }
   if (rest != 0 || mask == 0) line += (rest != mask ? " | " : "") + GLEnumName(rest);
-  CallListing.Lines.push_back(line + ")");
+  AddLine(line + ")");
 }
 
 const GLfloat* Floats(const char* name, const GLfloat* values, int count, GLfloat* buffer) {
@@ -176,7 +163,7 @@ void Body(const char* name, const double* sizes, int sizeCount, const GLint* cou
     line += ", ";
     Append(line, counts[k]);
   }
-  CallListing.Lines.push_back(line + ")");
+  AddLine(line + ")");
   if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
 }
 
@@ -189,7 +176,7 @@ void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, co
   AppendVector(line, params, paramCount > 0 ? paramCount : 0);
   line += ", ";
   Append(line, paramCount);
-  CallListing.Lines.push_back(line + ", " + pointProc + ")");
+  AddLine(line + ", " + pointProc + ")");
   if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
 }
 
@@ -251,7 +238,7 @@ void Vertex() { ++blockVertices; }
 void End() {
   std::string line = "glBegin(" + GLEnumName(blockMode) + ") \u2026 glEnd()  // ";
   Append(line, blockVertices);
-  CallListing.Lines.push_back(line + " Eckpunkte");
+  AddLine(line + " Eckpunkte");
   if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
 }
 }  // namespace recorded_gl

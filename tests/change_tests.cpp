@@ -11,6 +11,7 @@
 #include "core/call_listing.h"
 #include "core/example_table.h"
 #include "core/explain.h"
+#include "core/frame_changes.h"
 #include "tests/render_fixture.h"
 
 namespace {
@@ -256,6 +257,45 @@ TEST_F(Changes, TakenBackRefusedOrStaleChangesLeaveTheExamplesOwnPicture) {
     EXPECT_EQ(r.Draw(13, DefaultsFor(13)), own);
     EXPECT_TRUE(CallListing.Applied.empty());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
+// A material's face changed in the pane reaches OpenGL, not only the listing. 7.6's
+// plane shows its front. Given to the back alone, the red leaves the front OpenGL's
+// default material (ambient 0.2, diffuse 0.8, grey in every channel): outside the spot
+// the global ambient 0.2 times 0.2 gives 0.04, 10 of 255; inside the spot, 0.04 + 1 * 0.2
+// (the spot's ambient) is 0.24, 61 of 255, with next to no diffuse share: the mesh's
+// normals are 0.00125 long and GL_NORMALIZE is off. Given to both faces, the front is red
+// as the example has it: 0.2 * 1 = 51 outside, 0.2 + 1 clamped to 255 inside, in red alone.
+TEST_F(Changes, AChangedMaterialFaceReachesOpenGL) {
+  FrameRenderer& r = Renderer();
+  const std::string own = "glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, {1, 0, 0, 1})";
+  const size_t material = LineOf(13, own);
+  const struct {
+    const char* face;
+    Rgb inside, outside;
+  } cases[] = {
+      {"GL_BACK", {61, 61, 61}, {10, 10, 10}},
+      {"GL_FRONT_AND_BACK", {255, 0, 0}, {51, 0, 0}},
+      {"GL_FRONT", {255, 0, 0}, {51, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    TFrameChanges changes;
+    changes.SetListed(true);
+    r.Draw(13, DefaultsFor(13));
+    changes.TakeFrame();
+    ASSERT_TRUE(changes.SetWord(material, 0, c.face).taken);
+    const QImage picture = r.Draw(13, DefaultsFor(13));
+    changes.TakeFrame();
+    EXPECT_EQ(changes.Listing().lines.at(material), "glMaterialfv(" + std::string(c.face) + ", GL_AMBIENT_AND_DIFFUSE, {1, 0, 0, 1})");
+    for (const auto& [at, expected] : {std::pair{r.Project(0.5, 0), c.inside}, std::pair{r.Project(1.9, 0), c.outside}}) {
+      const Rgb pixel = PixelAt(picture, at);
+      EXPECT_NEAR(pixel.r, expected.r, 2);
+      EXPECT_NEAR(pixel.g, expected.g, 2);
+      EXPECT_NEAR(pixel.b, expected.b, 2);
+    }
+    changes.ResetAll();
   }
 }
 

@@ -4,11 +4,11 @@
 #include <QImage>
 #include <cstdio>
 
-#include "core/call_listing.h"
 #include "core/context_resources.h"
 #include "core/explain.h"
 #include "core/explain_json.h"
 #include "core/frame.h"
+#include "core/frame_changes.h"
 #include "platform/offscreen.h"
 #include "platform/save_file.h"
 #include "platform/startup.h"
@@ -57,29 +57,25 @@ int main(int argc, char** argv) {
   ViewerState.PerspectiveProjection = !options.parallel;
   ViewerState.ShowAxes = options.axes;
   ViewerState.CurrentExample = options.example;
+  TFrameChanges changes;
   if (!options.sets.empty()) {
     // The changes are read against the listing of the frame as the example draws it.
     const TViewerState start = ViewerState;
-    CallListing.Enabled = true;
+    changes.SetListed(true);
     DrawFrame(glyphs, options.pixelWidth, options.pixelHeight, options.controls);
+    changes.TakeFrame();
     ViewerState = start;
     for (const auto& [number, line] : options.sets) {
-      const size_t index = static_cast<size_t>(number - 1);
-      std::string why;
-      TLineChange change;
-      if (index >= CallListing.Lines.size())
-        why = "the listing has " + std::to_string(CallListing.Lines.size()) + " lines";
-      else
-        why = ChangeToLine(CallListing.Lines[index], line, change);
+      const std::string why = changes.SetLine(static_cast<size_t>(number - 1), line);
       if (!why.empty()) {
         std::fprintf(stderr, "kavelmor-snapshot: --set '%d=%s': %s (see --help)\n", number, line.c_str(), why.c_str());
         return 2;
       }
-      CallListing.Changes[index] = change;
     }
   }
-  CallListing.Enabled = !options.calls.empty();
+  changes.SetListed(!options.calls.empty());
   DrawFrame(glyphs, options.pixelWidth, options.pixelHeight, options.controls);
+  changes.TakeFrame();
   const QImage image = target.Read();
   std::string explanation;
   if (options.explainX >= 0) {
@@ -96,11 +92,11 @@ int main(int argc, char** argv) {
 
   // Written whole or not at all: no picture without its listing, nothing left of a failed run.
   std::string listing;
-  for (size_t k = 0; k < CallListing.Lines.size(); ++k) {
-    listing += CallListing.Lines[k];
+  const TFrameListing& listed = changes.Listing();
+  for (size_t k = 0; k < listed.lines.size(); ++k) {
+    listing += listed.lines[k];
     // A changed line says what the example itself calls there.
-    if (k < CallListing.Originals.size() && !CallListing.Originals[k].empty())
-      listing += "  // ge\u00e4ndert, im Beispiel: " + CallListing.Originals[k];
+    if (changes.IsChanged(k)) listing += "  // ge\u00e4ndert, im Beispiel: " + listed.originals[k];
     listing += "\n";
   }
   const auto text = [](const std::string& content) {

@@ -1,6 +1,7 @@
 #include "window/calls_window.h"
 
 #include "window/copy_key.h"
+#include "window/locale_number.h"
 #include "window/numbered_listing.h"
 
 #include <QContextMenuEvent>
@@ -78,11 +79,8 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
     }
     // Only a number that was opened for typing is changed (Return can reach the editor
     // when no number was opened, and then there is nothing to change).
-    const std::optional<TListedCall> call = ReadListedCall(part.text);
-    if (!call) return;
-    const std::string why = RefusedNumber(*call, part.span.index, value);
-    if (!why.empty()) return Say(QString::fromStdString(why) + QString::fromUtf8(" Der Wert bleibt."));
-    emit NumberChangeRequested(part.line, part.span.index, value);
+    if (!ReadListedCall(part.text)) return;
+    emit NumberChangeRequested(part.line, part.span.index, value, true);
   });
   connect(Editor, &QLineEdit::editingFinished, Editor, &QLineEdit::hide);
   Editor->installEventFilter(this);
@@ -139,6 +137,10 @@ void TCallsWindow::Say(const QString& text) {
 
 void TCallsWindow::ClearMessage() { Say(QString()); }
 
+void TCallsWindow::SayRefused(const QString& why, bool typed) {
+  Say(typed ? why + QString::fromUtf8(" Der Wert bleibt.") : why);
+}
+
 bool TCallsWindow::Changed(int line) const {
   return line >= 0 && static_cast<size_t>(line) < originals_.size() && !originals_[static_cast<size_t>(line)].empty();
 }
@@ -186,7 +188,7 @@ std::optional<TCallsWindow::Pointed> TCallsWindow::PartAt(QPoint at) const {
 
 void TCallsWindow::OpenEditor(const Pointed& part) {
   editing_ = part;
-  Editor->setText(QLocale::system().toString(NumberIn(part.text, part.span.index), 'g', 7));
+  Editor->setText(QString::fromStdString(NumberText(NumberIn(part.text, part.span.index), LocaleNumberForm(QLocale::system()))));
   const QRect at = SpanRect(part.line, part.span);
   Editor->setGeometry(at.left() - 3, at.top() - 3, std::max(at.width() + 60, 90), at.height() + 6);
   Editor->show();
@@ -217,8 +219,8 @@ void TCallsWindow::OfferLineMenu(int line, QPoint at) {
   if (line >= 0 && static_cast<size_t>(line) < shown_.size()) {
     const std::optional<TListedCall> call = ReadListedCall(shown_[static_cast<size_t>(line)]);
     if (call && CanFlip(*call)) {
-      const char* other = call->name == "glEnable" ? "glDisable" : "glEnable";
-      connect(menu->addAction(QStringLiteral("%1 statt %2").arg(other, QString::fromStdString(call->name))),
+      connect(menu->addAction(QStringLiteral("%1 statt %2").arg(QString::fromStdString(FlippedName(*call)),
+                                                               QString::fromStdString(call->name))),
               &QAction::triggered, this, [this, line] { emit FlipRequested(line); });
     }
     QAction* reset = menu->addAction(QString::fromUtf8("Zur\u00fccksetzen"));
@@ -254,8 +256,9 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
         OfferChoices(*part, mouse->position().toPoint());
         return true;
       }
+      const TListedCall call = *ReadListedCall(part->text);
       drag_ = Drag{*part, mouse->position().toPoint().x(), NumberIn(part->text, part->span.index),
-                   DragStep(*ReadListedCall(part->text), part->span.index)};
+                   DragStep(call, part->span.index), DragStep(call, part->span.index, true)};
       return true;
     }
     case QEvent::MouseMove: {
@@ -265,13 +268,9 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
         Listing->viewport()->setCursor(!part ? Qt::IBeamCursor : part->span.number ? Qt::SizeHorCursor : Qt::PointingHandCursor);
         return false;
       }
-      const double step = drag_->step * (mouse->modifiers() & Qt::ShiftModifier ? 0.1 : 1);
+      const double step = mouse->modifiers() & Qt::ShiftModifier ? drag_->fineStep : drag_->step;
       const double value = std::round((drag_->start + (mouse->position().toPoint().x() - drag_->startX) * step) * 1e4) / 1e4;
-      const std::string why = RefusedNumber(*ReadListedCall(drag_->part.text), drag_->part.span.index, value);
-      if (!why.empty())
-        Say(QString::fromStdString(why));
-      else
-        emit NumberChangeRequested(drag_->part.line, drag_->part.span.index, value);
+      emit NumberChangeRequested(drag_->part.line, drag_->part.span.index, value);
       return true;
     }
     case QEvent::MouseButtonRelease:

@@ -41,6 +41,8 @@ class TCallsWindow : public QWidget {
   // window calls for the next change it takes or another example.
   void Say(const QString& text);
   void ClearMessage();
+  // A value refused, with the reason; one typed stays as it was, and the pane says so.
+  void SayRefused(const QString& why, bool typed);
 
   // Where line `line`'s number `index` stands in the listing's viewport (for tests and the
   // monkey); an empty rectangle where there is none.
@@ -58,7 +60,8 @@ class TCallsWindow : public QWidget {
   QLineEdit* Editor = nullptr;  // a number being typed, over the number
 
  signals:
-  void NumberChangeRequested(int line, size_t index, double value);
+  // `typed`: asked for in the number field, else by dragging.
+  void NumberChangeRequested(int line, size_t index, double value, bool typed = false);
   void WordChangeRequested(int line, size_t argument, const QString& word);
   void FlipRequested(int line);
   void ResetRequested(int line);
@@ -86,7 +89,7 @@ class TCallsWindow : public QWidget {
   struct Drag {
     Pointed part;
     int startX = 0;
-    double start = 0, step = 0.01;
+    double start = 0, step = 0.01, fineStep = 0.001;  // fine: with Shift
   };
   std::optional<Drag> drag_;
   Pointed editing_;

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/call_table.h"
 #include "core/explain_words.h"
 #include "core/german_numbers.h"
 
@@ -24,6 +25,10 @@ QString Short(double value) { return QString::fromStdString(FactorText(value)); 
 QString Triple(const std::array<double, 3>& c) { return QString::fromStdString(GermanTuple(c, 3, true)); }
 QString Triple(const std::array<int, 3>& c) { return QStringLiteral("(%1; %2; %3)").arg(c[0]).arg(c[1]).arg(c[2]); }
 QString Triple(const std::array<double, 4>& c) { return Triple(std::array<double, 3>{c[0], c[1], c[2]}); }
+
+// OpenGL's words as the table of calls writes them.
+QString Word(GLenum value) { return QString::fromStdString(EnumName(value)); }
+QString Name(TCall call) { return QString::fromLatin1(CallName(call)); }
 
 QString Cells(const std::array<double, 3>& c) {
   return QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td><td align=\"right\">%3</td>")
@@ -191,9 +196,10 @@ void TExplainWindow::Render() {
     html += QStringLiteral("Hier liegt eine <b>Koordinatenachse</b>: eine Linie ohne Beleuchtung.</p>");
   } else if (e.what == "edge") {
     html += QStringLiteral(
-        "Hier liegt eine <b>Kante oder Ecke</b> eines K\u00f6rpers, der als Linien oder Punkte gezeichnet wird "
-        "(glPolygonMode GL_LINE oder GL_POINT). OpenGL beleuchtet ihre Ecken wie die einer Fl\u00e4che; zerlegt "
-        "werden hier nur gef\u00fcllte Fl\u00e4chen: mit GL_FILL zeigt die Lichtrechnung die Rechnung.</p>");
+                "Hier liegt eine <b>Kante oder Ecke</b> eines K\u00f6rpers, der als Linien oder Punkte gezeichnet wird "
+                "(%1 %2 oder %3). OpenGL beleuchtet ihre Ecken wie die einer Fl\u00e4che; zerlegt "
+                "werden hier nur gef\u00fcllte Fl\u00e4chen: mit %4 zeigt die Lichtrechnung die Rechnung.</p>")
+                .arg(Name(TCall::PolygonMode), Word(GL_LINE), Word(GL_POINT), Word(GL_FILL));
   } else if (e.what == "background") {
     html += QStringLiteral("Hier ist der <b>Hintergrund</b>, gel\u00f6scht mit %1.</p>").arg(Code(e.call));
   } else {
@@ -202,13 +208,13 @@ void TExplainWindow::Render() {
       html += QStringLiteral("Ohne Beleuchtung: jede Ecke tr\u00e4gt die aktuelle Farbe %1.</p>").arg(Triple(e.currentColour));
     } else {
       html += QStringLiteral("Schattierung: %1. Seite: %2.")
-                  .arg(e.smooth ? QStringLiteral("glatt (GL_SMOOTH), an der Pixelmitte gewichtet")
-                                : QStringLiteral("flach (GL_FLAT): die Farbe der letzten Ecke"),
-                       e.backFace ? QStringLiteral("R\u00fcckseite (zweiseitig, Material GL_BACK, Normale umgedreht)")
+                  .arg(e.smooth ? QStringLiteral("glatt (%1), an der Pixelmitte gewichtet").arg(Word(GL_SMOOTH))
+                                : QStringLiteral("flach (%1): die Farbe der letzten Ecke").arg(Word(GL_FLAT)),
+                       e.backFace ? QStringLiteral("R\u00fcckseite (zweiseitig, Material %1, Normale umgedreht)").arg(Word(GL_BACK))
                                   : QStringLiteral("Vorderseite"));
       if (!e.colorMaterial.empty())
         html += QStringLiteral("<br>%1: diese Materialfarbe folgt der aktuellen Farbe %2.")
-                    .arg(Code("glColorMaterial(" + e.colorMaterial + ")"), Triple(e.currentColour));
+                    .arg(Code(CallName(TCall::ColorMaterial) + ("(" + e.colorMaterial + ")")), Triple(e.currentColour));
       html += QStringLiteral("</p>") + Equation(e.atPixel);
     }
     // At the pixel: the terms weighted, their sum and clamp, and the result.

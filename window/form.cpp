@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/call_listing.h"
 #include "core/example_table.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
@@ -49,7 +48,7 @@ TForm1::~TForm1() {
   for (QDockWidget* pane : {CallsPane, ExplainPane}) QObject::disconnect(pane, nullptr, this, nullptr);
   // FormDestroy: the glyph sets go in their own context, then the context.
   Timer1->stop();
-  CallListing.Enabled = false;
+  changes_.SetListed(false);
   Resources.Free();
   if (Surface != nullptr) Surface->DeleteContext();
   if (Form1 == this) Form1 = nullptr;
@@ -57,19 +56,15 @@ TForm1::~TForm1() {
 
 void TForm1::CreatePanes() {
   Workspace.MakePanes();
-  // A student's changes to the listed calls: made here, drawn from the next tick on.
-  connect(CallsWindow, &TCallsWindow::NumberChangeRequested, this, [this](int line, size_t index, double value) {
-    ChangeLine(line, [&](TLineChange& change, const TListedCall&) { change.numbers[index] = static_cast<float>(value); });
+  // A student's changes to the listed calls: kept by the frame's changes, drawn at once.
+  connect(CallsWindow, &TCallsWindow::NumberChangeRequested, this, [this](int line, size_t index, double value, bool typed) {
+    Took(changes_.SetNumber(static_cast<size_t>(line), index, value), typed);
   });
   connect(CallsWindow, &TCallsWindow::WordChangeRequested, this, [this](int line, size_t argument, const QString& word) {
-    ChangeLine(line, [&](TLineChange& change, const TListedCall&) { change.words[argument] = word.toStdString(); });
+    Took(changes_.SetWord(static_cast<size_t>(line), argument, word.toStdString()));
   });
-  connect(CallsWindow, &TCallsWindow::FlipRequested, this, [this](int line) {
-    ChangeLine(line, [](TLineChange& change, const TListedCall&) { change.flipped = !change.flipped; });
-  });
-  connect(CallsWindow, &TCallsWindow::ResetRequested, this, [this](int line) {
-    ChangeLine(line, [](TLineChange& change, const TListedCall&) { change = TLineChange{}; });
-  });
+  connect(CallsWindow, &TCallsWindow::FlipRequested, this, [this](int line) { Took(changes_.Flip(static_cast<size_t>(line))); });
+  connect(CallsWindow, &TCallsWindow::ResetRequested, this, [this](int line) { Took(changes_.Reset(static_cast<size_t>(line))); });
   connect(CallsWindow, &TCallsWindow::ResetAllRequested, this, [this] {
     DropChanges();
     DrawChangeSoon();
@@ -82,40 +77,17 @@ void TForm1::CreatePanes() {
   });
   // The calls are recorded while their pane can be seen: open, and in front of its tab.
   connect(CallsPane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-    CallListing.Enabled = visible;
+    changes_.SetListed(visible);
     if (ShowCallsItem != nullptr) ShowCallsItem->setChecked(!CallsPane->isHidden());
     if (visible) QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { FormPaint(); }); });
   });
 }
 
-void TForm1::ChangeLine(int line, const std::function<void(TLineChange&, const TListedCall&)>& edit) {
-  if (line < 0 || static_cast<size_t>(line) >= CallListing.Lines.size()) return;
-  const size_t at = static_cast<size_t>(line);
-  // The change is made to the example's own line.
-  const std::string& own =
-      at < CallListing.Originals.size() && !CallListing.Originals[at].empty() ? CallListing.Originals[at] : CallListing.Lines[at];
-  const std::optional<TListedCall> call = ReadListedCall(own);
-  if (!call) return;
-  TLineChange change = CallListing.Changes.count(at) ? CallListing.Changes[at] : TLineChange{};
-  edit(change, *call);
-  // Set after the edit: an edit that starts the line afresh ("Zurücksetzen") leaves no
-  // signature, and a change without one would be refused.
-  change.signature = Signature(*call);
-  // A value back at the example's own is no change.
-  for (auto number = change.numbers.begin(); number != change.numbers.end();) {
-    size_t argument = 0, element = 0;
-    const bool own = NumberPlace(*call, number->first, argument, element) &&
-                     call->arguments[argument].numbers[element] == number->second;
-    number = own ? change.numbers.erase(number) : std::next(number);
+void TForm1::Took(const TFrameChanges::TResult& result, bool typed) {
+  if (!result.taken) {
+    if (!result.refusal.empty()) CallsWindow->SayRefused(QString::fromStdString(result.refusal), typed);
+    return;
   }
-  for (auto word = change.words.begin(); word != change.words.end();)
-    word = word->first < call->arguments.size() && call->arguments[word->first].word == word->second ? change.words.erase(word)
-                                                                                                     : std::next(word);
-  if (!Changed(*call, change)) return;  // refused: the old value stays
-  if (change.empty())
-    CallListing.Changes.erase(at);
-  else
-    CallListing.Changes[at] = change;
   // Taken: whatever the pane said of an earlier try is over.
   CallsWindow->ClearMessage();
   DrawChangeSoon();
@@ -124,21 +96,21 @@ void TForm1::ChangeLine(int line, const std::function<void(TLineChange&, const T
 void TForm1::DrawChangeSoon() {
   // A student dragging a value watches the picture and the Lichtrechnung, not the tick:
   // the change is drawn as soon as the events of the moment are handled (a drag's many
-  // moves make one frame), and the explanation follows from there.
-  onScreen_.reset();
+  // moves make one frame), and the explanation follows from there. A change is one of
+  // the frame's inputs; where the crosshair stands is not.
   if (changeToDraw_) return;
   changeToDraw_ = true;
   QTimer::singleShot(0, this, [this] {
     changeToDraw_ = false;
-    if (!onScreen_) RunGuarded(this, [this] { FormPaint(); });
+    if (!onScreen_ || *onScreen_ != CurrentInputs(SampleControls()) || Explainer.CrosshairMustMove())
+      RunGuarded(this, [this] { FormPaint(); });
   });
 }
 
 void TForm1::DropChanges() {
-  CallListing.Changes.clear();
+  changes_.ResetAll();
   // All taken back, or another example: a message about a change is over with it.
   CallsWindow->ClearMessage();
-  onScreen_.reset();
 }
 
 void TForm1::CreateClientArea() {
@@ -175,7 +147,7 @@ TControlValues TForm1::SampleControls() const {
 
 TFrameInputs TForm1::CurrentInputs(const TControlValues& controls) const {
   const QSize size = Surface->PixelSize();
-  return {ViewerState, controls, size.width(), size.height(), Surface->PixelRatio()};
+  return {ViewerState, controls, size.width(), size.height(), Surface->PixelRatio(), changes_.Changes()};
 }
 
 void TForm1::FormPaint() {
@@ -189,28 +161,23 @@ void TForm1::FormPaint() {
     // On screen only: where the Lichtrechnung looks.
     Explainer.DrawCrosshair(width, height, ratio);
   });
-  // Only a picture that reached the screen counts as shown.
-  if (shown) onScreen_ = CurrentInputs(controls);
   ++FrameNumber;
-  // A change whose line is no longer the same call (a value changed the sequence of
-  // calls) is dropped, and the pane says so.
+  // A change whose call is no longer the same (a value changed the sequence of calls) is
+  // dropped, and the pane says so.
   QStringList dropped;
-  for (auto change = CallListing.Changes.begin(); change != CallListing.Changes.end();) {
-    const bool applied = std::find(CallListing.Applied.begin(), CallListing.Applied.end(), change->first) !=
-                         CallListing.Applied.end();
-    if (!applied) dropped << QString::number(change->first + 1);
-    change = applied ? std::next(change) : CallListing.Changes.erase(change);
-  }
+  for (size_t line : changes_.TakeFrame()) dropped << QString::number(line + 1);
+  // Only a picture that reached the screen counts as shown; it shows no dropped change.
+  if (shown) onScreen_ = CurrentInputs(controls);
   if (!dropped.isEmpty())
     CallsWindow->Say(QString::fromUtf8("Die \u00c4nderung in Zeile %1 entf\u00e4llt: dort steht jetzt ein anderer Aufruf.")
                          .arg(dropped.join(QStringLiteral(", "))));
   if (CallsWindow->isVisible()) {
     const TExample* example = FindExample(ViewerState.CurrentExample);
-    CallsWindow->ShowListing(CallListing.Lines,
+    CallsWindow->ShowListing(changes_.Listing().lines,
                              example ? QStringLiteral("(Beispiel %1 macht keinen eigenen OpenGL-Aufruf)")
                                            .arg(QString::fromLatin1(example->Label))
                                      : QString::fromUtf8("(kein Beispiel gew\u00e4hlt)"),
-                             CallListing.Originals);
+                             changes_.Listing().originals);
   }
   if (shown) Explainer.KeepCurrent();
 }

@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/call_changes.h"
 #include "core/context_resources.h"
+#include "core/frame_changes.h"
 #include "core/frame.h"
 #include "core/viewer_state.h"
 #include "window/picture_output.h"
@@ -131,6 +131,10 @@ class TForm1 : public QMainWindow {
   TControlValues SampleControls() const;
   // Has a change made in a pane drawn right away instead of at the next tick.
   void DrawChangeSoon();
+  // A student's changes to the listed calls, as the next frame is made with them.
+  const TCallChanges& Changes() const { return changes_.Changes(); }
+  // Whether the frames' calls are listed (their pane can be seen).
+  void ListCalls(bool listed) { changes_.SetListed(listed); }
 
  public slots:
   void Timer1Timer();
@@ -164,9 +168,10 @@ class TForm1 : public QMainWindow {
   TFrameInputs CurrentInputs(const TControlValues& controls) const;
 
   void ResetValues(int dropDown);
-  // Changes line `line` of the listing as `edit` says (a value back at the example's own
-  // is no change; a refused one changes nothing); DropChanges takes back all.
-  void ChangeLine(int line, const std::function<void(TLineChange&, const TListedCall&)>& edit);
+  // A student's changes to the listed calls, and what the pane says of one asked for;
+  // DropChanges takes back all.
+  TFrameChanges changes_;
+  void Took(const TFrameChanges::TResult& result, bool typed = false);
   void DropChanges();
   bool changeToDraw_ = false;
 };

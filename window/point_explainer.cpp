@@ -10,7 +10,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/call_listing.h"
 #include "core/example_table.h"
 #include "core/explain.h"
 #include "core/german_numbers.h"
@@ -63,13 +62,17 @@ void TPointExplainer::DrawCrosshair(int width, int height, double ratio) {
   markedAt_ = explained_.at;
 }
 
+bool TPointExplainer::CrosshairMustMove() const {
+  return explained_.on && form_.ExplainPane->isVisible() && markedAt_ != explained_.at;
+}
+
 std::optional<QPoint> TPointExplainer::ExplainedPoint() const {
   return explained_.on ? std::optional<QPoint>(explained_.at) : std::nullopt;
 }
 
 bool TPointExplainer::IsCurrent() const {
   const std::optional<TFrameInputs>& onScreen = form_.OnScreen();
-  return explained_.on && onScreen && explained_.inputs == *onScreen && explained_.changes == CallListing.Changes;
+  return explained_.on && onScreen && explained_.inputs == *onScreen;
 }
 
 void TPointExplainer::KeepCurrent() {
@@ -154,8 +157,7 @@ void TPointExplainer::ExplainPoint(QPoint local) {
           .arg(QString::fromStdString(GermanNumber(std::fmod(std::fmod(menuFrame_.state.RotationAngle, 360.0) + 360.0, 360.0), 0)));
   explained_.on = true;
   explained_.at = local;
-  explained_.inputs = {menuFrame_.state, menuFrame_.controls, size.width(), size.height(), ratio};
-  explained_.changes = CallListing.Changes;
+  explained_.inputs = {menuFrame_.state, menuFrame_.controls, size.width(), size.height(), ratio, form_.Changes()};
   explained_.frame = frame;
   explained_.when = clock_.elapsed();
   form_.ExplainWindow->ShowExplanation(explanation, frame);

@@ -9,7 +9,6 @@
 #include <QString>
 #include <optional>
 
-#include "core/call_changes.h"
 #include "core/frame.h"
 #include "core/viewer_state.h"
 
@@ -43,6 +42,8 @@ class TPointExplainer {
   // Within a frame on screen: the crosshair where the Lichtrechnung looks, while it can be
   // seen.
   void DrawCrosshair(int width, int height, double ratio);
+  // Whether the crosshair on screen is not where the point now is (a frame must move it).
+  bool CrosshairMustMove() const;
 
  private:
   // Explains the point again in the frame on screen; says so in the header if it cannot.
@@ -64,7 +65,6 @@ class TPointExplainer {
     bool on = false;
     QPoint at;
     TFrameInputs inputs;
-    TCallChanges changes;
     QString frame;  // which frame, as its header says it
     qint64 when = 0;  // clock_'s milliseconds
   } explained_;

@@ -8,7 +8,6 @@
 #include <QSettings>
 #include <algorithm>
 
-#include "core/call_listing.h"
 #include "window/calls_window.h"
 #include "window/control_groups.h"
 #include "window/explain_window.h"
@@ -63,7 +62,7 @@ void TWorkspace::ToggleCallsPane() {
     return;
   }
   OpenPane(form_.CallsPane);
-  CallListing.Enabled = true;
+  form_.ListCalls(true);
   form_.ShowCallsItem->setChecked(true);
   form_.FormPaint();  // the listing at once, not at the next tick
 }

@@ -1,0 +1,287 @@
+// The table of listed calls and the changes a frame keeps, without a display: where a
+// number or a word stands in a line and what a student may do with it, the drag steps,
+// the bounds OpenGL takes, and changes that keep to their call when the lines around
+// them move.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/call_changes.h"
+#include "core/call_table.h"
+#include "core/frame_changes.h"
+#include "core/number_text.h"
+#include "window/locale_number.h"
+
+namespace {
+TListedCall Call(const std::string& line) {
+  const std::optional<TListedCall> call = ReadListedCall(line);
+  EXPECT_TRUE(call.has_value()) << line;
+  return call.value_or(TListedCall{});
+}
+
+// The text of each part of a line the pane points at, as "name", "word:<argument>" or
+// "number:<index>", with its use.
+std::vector<std::string> Parts(const std::string& line) {
+  std::vector<std::string> parts;
+  const TListedCall call = Call(line);
+  for (const TLineSpan& span : SpansOf(line)) {
+    const std::string text = line.substr(span.start, span.length);
+    if (span.name) {
+      parts.push_back(text);
+      continue;
+    }
+    const TArgumentUse use = UseOf(call, span.argument);
+    const char* kind = use == TArgumentUse::Numbers ? "n" : use == TArgumentUse::Choice ? "c" : "f";
+    parts.push_back(std::string(kind) + (span.number ? "#" + std::to_string(span.index) : "") + ":" + text);
+  }
+  return parts;
+}
+}  // namespace
+
+// Where each number and word of a line stands, and whether it is fixed, a number to
+// change or a choice (with its words).
+TEST(CallTable, ThePaneFindsNumbersAndWordsAndKnowsWhatEachIs) {
+  using Parts_ = std::vector<std::string>;
+  const struct {
+    const char* line;
+    Parts_ parts;
+  } cases[] = {
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0.5, 3, 1})",
+       {"glLightfv", "f:GL_LIGHT2", "f:GL_POSITION", "n#0:0", "n#1:0.5", "n#2:3", "n#3:1"}},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", {"glLightf", "f:GL_LIGHT2", "f:GL_SPOT_CUTOFF", "n#0:15"}},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", {"glMaterialf", "c:GL_FRONT", "f:GL_SHININESS", "n#0:80"}},
+      {"glLightModelfv(GL_LIGHT_MODEL_AMBIENT, {0.2, 0.2, 0.2, 1})",
+       {"glLightModelfv", "f:GL_LIGHT_MODEL_AMBIENT", "n#0:0.2", "n#1:0.2", "n#2:0.2", "n#3:1"}},
+      {"glColorMaterial(GL_FRONT, GL_AMBIENT)", {"glColorMaterial", "c:GL_FRONT", "c:GL_AMBIENT"}},
+      {"glPolygonMode(GL_FRONT_AND_BACK, GL_LINE)", {"glPolygonMode", "c:GL_FRONT_AND_BACK", "c:GL_LINE"}},
+      {"glShadeModel(GL_FLAT)", {"glShadeModel", "c:GL_FLAT"}},
+      {"glFrontFace(GL_CW)", {"glFrontFace", "c:GL_CW"}},
+      {"glEnable(GL_LIGHT0)", {"glEnable", "f:GL_LIGHT0"}},
+      {"glRotatef(30, 0, 0, 1)", {"glRotatef", "n#0:30", "n#1:0", "n#2:0", "n#3:1"}},
+      {"glutSolidSphere(3, 50, 50)", {"glutSolidSphere", "f#0:3", "f#1:50", "f#2:50"}},
+      {"DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)",
+       {"DrawSurfaceMesh", "f#0:200", "f#1:200", "f#2:10", "f#3:5", "f#4:2", "f:PlanePoint"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parts(c.line), c.parts) << c.line;
+
+  const std::vector<std::string> faces = {"GL_FRONT", "GL_BACK", "GL_FRONT_AND_BACK"};
+  const struct {
+    const char* line;
+    size_t argument;
+    std::vector<std::string> choices;
+  } choices[] = {
+      {"glMaterialfv(GL_BACK, GL_DIFFUSE, {1, 0, 0, 1})", 0, faces},
+      {"glColorMaterial(GL_FRONT, GL_AMBIENT)", 0, faces},
+      {"glColorMaterial(GL_FRONT, GL_AMBIENT)", 1,
+       {"GL_EMISSION", "GL_AMBIENT", "GL_DIFFUSE", "GL_SPECULAR", "GL_AMBIENT_AND_DIFFUSE"}},
+      {"glPolygonMode(GL_FRONT_AND_BACK, GL_LINE)", 1, {"GL_POINT", "GL_LINE", "GL_FILL"}},
+      {"glShadeModel(GL_SMOOTH)", 0, {"GL_FLAT", "GL_SMOOTH"}},
+      {"glFrontFace(GL_CCW)", 0, {"GL_CW", "GL_CCW"}},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", 1, {}},
+      {"glShadeModel(GL_LINE)", 0, {}},  // outside its choices: stays as written
+  };
+  for (const auto& c : choices) EXPECT_EQ(ChoicesOf(Call(c.line), c.argument), c.choices) << c.line << " " << c.argument;
+
+  // Flipping: glEnable and glDisable turn into each other, nothing else turns.
+  EXPECT_EQ(FlippedName(Call("glEnable(GL_LIGHT0)")), "glDisable");
+  EXPECT_EQ(FlippedName(Call("glDisable(GL_LIGHTING)")), "glEnable");
+  EXPECT_FALSE(CanFlip(Call("glShadeModel(GL_FLAT)")));
+}
+
+// How far a number moves for a pixel: 0.01 for colours and factors, 0.5 for angles,
+// cut-offs, exponents and the shininess, 0.1 for positions, directions and moves; with
+// Shift a tenth of that.
+TEST(CallTable, EachKindOfNumberDragsByItsOwnStep) {
+  const struct {
+    const char* line;
+    size_t index;
+    double step;
+  } cases[] = {
+      {"glLightfv(GL_LIGHT0, GL_DIFFUSE, {1, 1, 1, 1})", 2, 0.01},
+      {"glMaterialfv(GL_FRONT, GL_EMISSION, {0, 0, 0, 1})", 0, 0.01},
+      {"glLightModelfv(GL_LIGHT_MODEL_AMBIENT, {0.2, 0.2, 0.2, 1})", 1, 0.01},
+      {"glLightf(GL_LIGHT1, GL_QUADRATIC_ATTENUATION, 0)", 0, 0.01},
+      {"glColor3f(1, 0, 0)", 1, 0.01},
+      {"glClearColor(1, 1, 0.9, 1)", 3, 0.01},
+      {"glScalef(1, 2, 1)", 1, 0.01},
+      {"glRotatef(30, 0, 0, 1)", 0, 0.5},
+      {"glRotatef(30, 0, 0, 1)", 3, 0.01},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", 0, 0.5},
+      {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)", 0, 0.5},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", 0, 0.5},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", 1, 0.1},
+      {"glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {1, 0, -1, 1})", 2, 0.1},
+      {"glTranslatef(5, 0, 0)", 0, 0.1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(DragStep(Call(c.line), c.index), c.step) << c.line << " #" << c.index;
+    EXPECT_DOUBLE_EQ(DragStep(Call(c.line), c.index, true), c.step / 10) << c.line << " #" << c.index << " with Shift";
+  }
+}
+
+// OpenGL's bounds are inclusive; anything not a finite number is refused, however it is
+// written.
+TEST(CallTable, BoundsAreInclusiveWhereOpenGLsAreAndOnlyFiniteNumbersAreTaken) {
+  const struct {
+    const char* line;
+    double value;
+    bool taken;
+  } cases[] = {
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", 0, true},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", 128, true},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", 128.01, false},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", -0.01, false},
+      {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 2)", 0, true},
+      {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 2)", 128, true},
+      {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 2)", 128.01, false},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", 0, true},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", 90, true},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", 180, true},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", 90.5, false},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", 179.5, false},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", -0.5, false},
+      {"glLightf(GL_LIGHT1, GL_CONSTANT_ATTENUATION, 1)", 0, true},
+      {"glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, 0.5)", 0, true},
+      {"glLightf(GL_LIGHT1, GL_QUADRATIC_ATTENUATION, 0.1)", 0, true},
+      {"glLightf(GL_LIGHT1, GL_CONSTANT_ATTENUATION, 1)", -0.01, false},
+      {"glLightf(GL_LIGHT1, GL_QUADRATIC_ATTENUATION, 0.1)", -1, false},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", -1000, true},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", std::numeric_limits<double>::quiet_NaN(), false},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", std::numeric_limits<double>::infinity(), false},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", -std::numeric_limits<double>::infinity(), false},
+      {"glColor3f(1, 0, 0)", 1e39, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " = " + std::to_string(c.value));
+    const std::string why = RefusedNumber(Call(c.line), 0, c.value);
+    EXPECT_EQ(why.empty(), c.taken) << why;
+    // The changes a frame keeps take and refuse the same, and say why.
+    TFrameChanges changes;
+    changes.TakeListing({{c.line}, {""}, {0}}, {});
+    const TFrameChanges::TResult result = changes.SetNumber(0, 0, c.value);
+    EXPECT_EQ(result.taken, c.taken);
+    EXPECT_EQ(result.refusal, why);
+  }
+
+  // Typed, a number is a finite decimal; nothing else is one, however written.
+  for (const char* text : {"nan", "NaN", "-nan", "inf", "-inf", "+inf", "INF", "infinity", "Infinity", "1e39", "-1e39",
+                           "0x10", "", "1e", "--1"}) {
+    float value = 0;
+    EXPECT_FALSE(ReadTypedNumber(text, value)) << "\"" << text << "\" read as " << value;
+  }
+  // In a line, as --set takes it: not a call, or not a finite number.
+  for (const char* written : {"nan", "NaN", "inf", "-inf", "infinity", "-infinity", "1e39", "-1e39"}) {
+    TLineChange change;
+    const std::string why =
+        ChangeToLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", std::string("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, ") + written + ")", change);
+    EXPECT_FALSE(why.empty()) << written;
+    EXPECT_TRUE(change.empty()) << written;
+  }
+}
+
+// A change belongs to its call, not to the line it stood on: a line put in before it,
+// or one left out, moves the line and not the change; a call that is another now drops
+// it, and the line it stood on is said.
+TEST(FrameChanges, AChangeKeepsToItsCallWhenLinesMoveAroundIt) {
+  const std::vector<std::string> own = {"glEnable(GL_LIGHTING)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)",
+                                        "glShadeModel(GL_FLAT)", "glutSolidSphere(3, 50, 50)"};
+  TFrameChanges changes;
+  changes.TakeListing({own, {}, {0, 1, 2, 3}}, {});
+  ASSERT_TRUE(changes.SetNumber(1, 0, 30).taken);
+  ASSERT_TRUE(changes.SetWord(2, 0, "GL_SMOOTH").taken);
+  ASSERT_EQ(changes.Changes().size(), 2u);
+  const TCallChanges made = changes.Changes();
+
+  // A line put in before both (a call of no place among the example's own), and the
+  // frame drew the changes.
+  const std::vector<std::string> inserted = {"glEnable(GL_LIGHTING)", "glEnable(GL_LIGHT1)",
+                                             "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)", "glShadeModel(GL_SMOOTH)",
+                                             "glutSolidSphere(3, 50, 50)"};
+  EXPECT_TRUE(changes.TakeListing({inserted, {"", "", own[1], own[2], ""}, {0, TFrameListing::kNoPlace, 1, 2, 3}}, {1, 2})
+                  .empty());
+  EXPECT_EQ(changes.Changes(), made) << "kept by their calls";
+  EXPECT_TRUE(changes.IsChanged(2));
+  EXPECT_FALSE(changes.IsChanged(1));
+  // Changed again on its new line, the same change is changed; the line put in is no call to change.
+  ASSERT_TRUE(changes.SetNumber(2, 0, 45).taken);
+  EXPECT_EQ(changes.Changes().at(1).numbers.at(0), 45.0f);
+  EXPECT_FALSE(changes.SetNumber(1, 0, 1).taken);
+  EXPECT_EQ(changes.Changes().size(), 2u);
+  // Taken back on its new line: the other stays.
+  ASSERT_TRUE(changes.Reset(3).taken);
+  EXPECT_EQ(changes.Changes().count(2), 0u);
+  EXPECT_EQ(changes.Changes().count(1), 1u);
+
+  // A line left out before it: the change is on the line before its old one.
+  EXPECT_TRUE(changes.TakeListing({{"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 45)", own[2], own[3]}, {own[1], "", ""}, {1, 2, 3}}, {1})
+                  .empty());
+  ASSERT_TRUE(changes.Flip(0).taken == false) << "glLightf does not flip";
+  EXPECT_EQ(changes.Changes().count(1), 1u);
+
+  // The call at its place is another now: dropped, and said by the line it stood on.
+  const std::vector<size_t> dropped = changes.TakeListing({{own[0], own[3]}, {}, {0, 1}}, {});
+  EXPECT_EQ(dropped, std::vector<size_t>{0});
+  EXPECT_TRUE(changes.Changes().empty());
+}
+
+// A value back at the example's own is no change; all taken back leaves none.
+TEST(FrameChanges, AValueBackAtTheExamplesOwnIsNoChange) {
+  TFrameChanges changes;
+  changes.TakeListing({{"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glEnable(GL_LIGHT0)"}, {}, {0, 1}}, {});
+  ASSERT_TRUE(changes.SetNumber(0, 2, 4).taken);
+  ASSERT_TRUE(changes.Flip(1).taken);
+  EXPECT_EQ(changes.Changes().size(), 2u);
+  ASSERT_TRUE(changes.SetNumber(0, 2, 3).taken);
+  EXPECT_EQ(changes.Changes().count(0), 0u);
+  changes.ResetAll();
+  EXPECT_TRUE(changes.Changes().empty());
+  // --set reads the line as written, and says why it refuses in the tool's words.
+  EXPECT_EQ(changes.SetLine(0, "glLightfv(GL_LIGHT2, GL_POSITION, {0, 1, 3, 1})"), "");
+  EXPECT_EQ(changes.Changes().at(0).numbers.at(1), 1.0f);
+  EXPECT_EQ(changes.SetLine(5, "glEnable(GL_LIGHT0)"), "the listing has 2 lines");
+  EXPECT_NE(changes.SetLine(1, "glEnable(GL_LIGHT1)").find("cannot change"), std::string::npos);
+}
+
+// One writer for every number shown, in the forms the listing, the German texts and the
+// number field use.
+TEST(NumberText, WritesEachFormAsItsPlaceShowsIt) {
+  const struct {
+    double value;
+    const char* listed;   // the listing (C's form, as a float)
+    const char* german;   // German text, shortest
+    const char* fixed;    // German text, three places
+  } cases[] = {
+      {0.2, "0.2", "0,2", "0,200"},
+      {128, "128", "128", "128,000"},
+      {-0.5, "-0.5", "-0,5", "-0,500"},
+      {-0.0, "-0", "0", "0,000"},
+      {-0.0001, "-1e-04", "-1e-04", "0,000"},
+      {1e10, "1e+10", "1e+10", "10000000000,000"},
+      {std::numeric_limits<double>::infinity(), "inf", "unendlich", "unendlich"},
+      {-std::numeric_limits<double>::infinity(), "-inf", "minus unendlich", "minus unendlich"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberText(static_cast<float>(c.value)), c.listed) << c.value;
+    EXPECT_EQ(NumberText(static_cast<float>(c.value), kGermanNumber), c.german) << c.value;
+    TNumberForm fixed = kGermanNumber;
+    fixed.kind = TNumberForm::Fixed;
+    fixed.digits = 3;
+    EXPECT_EQ(NumberText(c.value, fixed), c.fixed) << c.value;
+  }
+  EXPECT_EQ(NumberText(std::numeric_limits<double>::quiet_NaN(), kGermanNumber), "keine Zahl");
+  EXPECT_EQ(NumberText(200LL), "200");
+  EXPECT_EQ(NumberText(1000000LL), "1000000") << "counts stay whole numbers";
+
+  // The number field writes as QLocale writes seven significant digits, in every locale.
+  for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "sv_SE", "de_CH", "pt_BR", "ru_RU"}) {
+    const QLocale locale(QString::fromLatin1(name));
+    for (double value : {0.0, 0.1f * 1.0, 0.5, -0.75, 15.0, 30.5, 128.0, 1234.5, -98765.4321, 1234567.0, 12345678.0,
+                         0.0001, 0.00001234, -1e-7, 3.0e20}) {
+      EXPECT_EQ(NumberText(value, LocaleNumberForm(locale)), locale.toString(value, 'g', 7).toStdString())
+          << name << " " << value;
+    }
+  }
+}
