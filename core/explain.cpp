@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/call_listing.h"
+#include "core/call_table.h"
 #include "core/explain_hit.h"
 #include "core/explain_passes.h"
 #include "core/gl_text.h"
@@ -108,10 +109,11 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
       return e;
     }
     e.what = "background";
-    e.call = "glClearColor(" + Number(kClearColor[0]) + ", " + Number(kClearColor[1]) + ", " + Number(kClearColor[2]) +
+    const std::string clear = std::string(CallName(TCall::ClearColor)) + "(";
+    e.call = clear + Number(kClearColor[0]) + ", " + Number(kClearColor[1]) + ", " + Number(kClearColor[2]) +
              ", " + Number(kClearColor[3]) + ")";
     for (const std::string& line : lines)
-      if (line.rfind("glClearColor(", 0) == 0) e.call = line;  // the example's own clear
+      if (line.rfind(clear, 0) == 0) e.call = line;  // the example's own clear
     return e;
   }
 

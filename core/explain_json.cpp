@@ -1,19 +1,17 @@
 #include "core/explain_json.h"
 
-#include <charconv>
 #include <cmath>
 #include <type_traits>
 
 #include "core/explain_words.h"
+#include "core/number_text.h"
 
 namespace {
 // Rounded to six decimals, in the shortest form that reads back as that: 0.84, 1, 0.123457.
 std::string Rounded(double value) {
-  double rounded = std::round(value * 1e6) / 1e6;
-  if (rounded == 0) rounded = 0;  // no "-0"
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, rounded);
-  return std::string(text, ec == std::errc() ? end : text);
+  TNumberForm form;
+  form.unsignedZero = true;  // no "-0"
+  return NumberText(std::round(value * 1e6) / 1e6, form);
 }
 
 std::string Json(const std::string& text) {

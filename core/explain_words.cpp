@@ -1,9 +1,12 @@
 #include "core/explain_words.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "core/call_table.h"
 #include "core/german_numbers.h"
 
 namespace {
@@ -47,7 +50,7 @@ std::string WhyNearlyNothing(const TExplainedTerm& t, const TExplainedLight& f, 
     if (!reason.empty()) return reason;
   }
   if (t.kind != TTermKind::Ambient && normalLength < 0.99)
-    return "die Normale ist nur " + FactorText(normalLength) + " lang (GL_NORMALIZE aus)";
+    return "die Normale ist nur " + FactorText(normalLength) + " lang (" + EnumName(GL_NORMALIZE) + " aus)";
   if (t.kind == TTermKind::Diffuse && f.nDotL < 0.05)
     return "das Licht f\u00e4llt fast streifend ein (" + GermanAngle(f.angle) + " zur Richtung der Normalen)";
   if (share < 0.05) return "Abschw\u00e4chung \u00b7 Spot ist nur " + FactorText(share);
@@ -140,7 +143,7 @@ std::string NormalLengthWords(const std::array<double, 3>& normal) {
   if (UnitLength(length)) return "";
   return "Die Normale ist nicht normiert: |n| = " + FactorText(length) + ", und n\u00b7L = |n| \u00b7 cos(Winkel) ist darum " +
          (length < 1 ? "nur " : "") + FactorText(length) +
-         "-mal so gro\u00df wie bei einer Normalen der L\u00e4nge 1, n\u00b7H ebenso (GL_NORMALIZE aus).";
+         "-mal so gro\u00df wie bei einer Normalen der L\u00e4nge 1, n\u00b7H ebenso (" + EnumName(GL_NORMALIZE) + " aus).";
 }
 
 std::string WhySentence(const TExplanation& e) {
@@ -149,8 +152,8 @@ std::string WhySentence(const TExplanation& e) {
   if (e.what == "text") return colour + ", weil hier Text steht: ein Bitmap-Zeichen in der aktuellen Farbe, ohne Beleuchtung.";
   if (e.what == "axis") return colour + ", weil hier eine Koordinatenachse liegt: eine Linie ohne Beleuchtung.";
   if (e.what == "edge")
-    return colour + ", weil hier eine Kante oder Ecke eines K\u00f6rpers liegt, der als Linien oder Punkte gezeichnet "
-                    "wird (glPolygonMode); zerlegt werden nur gef\u00fcllte Fl\u00e4chen.";
+    return colour + ", weil hier eine Kante oder Ecke eines K\u00f6rpers liegt, der als Linien oder Punkte gezeichnet wird (" +
+           CallName(TCall::PolygonMode) + "); zerlegt werden nur gef\u00fcllte Fl\u00e4chen.";
   if (e.what == "background") return colour + ", weil hier kein K\u00f6rper liegt: der Hintergrund, gel\u00f6scht mit " + e.call + ".";
   if (!e.lit)
     return colour + ", weil der K\u00f6rper ohne Beleuchtung gezeichnet wird: er tr\u00e4gt die aktuelle Farbe " +

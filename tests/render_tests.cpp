@@ -407,7 +407,7 @@ TEST_F(Frame, ComposedLinesAreBoundedAndFreedWithTheGlyphSets) {
   auto print = [&](int k) { PrintText(sets.FontListSmall, "Zeile " + std::to_string(k), -10, 0); };
   auto lists = [] {
     std::vector<GLuint> names;
-    for (GLuint list = 1; list < 5000; ++list)
+    for (GLuint list = 1; list < 65536; ++list)
       if (glIsList(list)) names.push_back(list);
     return names;
   };
