@@ -281,6 +281,10 @@ TEST_F(Form, AStillPictureIsDrawnOnlyWhenItCanDiffer) {
          form->resize(form->width() - 40, form->height() - 30);
          QTest::qWait(200);  // the expose that follows
        }},
+      {"a resize of the height alone", [&] {
+         form->resize(form->width(), form->height() - 30);
+         QTest::qWait(200);
+       }},
       {"a new pixel ratio", [&] { form->Surface->SetPixelRatioForTests(1.5); }},
   };
   for (const auto& c : changes) {

@@ -171,6 +171,20 @@ TEST_F(Form, TheLayoutComesBackAfterARestart) {
   EXPECT_TRUE(form->ExplainPane->isFloating());
   EXPECT_TRUE(CallListing.Enabled) << "an open calls pane records";
 
+  // Closed while in full screen, it remembers the layout from before full screen.
+  form->ToggleFullScreen();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->Surface->size() == form->screen()->geometry().size(); }));
+  QApplication::processEvents();
+  form->close();
+  form.reset();
+  form = MakeForm();
+  form->ShowAsLeft();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->geometry() == geometry; })) << "the geometry from before full screen";
+  EXPECT_FALSE(form->isFullScreen());
+  EXPECT_TRUE(form->CallsPane->isVisible()) << "the panes from before full screen";
+  EXPECT_TRUE(form->ExplainPane->isFloating());
+
   QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).setValue("layout/geometry", QByteArray("nonsense"));
   form.reset();
   form = MakeForm();
