@@ -27,19 +27,19 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
-#include <QScreen>
-#include <QTimer>
-#include <QTextBrowser>
-#include <QRadioButton>
-#include <QDockWidget>
-#include <QProcessEnvironment>
 #include <QOpenGLContext>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QTimer>
 #include <algorithm>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -154,8 +154,9 @@ void Prepare(int8_t code) {
 
 TControlValues Defaults(int8_t code) { return DropDownDefaults(code); }
 // The values the tests sweep: the extremes and every boundary of the examples.
-const int32_t kSweep[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1,
-                          0,         1,           3,   4,   6,   7,   10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
+const int32_t kSweep[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41,  -40,        -31,
+                          -30,       -11,         -10, -9,  -1,  0,   1,    3,          4,
+                          6,         7,           10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
 
 // Every example, each value of the sweep in each spin edit in turn, both projections:
 // one frame each through `frame`, the slowest kept.
@@ -280,7 +281,8 @@ FeltTimes MeasureFelt(QApplication& app) {
   settle(300);
   form.ExplainPoint(QPoint(form.Surface->width() / 2, form.Surface->height() / 2));
   settle(500);
-  const auto cutoff = std::find(CallListing.Lines.begin(), CallListing.Lines.end(), "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  const auto cutoff =
+      std::find(CallListing.Lines.begin(), CallListing.Lines.end(), "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
   if (cutoff != CallListing.Lines.end())
     for (int change = 0; change < 20; ++change) {
       settle(400);
@@ -329,7 +331,8 @@ std::optional<FeltTimes> MeasureFeltAtScale2() {
   FeltTimes times;
   for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
     const QList<QByteArray> words = line.split(' ');
-    if (words.size() == 3 && words[0] == "felt") times.perExample.emplace_back(words[1].toDouble(), words[2].toDouble());
+    if (words.size() == 3 && words[0] == "felt")
+      times.perExample.emplace_back(words[1].toDouble(), words[2].toDouble());
     if (words.size() == 5 && words[0] == "gap")
       times.gap = words[1].toDouble(), times.followed = words[2].toInt(), times.stillCpu = words[3].toDouble(),
       times.change = words[4].toDouble();
@@ -346,10 +349,11 @@ int ExplainFelt(QApplication& app) {
 }
 
 int ExplainTimes(QApplication& app) {
-  std::printf("Explaining a pixel, from the click to the Lichtrechnung painted (ms): a window of %dx%d, and the\n"
-              "same at scale 2 (4K: %dx%d device pixels); cold is an example's first point, felt the slowest of\n"
-              "16 points after it.\n\n",
-              width, height, 2 * width, 2 * height);
+  std::printf(
+      "Explaining a pixel, from the click to the Lichtrechnung painted (ms): a window of %dx%d, and the\n"
+      "same at scale 2 (4K: %dx%d device pixels); cold is an example's first point, felt the slowest of\n"
+      "16 points after it.\n\n",
+      width, height, 2 * width, 2 * height);
   const FeltTimes hd = MeasureFelt(app);
   const std::optional<FeltTimes> uhd = MeasureFeltAtScale2();
   if (!uhd) std::fprintf(stderr, "note: the measurement at scale 2 failed\n");
@@ -363,15 +367,18 @@ int ExplainTimes(QApplication& app) {
     worst[2] = std::max(worst[2], warm4), worst[3] = std::max(worst[3], cold4);
   }
   std::printf("| slowest | %.0f | %.0f | %.0f | %.0f |\n", worst[0], worst[1], worst[2], worst[3]);
-  std::printf("\nFrom a change of 7.6's cut-off in the calls pane to the Lichtrechnung painted with it, the slowest "
-              "of 20: %.0f ms at 1080p, %.0f ms at 4K\n",
-              hd.change, uhd ? uhd->change : 0.0);
-  std::printf("Longest gap between ticks while the Lichtrechnung follows a turning 7.6 (5 s): %.0f ms at 1080p "
-              "(%d explanations), %.0f ms at 4K (%d explanations)\n",
-              hd.gap, hd.followed, uhd ? uhd->gap : 0.0, uhd ? uhd->followed : 0);
-  std::printf("CPU while the picture is still and the Lichtrechnung open (10 s): %.1f %% of a core at 1080p, "
-              "%.1f %% at 4K\n",
-              hd.stillCpu, uhd ? uhd->stillCpu : 0.0);
+  std::printf(
+      "\nFrom a change of 7.6's cut-off in the calls pane to the Lichtrechnung painted with it, the slowest "
+      "of 20: %.0f ms at 1080p, %.0f ms at 4K\n",
+      hd.change, uhd ? uhd->change : 0.0);
+  std::printf(
+      "Longest gap between ticks while the Lichtrechnung follows a turning 7.6 (5 s): %.0f ms at 1080p "
+      "(%d explanations), %.0f ms at 4K (%d explanations)\n",
+      hd.gap, hd.followed, uhd ? uhd->gap : 0.0, uhd ? uhd->followed : 0);
+  std::printf(
+      "CPU while the picture is still and the Lichtrechnung open (10 s): %.1f %% of a core at 1080p, "
+      "%.1f %% at 4K\n",
+      hd.stillCpu, uhd ? uhd->stillCpu : 0.0);
   return 0;
 }
 }  // namespace
@@ -382,10 +389,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--explain-only")) explainOnly = true;
     if (!std::strcmp(argv[i], "--explain-felt")) explainFelt = true;
-    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--cpu-seconds") && i + 1 < argc) cpuSeconds = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--viewer") && i + 1 < argc) viewer = argv[++i];
-    else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
+    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+      frames = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--cpu-seconds") && i + 1 < argc)
+      cpuSeconds = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--viewer") && i + 1 < argc)
+      viewer = argv[++i];
+    else if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
+      std::sscanf(argv[++i], "%dx%d", &width, &height);
   }
   frames = std::max(frames, kBlocks);
   const auto application = StartApplication<QApplication>(argc, argv, "frame_bench");
@@ -484,8 +495,9 @@ int main(int argc, char** argv) {
           ComposeTextLines = true;
         }
       const double perLine = 1000.0 / static_cast<double>(lines.Lines.size());
-      std::printf("Text of 7.7 (%zu lines) at %dx%d, offscreen, median per line: composed %.0f us, glyph by glyph %.0f us\n\n",
-                  lines.Lines.size(), width, height, Median(composedMs) * perLine, Median(glyphMs) * perLine);
+      std::printf(
+          "Text of 7.7 (%zu lines) at %dx%d, offscreen, median per line: composed %.0f us, glyph by glyph %.0f us\n\n",
+          lines.Lines.size(), width, height, Median(composedMs) * perLine, Median(glyphMs) * perLine);
     }
 
     resources.Free();
@@ -600,13 +612,16 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.0f | %.0f |\n", FindExample(code)->Label, kept, drawnImmediately);
   }
 
-  std::printf("\nCPU use of the viewer on its timer at %dx%d, %d s each (%% of one core; the X server not counted):\n\n",
-              width, height, cpuSeconds);
-  std::printf("| example | still | still, drawn every tick | turning | turning, drawn every tick |\n|---|---|---|---|---|\n");
+  std::printf(
+      "\nCPU use of the viewer on its timer at %dx%d, %d s each (%% of one core; the X server not counted):\n\n", width,
+      height, cpuSeconds);
+  std::printf(
+      "| example | still | still, drawn every tick | turning | turning, drawn every tick |\n|---|---|---|---|---|\n");
   for (int8_t code : {int8_t{2}, int8_t{13}, int8_t{23}}) {
     const double still = cpuOnTimer(code, true, true, true), stillEvery = cpuOnTimer(code, true, true, false);
     const double turning = cpuOnTimer(code, true, false, true), turningEvery = cpuOnTimer(code, true, false, false);
-    std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", FindExample(code)->Label, still, stillEvery, turning, turningEvery);
+    std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", FindExample(code)->Label, still, stillEvery, turning,
+                turningEvery);
   }
 
   std::printf("\nSlowest frame of the value sweep at %dx%d:\n\n", width, height);
@@ -614,17 +629,20 @@ int main(int argc, char** argv) {
   std::printf("- offscreen, bodies kept: %.1f ms, %s\n", sweepKept.ms, sweepKept.frame.c_str());
   std::printf("- offscreen, bodies drawn immediately: %.1f ms, %s\n", sweepImmediate.ms, sweepImmediate.frame.c_str());
 
-  std::printf("\nFrame times at %dx%d, %d frames each in %d blocks (ms); ratios: median of the blocks' ratios "
-              "[lowest, highest]:\n\n",
-              width, height, frames, kBlocks);
-  std::printf("| example | (a) viewer | (a) p90 | (a') viewer, immediate | (b) freeglut | (b) p90 | (c) offscreen |"
-              " a / b | a' / b | (c) recording calls | recording / not |\n");
+  std::printf(
+      "\nFrame times at %dx%d, %d frames each in %d blocks (ms); ratios: median of the blocks' ratios "
+      "[lowest, highest]:\n\n",
+      width, height, frames, kBlocks);
+  std::printf(
+      "| example | (a) viewer | (a) p90 | (a') viewer, immediate | (b) freeglut | (b) p90 | (c) offscreen |"
+      " a / b | a' / b | (c) recording calls | recording / not |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (size_t k = 0; k < kCount; ++k)
-    std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f [%.2f, %.2f] | %.2f [%.2f, %.2f] | %.2f | %.2f |\n",
-                kExamples[k].label, a[k].median, a[k].p90, immediate[k].median, b[k].median, b[k].p90, c[k].median,
-                ab[k].median, ab[k].low, ab[k].high, immediateB[k].median, immediateB[k].low, immediateB[k].high,
-                recorded[k].median, recorded[k].median / c[k].median);
+    std::printf(
+        "| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f [%.2f, %.2f] | %.2f [%.2f, %.2f] | %.2f | %.2f |\n",
+        kExamples[k].label, a[k].median, a[k].p90, immediate[k].median, b[k].median, b[k].p90, c[k].median,
+        ab[k].median, ab[k].low, ab[k].high, immediateB[k].median, immediateB[k].low, immediateB[k].high,
+        recorded[k].median, recorded[k].median / c[k].median);
 
   // Start-up: from starting the viewer's process to its first frame on screen.
   if (viewer != nullptr) {

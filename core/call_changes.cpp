@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/german_numbers.h"
 #include "core/call_table.h"
+#include "core/german_numbers.h"
 #include "core/gl_text.h"
 
 namespace {
@@ -21,8 +21,8 @@ std::string_view Trimmed(std::string_view text) {
 // A number as the listing writes it (and as a student may type it: 30, -0.5, 1e-3).
 bool ReadNumber(std::string_view text, float& value) {
   text = Trimmed(text);
-  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+' ||
-                        text[0] == '.'))
+  if (text.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+' || text[0] == '.'))
     return false;
   if (text[0] == '+') text.remove_prefix(1);
   double number = 0;
@@ -125,7 +125,8 @@ std::optional<TListedCall> ReadListedCall(std::string_view line) {
 namespace {
 std::string ArgumentText(const TCallArgument& argument) {
   if (argument.kind == TCallArgument::Word) return argument.word;
-  if (argument.kind == TCallArgument::Number) return ShortestText(argument.numbers.empty() ? 0.0f : argument.numbers[0]);
+  if (argument.kind == TCallArgument::Number)
+    return ShortestText(argument.numbers.empty() ? 0.0f : argument.numbers[0]);
   std::string text = "{";
   for (size_t k = 0; k < argument.numbers.size(); ++k) text += (k > 0 ? ", " : "") + ShortestText(argument.numbers[k]);
   return text + "}";
@@ -154,7 +155,7 @@ TArgumentUse UseOf(const TListedCall& call, size_t argument) {
   if (call.arguments[argument].kind == TCallArgument::Word) return TArgumentUse::Fixed;
   const TCallRow* row = FindCall(call.name);
   return row != nullptr && row->Argument(argument).use == TArgumentUse::Numbers ? TArgumentUse::Numbers
-                                                                                 : TArgumentUse::Fixed;
+                                                                                : TArgumentUse::Fixed;
 }
 
 bool CanFlip(const TListedCall& call) {
@@ -170,7 +171,8 @@ std::string FlippedName(const TListedCall& call) {
 std::string Signature(const TListedCall& call) {
   std::string signature = call.name + "(";
   for (size_t a = 0; a < call.arguments.size(); ++a)
-    signature += (a > 0 ? ", " : "") + (UseOf(call, a) == TArgumentUse::Fixed ? ArgumentText(call.arguments[a]) : "\u2026");
+    signature +=
+        (a > 0 ? ", " : "") + (UseOf(call, a) == TArgumentUse::Fixed ? ArgumentText(call.arguments[a]) : "\u2026");
   return signature + ")";
 }
 
@@ -200,8 +202,9 @@ std::string RefusedNumber(const TListedCall& call, size_t index, double value) {
   if (std::isinf(range.high))
     return std::string(range.what) + " (" + word + ") kann nicht negativ sein: " + NumberText(value) + ".";
   return std::string(range.what) + " (" + word + ") muss zwischen " + GermanShort(range.low) + " und " +
-         GermanShort(range.high) + " liegen" + (std::isnan(range.also) ? "" : " oder " + GermanShort(range.also) + " sein") +
-         ", nicht " + NumberText(value) + ".";
+         GermanShort(range.high) + " liegen" +
+         (std::isnan(range.also) ? "" : " oder " + GermanShort(range.also) + " sein") + ", nicht " + NumberText(value) +
+         ".";
 }
 
 std::optional<TListedCall> Changed(const TListedCall& call, const TLineChange& change) {
@@ -233,7 +236,8 @@ std::string ChangeToLine(const std::string& listed, const std::string& wanted, T
   change.signature = Signature(*own);
   const bool flipped = asked->name != own->name;
   // A comment after the call (as --calls marks a changed line) is the listing's, not the call's.
-  const bool sameComment = asked->comment == own->comment || (own->comment.empty() && Trimmed(asked->comment).rfind("//", 0) == 0);
+  const bool sameComment =
+      asked->comment == own->comment || (own->comment.empty() && Trimmed(asked->comment).rfind("//", 0) == 0);
   if ((flipped && !(CanFlip(*own) && CanFlip(*asked))) || asked->arguments.size() != own->arguments.size() ||
       !sameComment)
     return "'" + wanted + "' is another call than the listed '" + listed + "'";
@@ -247,15 +251,18 @@ std::string ChangeToLine(const std::string& listed, const std::string& wanted, T
     if (use == TArgumentUse::Fixed && !(sameShape && mine == theirs))
       return "argument " + std::to_string(a + 1) + " of '" + wanted + "' differs from the listed '" + listed +
              "', and it cannot change";
-    if (!sameShape) return "argument " + std::to_string(a + 1) + " of '" + wanted + "' is not of the listed '" + listed + "''s kind";
+    if (!sameShape)
+      return "argument " + std::to_string(a + 1) + " of '" + wanted + "' is not of the listed '" + listed + "''s kind";
     if (use == TArgumentUse::Choice && theirs.word != mine.word) {
       const std::vector<std::string> choices = ChoicesOf(*own, a);
       if (std::find(choices.begin(), choices.end(), theirs.word) == choices.end())
-        return theirs.word + " is not one of the choices for argument " + std::to_string(a + 1) + " of '" + listed + "'";
+        return theirs.word + " is not one of the choices for argument " + std::to_string(a + 1) + " of '" + listed +
+               "'";
       change.words[a] = theirs.word;
     }
     for (size_t k = 0; k < theirs.numbers.size(); ++k, ++numbers) {
-      if (theirs.numbers[k] == mine.numbers[k] || (std::isnan(theirs.numbers[k]) && std::isnan(mine.numbers[k]))) continue;
+      if (theirs.numbers[k] == mine.numbers[k] || (std::isnan(theirs.numbers[k]) && std::isnan(mine.numbers[k])))
+        continue;
       const std::string refused = RefusedNumber(*own, numbers, theirs.numbers[k]);
       if (!refused.empty()) return "'" + wanted + "': " + refused;
       change.numbers[numbers] = theirs.numbers[k];

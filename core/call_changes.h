@@ -86,9 +86,9 @@ std::string ChangeToLine(const std::string& listed, const std::string& wanted, T
 // for a line that cannot be read or whose text the reading does not account for.
 struct TLineSpan {
   size_t start = 0, length = 0;
-  bool name = false;      // the call's name
-  size_t argument = 0;    // the argument it belongs to
-  bool number = false;    // a number, the `index`-th of the line
+  bool name = false;    // the call's name
+  size_t argument = 0;  // the argument it belongs to
+  bool number = false;  // a number, the `index`-th of the line
   size_t index = 0;
 };
 std::vector<TLineSpan> SpansOf(std::string_view line);

@@ -41,9 +41,9 @@ struct TLightingParameters {
 
 // What was in force when a body was drawn, read from OpenGL as it starts.
 struct TBodyState {
-  std::string call;             // the body's line in the listing
+  std::string call;  // the body's line in the listing
   bool lighting = true;
-  unsigned lights = 0;          // bit n: GL_LIGHTn enabled
+  unsigned lights = 0;  // bit n: GL_LIGHTn enabled
   bool smooth = true;
   bool twoSide = false;
   bool clockwiseFront = false;  // glFrontFace(GL_CW)
@@ -74,7 +74,7 @@ struct TCallListing {
   bool MarkBodies = false;
   std::vector<TBodyState> Bodies;
   unsigned NamedLights = 0;  // bit n: GL_LIGHTn was on as the branch started, or a call named it
-  TLightingTerm Term;   // every term, or this one alone (the others are passed as zero)
+  TLightingTerm Term;        // every term, or this one alone (the others are passed as zero)
 };
 
 extern TCallListing CallListing;

@@ -15,7 +15,8 @@ constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 constexpr double kFactorStep = 0.01, kAngleStep = 0.5, kPlaceStep = 0.1;
 
 constexpr const char* kFaces[] = {"GL_FRONT", "GL_BACK", "GL_FRONT_AND_BACK"};
-constexpr const char* kColourModes[] = {"GL_EMISSION", "GL_AMBIENT", "GL_DIFFUSE", "GL_SPECULAR", "GL_AMBIENT_AND_DIFFUSE"};
+constexpr const char* kColourModes[] = {"GL_EMISSION", "GL_AMBIENT", "GL_DIFFUSE", "GL_SPECULAR",
+                                        "GL_AMBIENT_AND_DIFFUSE"};
 constexpr const char* kPolygonModes[] = {"GL_POINT", "GL_LINE", "GL_FILL"};
 constexpr const char* kShadeModels[] = {"GL_FLAT", "GL_SMOOTH"};
 constexpr const char* kFrontFaces[] = {"GL_CW", "GL_CCW"};
@@ -46,7 +47,11 @@ const TCallRow kCalls[] = {
     {TCall::Color4f, "glColor4f", -1, TCall::Color4f, {Numbers(), Numbers(), Numbers(), Numbers()}},
     {TCall::PushMatrix, "glPushMatrix", -1, TCall::PushMatrix, {}},
     {TCall::PopMatrix, "glPopMatrix", -1, TCall::PopMatrix, {}},
-    {TCall::Translatef, "glTranslatef", -1, TCall::Translatef, {Numbers(kPlaceStep), Numbers(kPlaceStep), Numbers(kPlaceStep)}},
+    {TCall::Translatef,
+     "glTranslatef",
+     -1,
+     TCall::Translatef,
+     {Numbers(kPlaceStep), Numbers(kPlaceStep), Numbers(kPlaceStep)}},
     {TCall::Rotatef, "glRotatef", -1, TCall::Rotatef, {Numbers(kAngleStep), Numbers(), Numbers(), Numbers()}},
     {TCall::Scalef, "glScalef", -1, TCall::Scalef, {Numbers(), Numbers(), Numbers()}},
     // Bodies are one line each; their sizes and counts are the example's.
@@ -88,20 +93,64 @@ struct TEnumWord {
   GLenum value;
   const char* word;
 };
-#define WORD(name) {name, #name}
+#define WORD(name) \
+  { name, #name }
 const TEnumWord kWords[] = {
-    WORD(GL_LIGHTING), WORD(GL_LIGHT0), WORD(GL_LIGHT1), WORD(GL_LIGHT2), WORD(GL_LIGHT3), WORD(GL_LIGHT4),
-    WORD(GL_LIGHT5), WORD(GL_LIGHT6), WORD(GL_LIGHT7), WORD(GL_COLOR_MATERIAL), WORD(GL_NORMALIZE),
-    WORD(GL_DEPTH_TEST), WORD(GL_CULL_FACE), WORD(GL_BLEND), WORD(GL_AMBIENT), WORD(GL_DIFFUSE), WORD(GL_SPECULAR),
-    WORD(GL_EMISSION), WORD(GL_SHININESS), WORD(GL_AMBIENT_AND_DIFFUSE), WORD(GL_POSITION), WORD(GL_SPOT_DIRECTION),
-    WORD(GL_SPOT_EXPONENT), WORD(GL_SPOT_CUTOFF), WORD(GL_CONSTANT_ATTENUATION), WORD(GL_LINEAR_ATTENUATION),
-    WORD(GL_QUADRATIC_ATTENUATION), WORD(GL_LIGHT_MODEL_AMBIENT), WORD(GL_LIGHT_MODEL_TWO_SIDE),
-    WORD(GL_LIGHT_MODEL_LOCAL_VIEWER), WORD(GL_FRONT), WORD(GL_BACK), WORD(GL_FRONT_AND_BACK), WORD(GL_FLAT),
-    WORD(GL_SMOOTH), WORD(GL_CW), WORD(GL_CCW), WORD(GL_POINT), WORD(GL_LINE), WORD(GL_FILL), WORD(GL_POINTS),
-    WORD(GL_LINES), WORD(GL_LINE_STRIP), WORD(GL_LINE_LOOP), WORD(GL_TRIANGLES), WORD(GL_TRIANGLE_STRIP),
-    WORD(GL_TRIANGLE_FAN), WORD(GL_QUADS), WORD(GL_QUAD_STRIP), WORD(GL_POLYGON),
+    WORD(GL_LIGHTING),
+    WORD(GL_LIGHT0),
+    WORD(GL_LIGHT1),
+    WORD(GL_LIGHT2),
+    WORD(GL_LIGHT3),
+    WORD(GL_LIGHT4),
+    WORD(GL_LIGHT5),
+    WORD(GL_LIGHT6),
+    WORD(GL_LIGHT7),
+    WORD(GL_COLOR_MATERIAL),
+    WORD(GL_NORMALIZE),
+    WORD(GL_DEPTH_TEST),
+    WORD(GL_CULL_FACE),
+    WORD(GL_BLEND),
+    WORD(GL_AMBIENT),
+    WORD(GL_DIFFUSE),
+    WORD(GL_SPECULAR),
+    WORD(GL_EMISSION),
+    WORD(GL_SHININESS),
+    WORD(GL_AMBIENT_AND_DIFFUSE),
+    WORD(GL_POSITION),
+    WORD(GL_SPOT_DIRECTION),
+    WORD(GL_SPOT_EXPONENT),
+    WORD(GL_SPOT_CUTOFF),
+    WORD(GL_CONSTANT_ATTENUATION),
+    WORD(GL_LINEAR_ATTENUATION),
+    WORD(GL_QUADRATIC_ATTENUATION),
+    WORD(GL_LIGHT_MODEL_AMBIENT),
+    WORD(GL_LIGHT_MODEL_TWO_SIDE),
+    WORD(GL_LIGHT_MODEL_LOCAL_VIEWER),
+    WORD(GL_FRONT),
+    WORD(GL_BACK),
+    WORD(GL_FRONT_AND_BACK),
+    WORD(GL_FLAT),
+    WORD(GL_SMOOTH),
+    WORD(GL_CW),
+    WORD(GL_CCW),
+    WORD(GL_POINT),
+    WORD(GL_LINE),
+    WORD(GL_FILL),
+    WORD(GL_POINTS),
+    WORD(GL_LINES),
+    WORD(GL_LINE_STRIP),
+    WORD(GL_LINE_LOOP),
+    WORD(GL_TRIANGLES),
+    WORD(GL_TRIANGLE_STRIP),
+    WORD(GL_TRIANGLE_FAN),
+    WORD(GL_QUADS),
+    WORD(GL_QUAD_STRIP),
+    WORD(GL_POLYGON),
     // glClear's bits, last: GL_COLOR_BUFFER_BIT has GL_LIGHT0's value, which names the light.
-    WORD(GL_COLOR_BUFFER_BIT), WORD(GL_DEPTH_BUFFER_BIT), WORD(GL_STENCIL_BUFFER_BIT), WORD(GL_ACCUM_BUFFER_BIT),
+    WORD(GL_COLOR_BUFFER_BIT),
+    WORD(GL_DEPTH_BUFFER_BIT),
+    WORD(GL_STENCIL_BUFFER_BIT),
+    WORD(GL_ACCUM_BUFFER_BIT),
 };
 #undef WORD
 
@@ -120,20 +169,22 @@ const TCallRow& RowOf(TCall call) { return kCalls[static_cast<size_t>(call)]; }
 const char* CallName(TCall call) { return RowOf(call).name; }
 
 const TCallRow* FindCall(std::string_view name) {
-  const auto row = std::find_if(std::begin(kCalls), std::end(kCalls), [&](const TCallRow& r) { return r.name == name; });
+  const auto row =
+      std::find_if(std::begin(kCalls), std::end(kCalls), [&](const TCallRow& r) { return r.name == name; });
   return row == std::end(kCalls) ? nullptr : row;
 }
 
 const TParameterRow* FindParameter(std::string_view word) {
-  const auto row =
-      std::find_if(std::begin(kParameters), std::end(kParameters), [&](const TParameterRow& r) { return r.word == word; });
+  const auto row = std::find_if(std::begin(kParameters), std::end(kParameters),
+                                [&](const TParameterRow& r) { return r.word == word; });
   return row == std::end(kParameters) ? nullptr : row;
 }
 
 const TParameterRow* FindParameter(unsigned value) {
   // The recording layer asks for every light and material call it lists: a search by value
   // first, words compared only for the one word of that value.
-  const auto word = std::find_if(std::begin(kWords), std::end(kWords), [&](const TEnumWord& w) { return w.value == value; });
+  const auto word =
+      std::find_if(std::begin(kWords), std::end(kWords), [&](const TEnumWord& w) { return w.value == value; });
   return word == std::end(kWords) ? nullptr : FindParameter(std::string_view(word->word));
 }
 

@@ -34,11 +34,11 @@ struct TNumberRange {
 
 // A parameter a light, material or light-model call sets.
 struct TParameterRow {
-  const char* word;      // GL_POSITION
-  unsigned reads;        // how many values OpenGL reads from the vector form
-  unsigned shows;        // how many the listing writes: the examples pass four for the spot
-                         // direction, of which OpenGL reads three, and four are shown
-  double step;           // per pixel of dragging
+  const char* word;  // GL_POSITION
+  unsigned reads;    // how many values OpenGL reads from the vector form
+  unsigned shows;    // how many the listing writes: the examples pass four for the spot
+                     // direction, of which OpenGL reads three, and four are shown
+  double step;       // per pixel of dragging
   TNumberRange range;
 };
 
@@ -50,16 +50,41 @@ struct TArgumentRow {
 
 // The calls the listing shows by name, for code that has to write one.
 enum class TCall {
-  Enable, Disable, Lightf, Lightfv, LightModelf, LightModelfv, Materialf, Materialfv, ColorMaterial, ShadeModel,
-  FrontFace, PolygonMode, ClearColor, Clear, Color3f, Color4f, PushMatrix, PopMatrix, Translatef, Rotatef, Scalef,
-  SolidSphere, SolidCube, SolidTorus, SolidTeapot, Cylinder, Begin, End
+  Enable,
+  Disable,
+  Lightf,
+  Lightfv,
+  LightModelf,
+  LightModelfv,
+  Materialf,
+  Materialfv,
+  ColorMaterial,
+  ShadeModel,
+  FrontFace,
+  PolygonMode,
+  ClearColor,
+  Clear,
+  Color3f,
+  Color4f,
+  PushMatrix,
+  PopMatrix,
+  Translatef,
+  Rotatef,
+  Scalef,
+  SolidSphere,
+  SolidCube,
+  SolidTorus,
+  SolidTeapot,
+  Cylinder,
+  Begin,
+  End
 };
 
 struct TCallRow {
   TCall call;
-  const char* name;       // as the listing writes it
-  int parameter;          // the argument that names the parameter set, -1: none
-  TCall flipsTo;          // the call it turns into (glEnable, glDisable), itself where none
+  const char* name;                       // as the listing writes it
+  int parameter;                          // the argument that names the parameter set, -1: none
+  TCall flipsTo;                          // the call it turns into (glEnable, glDisable), itself where none
   std::array<TArgumentRow, 4> arguments;  // those beyond are fixed
   const TArgumentRow& Argument(size_t argument) const;
 };

@@ -32,7 +32,8 @@ std::string ValueHelp(const TExample& example, int value) {
     const size_t at = line.Text.find(name);
     // "Value1" and not the start of "Value10"
     const size_t after = at + name.size();
-    if (at == std::string::npos || (after < line.Text.size() && std::isdigit(static_cast<unsigned char>(line.Text[after]))))
+    if (at == std::string::npos ||
+        (after < line.Text.size() && std::isdigit(static_cast<unsigned char>(line.Text[after]))))
       continue;
     if (!help.empty()) help += '\n';
     help += Utf8Of1252(line.Text);

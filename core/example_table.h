@@ -24,11 +24,11 @@ struct TDropDown {
 
 // One example: how the menu shows it, how CurrentExample names it, what draws it.
 struct TExample {
-  int8_t Code;          // the value of CurrentExample
-  const char* Label;    // "7.1" ... "7.10", as the snapshot tool takes it
-  const char* ItemName; // object name of its menu item: Fall1, Fall2, ...
-  const char* Caption;  // UTF-8 caption of its menu item
-  int DropDown;         // index into DropDowns
+  int8_t Code;           // the value of CurrentExample
+  const char* Label;     // "7.1" ... "7.10", as the snapshot tool takes it
+  const char* ItemName;  // object name of its menu item: Fall1, Fall2, ...
+  const char* Caption;   // UTF-8 caption of its menu item
+  int DropDown;          // index into DropDowns
   void (*Branch)(const TGlyphSets& Glyphs);
   // The fixed lines it writes under its picture; those that name Value1, Value2 or
   // Value3 explain that value.

@@ -26,8 +26,8 @@ std::array<int, 3> ReadPixel(int x, int row) {
 }
 }  // namespace
 
-TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const TControlValues& controls, int x,
-                          int y, const TViewerState& state, TGeometryCache* Geometry) {
+TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const TControlValues& controls, int x, int y,
+                          const TViewerState& state, TGeometryCache* Geometry) {
   if (x < 0 || y < 0 || x >= width || y >= height) throw std::runtime_error("the point is outside the picture");
   // A copy: `state` may be the viewer's state itself, which the passes below change.
   const TViewerState viewer = state;
@@ -96,7 +96,8 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
         polygon);
   };
   TPixelHit hit;
-  pass(TLightingTerm{}, nullptr, [&](int body, const float* vertices, int n) { hit.Try(body, vertices, n, cx, cy, depth); });
+  pass(TLightingTerm{}, nullptr,
+       [&](int body, const float* vertices, int n) { hit.Try(body, vertices, n, cx, cy, depth); });
   const std::vector<TBodyState> bodies = CallListing.Bodies;
   const std::vector<std::string> lines = CallListing.Lines;
   const unsigned namedLights = CallListing.NamedLights;
@@ -110,8 +111,8 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
     }
     e.what = "background";
     const std::string clear = std::string(CallName(TCall::ClearColor)) + "(";
-    e.call = clear + Number(kClearColor[0]) + ", " + Number(kClearColor[1]) + ", " + Number(kClearColor[2]) +
-             ", " + Number(kClearColor[3]) + ")";
+    e.call = clear + Number(kClearColor[0]) + ", " + Number(kClearColor[1]) + ", " + Number(kClearColor[2]) + ", " +
+             Number(kClearColor[3]) + ")";
     for (const std::string& line : lines)
       if (line.rfind(clear, 0) == 0) e.call = line;  // the example's own clear
     return e;
@@ -125,7 +126,8 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
   e.smooth = body.smooth;
   e.twoSide = body.twoSide;
   std::copy(body.currentColour, body.currentColour + 4, e.currentColour.begin());
-  if (body.colorMaterial) e.colorMaterial = GLEnumName(body.colorMaterialFace) + ", " + GLEnumName(body.colorMaterialMode);
+  if (body.colorMaterial)
+    e.colorMaterial = GLEnumName(body.colorMaterialFace) + ", " + GLEnumName(body.colorMaterialMode);
   // Wound counter-clockwise on the screen is the front, unless glFrontFace(GL_CW).
   const auto& a = polygon.vertices[0];
   const auto& b = polygon.vertices[1];

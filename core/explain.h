@@ -2,11 +2,10 @@
 // term, per vertex, then summed, clamped and interpolated as OpenGL does it.
 //
 // How: the frame is drawn (into the one pixel alone) to read the pixel and its depth, and
-// once without text and once without axes to tell those apart (named so at once). Then it runs in OpenGL's feedback mode,
-// which hands back every polygon with its vertices in window coordinates and their lit
-// colours: the recording layer puts a mark before each body, so the polygons can be
-// told by body, and keeps what was in force for it. The front-most polygon covering the
-// pixel centre whose depth matches the depth buffer is the one seen. Lighting is linear
+// once without text and once without axes to tell those apart (named so at once). Then it runs in OpenGL's feedback
+// mode, which hands back every polygon with its vertices in window coordinates and their lit colours: the recording
+// layer puts a mark before each body, so the polygons can be told by body, and keeps what was in force for it. The
+// front-most polygon covering the pixel centre whose depth matches the depth buffer is the one seen. Lighting is linear
 // before the clamp and the polygons come in the same order in every pass, so the frame
 // runs once more per term (emission, global ambient, each enabled light's ambient,
 // diffuse and specular), with every other term handed to OpenGL as zero: per vertex the
@@ -37,23 +36,23 @@ class TGeometryCache;
 #include "core/lighting_equation.h"
 
 struct TExplanation {
-  int x = 0, y = 0;                 // pixel column and row, 0, 0 at the top left
-  std::array<int, 3> pixel{};       // 0..255
-  std::string what;                 // "body", "text", "axis", "edge" (of a body drawn as lines or points) or "background"
-  std::string call;                 // the body's call, or the glClearColor of the background
+  int x = 0, y = 0;            // pixel column and row, 0, 0 at the top left
+  std::array<int, 3> pixel{};  // 0..255
+  std::string what;            // "body", "text", "axis", "edge" (of a body drawn as lines or points) or "background"
+  std::string call;            // the body's call, or the glClearColor of the background
   bool lit = false;
   bool smooth = true;
   bool backFace = false;
   bool twoSide = false;
-  std::string colorMaterial;        // e.g. "GL_FRONT, GL_AMBIENT" when the material tracks the colour
+  std::string colorMaterial;  // e.g. "GL_FRONT, GL_AMBIENT" when the material tracks the colour
   std::array<double, 4> currentColour{};
   std::vector<TExplainedVertex> vertices;
   // At the pixel: the corners' terms and factors weighted as the pixel centre sits among
   // them (a flat triangle: its provoking corner's), their sum and its clamp.
   TExplainedVertex atPixel;
-  bool reconstructed = false;       // a body's colour was worked out
-  std::array<double, 3> colour{};   // the worked-out colour, 0..1: the corners clamped, then weighted
-  std::array<int, 3> colour255{};   // and as the framebuffer stores it
+  bool reconstructed = false;      // a body's colour was worked out
+  std::array<double, 3> colour{};  // the worked-out colour, 0..1: the corners clamped, then weighted
+  std::array<int, 3> colour255{};  // and as the framebuffer stores it
 };
 
 // Explains pixel (x, y) of the frame that `state` (the viewer's state as it stands, by

@@ -72,8 +72,10 @@ void TPixelHit::Try(int body, const float* vertices, int n, double cx, double cy
 }
 
 TPolygonMatch::TPolygonMatch(const TFeedbackPolygon& wanted, const TPickRegion& pick, const int viewport[4])
-    : wanted_(wanted), pick_(pick), viewport_{static_cast<double>(viewport[0]), static_cast<double>(viewport[1]),
-                                              static_cast<double>(viewport[2]), static_cast<double>(viewport[3])} {}
+    : wanted_(wanted),
+      pick_(pick),
+      viewport_{static_cast<double>(viewport[0]), static_cast<double>(viewport[1]), static_cast<double>(viewport[2]),
+                static_cast<double>(viewport[3])} {}
 
 void TPolygonMatch::operator()(int body, const float* vertices, int n) {
   if (body != wanted_.body || static_cast<size_t>(n) != wanted_.vertices.size()) return;

@@ -46,17 +46,21 @@ std::string Json(const std::array<T, N>& values) {
 // "specular", "off".
 const char* ShareName(TTermKind kind) {
   switch (kind) {
-    case TTermKind::Ambient: return "ambient";
-    case TTermKind::Diffuse: return "diffuse";
-    case TTermKind::Specular: return "specular";
-    default: return "off";
+    case TTermKind::Ambient:
+      return "ambient";
+    case TTermKind::Diffuse:
+      return "diffuse";
+    case TTermKind::Specular:
+      return "specular";
+    default:
+      return "off";
   }
 }
 
 // A term as the equation builds it: its label, colour (light x material), factor and reason.
 std::string TermJson(const TExplainedTerm& t, const TExplainedVertex& v) {
-  std::string out = "{\"label\": " + Json(TermLabel(t)) + ", \"rgb\": " + Json(t.rgb) + ", \"colour\": " + Json(t.colour) +
-                    ", \"factor\": " + Json(t.factor);
+  std::string out = "{\"label\": " + Json(TermLabel(t)) + ", \"rgb\": " + Json(t.rgb) +
+                    ", \"colour\": " + Json(t.colour) + ", \"factor\": " + Json(t.factor);
   if (t.reason != TTermReason::None) out += ", \"reason\": " + Json(ReasonWords(t, v));
   return out + "}";
 }
@@ -111,8 +115,8 @@ std::string VertexJson(const TExplainedVertex& v, const std::string& indent, boo
     if (t.kind == TTermKind::GlobalAmbient) global = TermJson(t, v);
   }
   out += emission + ", \"globalAmbient\": " + global + ",\n" + indent + " \"lights\": " + LightsJson(v, indent + " ");
-  out += ",\n" + indent + " \"sum\": " + Json(v.sum) + ", \"clamped\": " + Json(v.clamped) + ", \"weight\": " +
-         Json(v.weight) + "}";
+  out += ",\n" + indent + " \"sum\": " + Json(v.sum) + ", \"clamped\": " + Json(v.clamped) +
+         ", \"weight\": " + Json(v.weight) + "}";
   return out;
 }
 }  // namespace

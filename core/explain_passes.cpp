@@ -119,13 +119,19 @@ void ReadBodyState(TBodyState& body) {
 
 TLightingTerm PassOf(const TExplainedTerm& term) {
   switch (term.kind) {
-    case TTermKind::Emission: return {TLightingTerm::Emission, 0, 0};
-    case TTermKind::GlobalAmbient: return {TLightingTerm::GlobalAmbient, 0, 0};
-    case TTermKind::Ambient: return {TLightingTerm::Light, term.light, GL_AMBIENT};
-    case TTermKind::Diffuse: return {TLightingTerm::Light, term.light, GL_DIFFUSE};
-    case TTermKind::Specular: return {TLightingTerm::Light, term.light, GL_SPECULAR};
+    case TTermKind::Emission:
+      return {TLightingTerm::Emission, 0, 0};
+    case TTermKind::GlobalAmbient:
+      return {TLightingTerm::GlobalAmbient, 0, 0};
+    case TTermKind::Ambient:
+      return {TLightingTerm::Light, term.light, GL_AMBIENT};
+    case TTermKind::Diffuse:
+      return {TLightingTerm::Light, term.light, GL_DIFFUSE};
+    case TTermKind::Specular:
+      return {TLightingTerm::Light, term.light, GL_SPECULAR};
     case TTermKind::LightOff:
-    case TTermKind::CurrentColour: break;
+    case TTermKind::CurrentColour:
+      break;
   }
   return {};
 }

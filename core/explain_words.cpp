@@ -33,7 +33,9 @@ std::string Lowered(std::string name) {
 }
 
 // A share as the equation makes it: its factor times its colour, "1 · Rot".
-std::string FactorTimesColour(const TExplainedTerm& t) { return FactorText(t.factor) + " \u00b7 " + ColourWords(t.colour); }
+std::string FactorTimesColour(const TExplainedTerm& t) {
+  return FactorText(t.factor) + " \u00b7 " + ColourWords(t.colour);
+}
 
 std::string LightName(int light) { return "Licht " + std::to_string(light); }
 
@@ -141,23 +143,28 @@ std::string SpecularZeroReason(const TExplainedLight& f) {
 std::string NormalLengthWords(const std::array<double, 3>& normal) {
   const double length = Length(normal);
   if (UnitLength(length)) return "";
-  return "Die Normale ist nicht normiert: |n| = " + FactorText(length) + ", und n\u00b7L = |n| \u00b7 cos(Winkel) ist darum " +
-         (length < 1 ? "nur " : "") + FactorText(length) +
-         "-mal so gro\u00df wie bei einer Normalen der L\u00e4nge 1, n\u00b7H ebenso (" + EnumName(GL_NORMALIZE) + " aus).";
+  return "Die Normale ist nicht normiert: |n| = " + FactorText(length) +
+         ", und n\u00b7L = |n| \u00b7 cos(Winkel) ist darum " + (length < 1 ? "nur " : "") + FactorText(length) +
+         "-mal so gro\u00df wie bei einer Normalen der L\u00e4nge 1, n\u00b7H ebenso (" + EnumName(GL_NORMALIZE) +
+         " aus).";
 }
 
 std::string WhySentence(const TExplanation& e) {
   if (e.what.empty()) return "";
   const std::string colour = ColourName({e.pixel[0] / 255.0, e.pixel[1] / 255.0, e.pixel[2] / 255.0});
-  if (e.what == "text") return colour + ", weil hier Text steht: ein Bitmap-Zeichen in der aktuellen Farbe, ohne Beleuchtung.";
+  if (e.what == "text")
+    return colour + ", weil hier Text steht: ein Bitmap-Zeichen in der aktuellen Farbe, ohne Beleuchtung.";
   if (e.what == "axis") return colour + ", weil hier eine Koordinatenachse liegt: eine Linie ohne Beleuchtung.";
   if (e.what == "edge")
-    return colour + ", weil hier eine Kante oder Ecke eines K\u00f6rpers liegt, der als Linien oder Punkte gezeichnet wird (" +
+    return colour +
+           ", weil hier eine Kante oder Ecke eines K\u00f6rpers liegt, der als Linien oder Punkte gezeichnet wird (" +
            CallName(TCall::PolygonMode) + "); zerlegt werden nur gef\u00fcllte Fl\u00e4chen.";
-  if (e.what == "background") return colour + ", weil hier kein K\u00f6rper liegt: der Hintergrund, gel\u00f6scht mit " + e.call + ".";
+  if (e.what == "background")
+    return colour + ", weil hier kein K\u00f6rper liegt: der Hintergrund, gel\u00f6scht mit " + e.call + ".";
   if (!e.lit)
     return colour + ", weil der K\u00f6rper ohne Beleuchtung gezeichnet wird: er tr\u00e4gt die aktuelle Farbe " +
-           GermanTuple(std::array<double, 3>{e.currentColour[0], e.currentColour[1], e.currentColour[2]}, 3, true) + ".";
+           GermanTuple(std::array<double, 3>{e.currentColour[0], e.currentColour[1], e.currentColour[2]}, 3, true) +
+           ".";
 
   const TExplainedVertex& v = e.atPixel;
   // The shares that make most of the colour: the largest first, until nine tenths of the
@@ -210,7 +217,11 @@ std::string WhySentence(const TExplanation& e) {
   std::vector<std::string> after;
   std::vector<std::string> clamped;
   for (int ch = 0; ch < 3; ++ch)
-    if (v.sum[ch] > 1 + 1e-6) clamped.push_back(std::string(ch == 0 ? "Rot" : ch == 1 ? "Gr\u00fcn" : "Blau") + " (" + FactorText(v.sum[ch]) + ")");
+    if (v.sum[ch] > 1 + 1e-6)
+      clamped.push_back(std::string(ch == 0   ? "Rot"
+                                    : ch == 1 ? "Gr\u00fcn"
+                                              : "Blau") +
+                        " (" + FactorText(v.sum[ch]) + ")");
   if (clamped.size() == 1) after.push_back("die Summe in " + clamped[0] + " wird auf 1 begrenzt");
   if (clamped.size() > 1) after.push_back("die Summen in " + Listed(clamped) + " werden auf 1 begrenzt");
 
@@ -236,10 +247,11 @@ std::string WhySentence(const TExplanation& e) {
     for (const TExplainedTerm& t : v.terms) {
       if (t.light != f.light || t.kind == TTermKind::LightOff || isSaid(t) || Largest(t.colour) < 5e-4) continue;
       if (Largest(t.rgb) >= kNearlyNothing) continue;
-      const char* way = t.kind == TTermKind::Ambient ? "Umgebungslicht" : t.kind == TTermKind::Diffuse ? "diffus" : "spiegelnd";
+      const char* way = t.kind == TTermKind::Ambient   ? "Umgebungslicht"
+                        : t.kind == TTermKind::Diffuse ? "diffus"
+                                                       : "spiegelnd";
       after.push_back((named ? LightName(f.light) + " " : std::string()) + way +
-                      (t.factor == 0 ? " nichts" : " fast nichts") + ", denn " +
-                      WhyNearlyNothing(t, f, normalLength));
+                      (t.factor == 0 ? " nichts" : " fast nichts") + ", denn " + WhyNearlyNothing(t, f, normalLength));
     }
   }
   if (!off.empty()) after.push_back(Listed(off) + (off.size() == 1 ? " ist aus" : " sind aus"));
@@ -256,13 +268,20 @@ struct TermNames {
 };
 TermNames NamesOf(TTermKind kind) {
   switch (kind) {
-    case TTermKind::Emission: return {"emission", "Emission"};
-    case TTermKind::GlobalAmbient: return {"globalAmbient", "globale Umgebung"};
-    case TTermKind::Ambient: return {".ambient", ": Umgebung"};
-    case TTermKind::Diffuse: return {".diffuse", ": diffus"};
-    case TTermKind::Specular: return {".specular", ": spiegelnd"};
-    case TTermKind::LightOff: return {"", ""};
-    case TTermKind::CurrentColour: break;
+    case TTermKind::Emission:
+      return {"emission", "Emission"};
+    case TTermKind::GlobalAmbient:
+      return {"globalAmbient", "globale Umgebung"};
+    case TTermKind::Ambient:
+      return {".ambient", ": Umgebung"};
+    case TTermKind::Diffuse:
+      return {".diffuse", ": diffus"};
+    case TTermKind::Specular:
+      return {".specular", ": spiegelnd"};
+    case TTermKind::LightOff:
+      return {"", ""};
+    case TTermKind::CurrentColour:
+      break;
   }
   return {"currentColour", "aktuelle Farbe"};
 }
@@ -285,13 +304,17 @@ std::string OutsideTheSpotWords(double angle, double cutoff) {
 
 std::string ReasonWords(const TExplainedTerm& t, const TExplainedVertex& v) {
   switch (t.reason) {
-    case TTermReason::None: break;
+    case TTermReason::None:
+      break;
     case TTermReason::OutsideTheSpot:
       if (const TExplainedLight* f = LightOf(v, t.light)) return OutsideTheSpotWords(f->spotAngle, f->spotCutoff);
       return "au\u00dferhalb des Spotkegels";
-    case TTermReason::LightFromBehind: return "Licht von hinten (n\u00b7L < 0)";
-    case TTermReason::NoHighlightDirection: return "keine Glanzlicht-Richtung (n\u00b7L \u2264 0)";
-    case TTermReason::LightOff: return LightName(t.light) + " aus";
+    case TTermReason::LightFromBehind:
+      return "Licht von hinten (n\u00b7L < 0)";
+    case TTermReason::NoHighlightDirection:
+      return "keine Glanzlicht-Richtung (n\u00b7L \u2264 0)";
+    case TTermReason::LightOff:
+      return LightName(t.light) + " aus";
   }
   return "";
 }

@@ -15,11 +15,13 @@ void UpdateGlyphSets(TGlyphSets& Glyphs, double DevicePixelRatio) {
   // The face heights 15 and 20 times the ratio, rounded.
   Glyphs.Lines = std::make_shared<TTextLines>();
   Glyphs.FontListSmall = glGenLists(256);
-  Glyphs.Lines->AddGlyphSet(Glyphs.FontListSmall, BuildBitmapFont(Glyphs.FontListSmall, "Arial",
-                                                                  static_cast<int>(std::lround(15 * DevicePixelRatio))));
+  Glyphs.Lines->AddGlyphSet(
+      Glyphs.FontListSmall,
+      BuildBitmapFont(Glyphs.FontListSmall, "Arial", static_cast<int>(std::lround(15 * DevicePixelRatio))));
   Glyphs.FontListLarge = glGenLists(256);
-  Glyphs.Lines->AddGlyphSet(Glyphs.FontListLarge, BuildBitmapFont(Glyphs.FontListLarge, "Arial",
-                                                                  static_cast<int>(std::lround(20 * DevicePixelRatio))));
+  Glyphs.Lines->AddGlyphSet(
+      Glyphs.FontListLarge,
+      BuildBitmapFont(Glyphs.FontListLarge, "Arial", static_cast<int>(std::lround(20 * DevicePixelRatio))));
   Glyphs.PixelRatio = DevicePixelRatio;
 }
 
@@ -75,8 +77,8 @@ void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, cons
   if (clientWidth > 0 && clientHeight > 0) {
     if (Pick != nullptr) gluPickMatrix(Pick->x, Pick->y, Pick->width, Pick->height, Viewport);
     if (ViewerState.PerspectiveProjection) {
-      gluPerspective(kViewAngle, static_cast<double>(Viewport[2]) / static_cast<double>(Viewport[3]),
-                     kNearPlane, kFarPlane);
+      gluPerspective(kViewAngle, static_cast<double>(Viewport[2]) / static_cast<double>(Viewport[3]), kNearPlane,
+                     kFarPlane);
     } else {
       const double left = -kParallelHalfWidth;
       const double right = -left;

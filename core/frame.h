@@ -14,11 +14,11 @@ class TTextLines;
 
 // The camera and view every frame is built on.
 constexpr GLfloat kClearColor[4] = {1.0f, 1.0f, 0.9f, 1.0f};  // a pale cream
-constexpr double kViewAngle = 50.0;           // perspective: vertical field of view, degrees
-constexpr double kParallelHalfWidth = 20.0;   // parallel: x from -20 to 20, y in proportion
+constexpr double kViewAngle = 50.0;                           // perspective: vertical field of view, degrees
+constexpr double kParallelHalfWidth = 20.0;                   // parallel: x from -20 to 20, y in proportion
 constexpr double kNearPlane = 1.0;
 constexpr double kFarPlane = 100.0;
-constexpr double kCameraDistance = 30.0;      // the eye on +z, looking at the origin, y up
+constexpr double kCameraDistance = 30.0;  // the eye on +z, looking at the origin, y up
 
 // The twenty attribute groups of OpenGL 1.x: all that glPushAttrib can save.
 constexpr GLbitfield kAllAttributeGroups = 0x000FFFFF;
@@ -38,11 +38,11 @@ struct TGlyphSets {
 // Everything a frame's picture is made of: a frame drawn from equal inputs is the same
 // picture, so a viewer need not draw it again.
 struct TFrameInputs {
-  TViewerState state;      // as the frame left it
-  TControlValues controls; // as the spin edits held them
+  TViewerState state;       // as the frame left it
+  TControlValues controls;  // as the spin edits held them
   int width = 0, height = 0;
   double pixelRatio = 0;
-  TCallChanges changes;    // a student's, as core/frame_changes.h keeps them
+  TCallChanges changes;  // a student's, as core/frame_changes.h keeps them
   bool operator==(const TFrameInputs&) const = default;
 };
 

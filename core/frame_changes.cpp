@@ -22,13 +22,15 @@ bool TFrameChanges::OwnLine(size_t line, TListedCall& call, size_t& place) const
   if (line >= listing_.lines.size() || line >= listing_.places.size()) return false;
   place = listing_.places[line];
   // A change is made to the example's own line.
-  const std::optional<TListedCall> own = ReadListedCall(IsChanged(line) ? listing_.originals[line] : listing_.lines[line]);
+  const std::optional<TListedCall> own =
+      ReadListedCall(IsChanged(line) ? listing_.originals[line] : listing_.lines[line]);
   if (!own || place == TFrameListing::kNoPlace) return false;
   call = *own;
   return true;
 }
 
-TFrameChanges::TResult TFrameChanges::Edit(size_t line, const std::function<void(TLineChange&, const TListedCall&)>& edit) {
+TFrameChanges::TResult TFrameChanges::Edit(size_t line,
+                                           const std::function<void(TLineChange&, const TListedCall&)>& edit) {
   TListedCall call;
   size_t place = 0;
   if (!OwnLine(line, call, place)) return {};
@@ -41,7 +43,8 @@ TFrameChanges::TResult TFrameChanges::Edit(size_t line, const std::function<void
   // A value back at the example's own is no change.
   std::erase_if(change.numbers, [&](const auto& number) {
     size_t argument = 0, element = 0;
-    return NumberPlace(call, number.first, argument, element) && call.arguments[argument].numbers[element] == number.second;
+    return NumberPlace(call, number.first, argument, element) &&
+           call.arguments[argument].numbers[element] == number.second;
   });
   std::erase_if(change.words, [&](const auto& word) {
     return word.first < call.arguments.size() && call.arguments[word.first].word == word.second;
@@ -62,7 +65,8 @@ TFrameChanges::TResult TFrameChanges::Edit(size_t line, const std::function<void
 }
 
 TFrameChanges::TResult TFrameChanges::SetNumber(size_t line, size_t index, double value) {
-  TResult result = Edit(line, [&](TLineChange& change, const TListedCall&) { change.numbers[index] = static_cast<float>(value); });
+  TResult result =
+      Edit(line, [&](TLineChange& change, const TListedCall&) { change.numbers[index] = static_cast<float>(value); });
   // Refused, the value is said as it was asked for (1e+39, not the float's infinity).
   TListedCall call;
   size_t place = 0;

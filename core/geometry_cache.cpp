@@ -33,8 +33,10 @@ int TGeometryCache::DrawSphere(double radius, int slices, int stacks) {
     spheres_.splice(spheres_.begin(), spheres_, it);
   } else {
     // The oldest mesh's arrays are reused for the new one.
-    if (spheres_.size() < kSphereCapacity) spheres_.emplace_front();
-    else spheres_.splice(spheres_.begin(), spheres_, std::prev(spheres_.end()));
+    if (spheres_.size() < kSphereCapacity)
+      spheres_.emplace_front();
+    else
+      spheres_.splice(spheres_.begin(), spheres_, std::prev(spheres_.end()));
     BuildSphereMesh(radius, slices, stacks, spheres_.front());
   }
   return DrawSphereMesh(spheres_.front());

@@ -26,7 +26,7 @@
 
 // What a surface's geometry depends on.
 struct TGeometryKey {
-  std::array<float, 4> params{};   // the surface's parameters
+  std::array<float, 4> params{};  // the surface's parameters
   int paramCount = 0;
   std::array<long, 2> steps{};     // u and v steps
   const void* function = nullptr;  // its point function

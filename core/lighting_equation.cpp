@@ -24,7 +24,8 @@ bool Tracks(const TBodyState& body, bool back, GLenum colour) {
   if (!body.colorMaterial) return false;
   const unsigned face = body.colorMaterialFace, mode = body.colorMaterialMode;
   const bool thisFace = face == GL_FRONT_AND_BACK || face == (back ? GL_BACK : GL_FRONT);
-  return thisFace && (mode == colour || (mode == GL_AMBIENT_AND_DIFFUSE && (colour == GL_AMBIENT || colour == GL_DIFFUSE)));
+  return thisFace &&
+         (mode == colour || (mode == GL_AMBIENT_AND_DIFFUSE && (colour == GL_AMBIENT || colour == GL_DIFFUSE)));
 }
 }  // namespace
 
@@ -33,7 +34,8 @@ TMaterialParameters FaceMaterial(const TBodyState& body, bool back) {
   const struct {
     GLenum colour;
     float* value;
-  } colours[] = {{GL_AMBIENT, m.ambient}, {GL_DIFFUSE, m.diffuse}, {GL_SPECULAR, m.specular}, {GL_EMISSION, m.emission}};
+  } colours[] = {
+      {GL_AMBIENT, m.ambient}, {GL_DIFFUSE, m.diffuse}, {GL_SPECULAR, m.specular}, {GL_EMISSION, m.emission}};
   for (const auto& c : colours)
     if (Tracks(body, back, c.colour)) std::copy(body.currentColour, body.currentColour + 4, c.value);
   return m;
@@ -108,10 +110,18 @@ void WorkOutTerms(TExplainedVertex& v, const TBodyState& body, bool back, unsign
     const double share = f ? f->attenuation * f->spotFactor : 1;
     t.reason = TTermReason::None;
     switch (t.kind) {
-      case TTermKind::Emission: t.colour = Of(m.emission), t.factor = 1; break;
-      case TTermKind::GlobalAmbient: t.colour = Times(p.modelAmbient, m.ambient), t.factor = 1; break;
-      case TTermKind::LightOff: t.colour = {}, t.factor = 0, t.reason = TTermReason::LightOff; break;
-      case TTermKind::Ambient: t.colour = Times(p.lights[t.light].ambient, m.ambient), t.factor = share; break;
+      case TTermKind::Emission:
+        t.colour = Of(m.emission), t.factor = 1;
+        break;
+      case TTermKind::GlobalAmbient:
+        t.colour = Times(p.modelAmbient, m.ambient), t.factor = 1;
+        break;
+      case TTermKind::LightOff:
+        t.colour = {}, t.factor = 0, t.reason = TTermReason::LightOff;
+        break;
+      case TTermKind::Ambient:
+        t.colour = Times(p.lights[t.light].ambient, m.ambient), t.factor = share;
+        break;
       case TTermKind::Diffuse:
         t.colour = Times(p.lights[t.light].diffuse, m.diffuse), t.factor = share * std::max(f->nDotL, 0.0);
         if (f->spotFactor != 0 && f->nDotL < 0) t.reason = TTermReason::LightFromBehind;
@@ -120,7 +130,8 @@ void WorkOutTerms(TExplainedVertex& v, const TBodyState& body, bool back, unsign
         t.colour = Times(p.lights[t.light].specular, m.specular), t.factor = share * f->specularFactor;
         if (f->spotFactor != 0 && f->nDotL <= 0) t.reason = TTermReason::NoHighlightDirection;
         break;
-      case TTermKind::CurrentColour: break;
+      case TTermKind::CurrentColour:
+        break;
     }
     if (f && f->on && f->spot && f->spotFactor == 0) t.reason = TTermReason::OutsideTheSpot;
   }

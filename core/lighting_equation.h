@@ -31,10 +31,10 @@ enum class TTermKind {
 // Why a term is zero, where one reason says it.
 enum class TTermReason {
   None,
-  OutsideTheSpot,       // the spot factor is zero
-  LightFromBehind,      // the diffuse share: n.L < 0
+  OutsideTheSpot,        // the spot factor is zero
+  LightFromBehind,       // the diffuse share: n.L < 0
   NoHighlightDirection,  // the specular share: n.L <= 0
-  LightOff,             // the light is off
+  LightOff,              // the light is off
 };
 
 struct TExplainedTerm {
@@ -58,19 +58,19 @@ struct TExplainedLight {
   double distance = 0, attenuation = 1;  // 1 / (constant + linear d + quadratic d^2); 1 for a directional light
   bool spot = false;                     // a cut-off other than 180
   double spotAngle = 0, spotCutoff = 180, spotExponent = 0, spotFactor = 1;  // angle to the spot's axis, degrees
-  double nDotL = 0, angle = 0;           // n.L and the angle between the normal and the light, degrees
+  double nDotL = 0, angle = 0;                          // n.L and the angle between the normal and the light, degrees
   double nDotH = 0, shininess = 0, specularFactor = 0;  // (n.H)^shininess where n.L > 0, else 0
 };
 
 struct TExplainedVertex {
-  std::array<double, 3> window{};  // x, y (from the top), depth
-  bool onEdge = false;             // made where OpenGL clipped the triangle at the picture's edge
+  std::array<double, 3> window{};         // x, y (from the top), depth
+  bool onEdge = false;                    // made where OpenGL clipped the triangle at the picture's edge
   std::array<double, 3> eye{}, normal{};  // in eye coordinates, the normal as the lighting used it
   std::vector<TExplainedLight> lights;
   std::vector<TExplainedTerm> terms;
-  std::array<double, 3> sum{};      // unclamped
+  std::array<double, 3> sum{};  // unclamped
   std::array<double, 3> clamped{};
-  double weight = 0;                // of the pixel centre
+  double weight = 0;  // of the pixel centre
 };
 
 // The material a face is lit with: the front's, or the back's where `back` (a back face

@@ -14,8 +14,7 @@ void AdvanceRotation() {
   if (!(ViewerState.MotionEnabled && ViewerState.Rotating)) return;
   // The sum of an int32 and a single is exact in 80-bit precision; round it to a whole
   // number (halves to even, the default rounding) and store it as the nearest single.
-  long double sum = static_cast<long double>(ViewerState.Speed) +
-                    static_cast<long double>(ViewerState.RotationAngle);
+  long double sum = static_cast<long double>(ViewerState.Speed) + static_cast<long double>(ViewerState.RotationAngle);
   ViewerState.RotationAngle = static_cast<float>(std::nearbyint(sum));
 }
 

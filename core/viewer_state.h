@@ -15,7 +15,7 @@ struct TViewerState {
   int32_t Value1 = 0;
   int32_t Value2 = 0;
   int32_t Value3 = 0;
-  int8_t CurrentExample = 0;          // 0: none; else a code of the example table
+  int8_t CurrentExample = 0;  // 0: none; else a code of the example table
   bool operator==(const TViewerState&) const = default;
 };
 

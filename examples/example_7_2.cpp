@@ -23,8 +23,8 @@ void Example7_2(const TGlyphSets& Glyphs) {
   glMaterialfv(GL_FRONT, GL_SPECULAR, ColorWhite);
   glMaterialf(GL_FRONT, GL_SHININESS, 128);
 
-  SetVector4(LightVector, static_cast<float>(0.2L * ViewerState.Value1),
-             static_cast<float>(0.2L * ViewerState.Value2), 5, 0);
+  SetVector4(LightVector, static_cast<float>(0.2L * ViewerState.Value1), static_cast<float>(0.2L * ViewerState.Value2),
+             5, 0);
   const int32_t n = WrapMulAdd(5, ViewerState.Value3, 50);
 
   // w = 0: a directional light, untouched by the translation.

@@ -33,8 +33,7 @@ void Example7_3(const TGlyphSets& Glyphs) {
   glMaterialf(GL_FRONT, GL_SHININESS, 128);
 
   const long double a = kPi * ViewerState.RotationAngle / 180.0f;
-  SetVector4(LightVector, static_cast<float>(std::cos(a) * A), static_cast<float>(std::sin(a) * B),
-             10, 1);
+  SetVector4(LightVector, static_cast<float>(std::cos(a) * A), static_cast<float>(std::sin(a) * B), 10, 1);
   DrawLightMarker();
 
   // The box turns backwards about (1, 1, 1) as the light moves on.

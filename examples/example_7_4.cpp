@@ -27,8 +27,7 @@ void Example7_4(const TGlyphSets& Glyphs) {
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 80);
 
   const long double a = kPi * ViewerState.RotationAngle / 180.0f;
-  SetVector4(LightVector, static_cast<float>(5.0f * std::cos(a)), static_cast<float>(5.0f * std::sin(a)),
-             2, 1);
+  SetVector4(LightVector, static_cast<float>(5.0f * std::cos(a)), static_cast<float>(5.0f * std::sin(a)), 2, 1);
   DrawLightMarker();
 
   // Without a quadric there is no cone; the rest of the picture stands.

@@ -7,8 +7,7 @@ GLfloat SpotDirection[4] = {0, 0, 0, 0};
 GLfloat PlaneSize[2] = {0, 0};
 
 // The plane: Params[0] wide along x, Params[1] high along y, centred on the origin.
-void PlanePoint(const float* Params, int /*ParamCount*/, float u, float v, float& X, float& Y,
-                float& Z) {
+void PlanePoint(const float* Params, int /*ParamCount*/, float u, float v, float& X, float& Y, float& Z) {
   X = static_cast<float>((static_cast<long double>(u) - 0.5f) * Params[0]);
   Y = static_cast<float>((static_cast<long double>(v) - 0.5f) * Params[1]);
   Z = 0;

@@ -94,7 +94,8 @@ bool Enable(const char* name, GLenum cap) {
   return (changed ? changed->name : std::string(name)) == "glEnable";
 }
 
-const GLfloat* Light(const char* name, GLenum light, GLenum pname, const GLfloat* values, bool vector, GLfloat* buffer) {
+const GLfloat* Light(const char* name, GLenum light, GLenum pname, const GLfloat* values, bool vector,
+                     GLfloat* buffer) {
   std::string line = std::string(name) + "(" + GLEnumName(light) + ", " + GLEnumName(pname) + ", ";
   Value(line, pname, values, vector);
   return NumbersOf(Record(line + ")"), 2, values, buffer, vector ? VectorLength(pname) : 1);

@@ -18,16 +18,16 @@
 // OpenGL zero for every light colour, global ambient or emission of another term.
 #pragma once
 
+#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <GL/freeglut.h>
 
 #include <algorithm>
 #include <initializer_list>
 
 #include "core/call_listing.h"
-#include "core/gl_text.h"
 #include "core/geometry_cache.h"
+#include "core/gl_text.h"
 #include "gltools/gltools.h"
 
 namespace recorded_gl {
@@ -89,7 +89,8 @@ inline void LightModelf(GLenum p, GLfloat v) {
 inline void LightModelfv(GLenum p, const GLfloat* v) {
   GLfloat changed[4];
   if (!On()) return glLightModelfv(p, v);
-  if (const GLfloat* passed = ModelTerm(p, LightModel("glLightModelfv", p, v, true, changed))) glLightModelfv(p, passed);
+  if (const GLfloat* passed = ModelTerm(p, LightModel("glLightModelfv", p, v, true, changed)))
+    glLightModelfv(p, passed);
 }
 inline void Materialf(GLenum f, GLenum p, GLfloat v) {
   GLfloat changed[1];
@@ -100,7 +101,8 @@ inline void Materialf(GLenum f, GLenum p, GLfloat v) {
 inline void Materialfv(GLenum f, GLenum p, const GLfloat* v) {
   GLfloat changed[4];
   if (!On()) return glMaterialfv(f, p, v);
-  if (const GLfloat* passed = MaterialTerm(p, Material("glMaterialfv", f, p, v, true, changed))) glMaterialfv(f, p, passed);
+  if (const GLfloat* passed = MaterialTerm(p, Material("glMaterialfv", f, p, v, true, changed)))
+    glMaterialfv(f, p, passed);
 }
 inline void ColorMaterial(GLenum f, GLenum m) {
   if (On()) Enums("glColorMaterial", f, m);
@@ -138,8 +140,14 @@ inline void ClearBuffers(GLbitfield mask) {
   glClear(mask);
   if (On()) Clear(mask);
 }
-inline void PushMatrix() { glPushMatrix(); if (On()) Floats("glPushMatrix", nullptr, 0); }
-inline void PopMatrix() { glPopMatrix(); if (On()) Floats("glPopMatrix", nullptr, 0); }
+inline void PushMatrix() {
+  glPushMatrix();
+  if (On()) Floats("glPushMatrix", nullptr, 0);
+}
+inline void PopMatrix() {
+  glPopMatrix();
+  if (On()) Floats("glPopMatrix", nullptr, 0);
+}
 inline void Translatef(GLfloat x, GLfloat y, GLfloat z) {
   Numbers([](const GLfloat* v) { glTranslatef(v[0], v[1], v[2]); }, "glTranslatef", {x, y, z});
 }
@@ -188,7 +196,8 @@ inline void Cylinder(GLUquadric* q, double base, double top, double height, GLin
   // examples' quadrics all draw filled, with smooth normals, outside. On screen the
   // cylinder is drawn as it is.
   const std::array<float, 4> sizes = {static_cast<float>(base), static_cast<float>(top), static_cast<float>(height), 0};
-  if (CallListing.MarkBodies && ActiveGeometry != nullptr && sizes[0] == base && sizes[1] == top && sizes[2] == height) {
+  if (CallListing.MarkBodies && ActiveGeometry != nullptr && sizes[0] == base && sizes[1] == top &&
+      sizes[2] == height) {
     const TGeometryKey key{sizes, 3, {slices, stacks}, reinterpret_cast<const void*>(&gluCylinder)};
     ActiveGeometry->DrawSurface(key, [&] { gluCylinder(q, base, top, height, slices, stacks); });
   } else {
@@ -217,9 +226,18 @@ inline void BeginBlock(GLenum mode) {
   glBegin(mode);
   if (On()) Begin(mode);
 }
-inline void EndBlock() { glEnd(); if (On()) End(); }
-inline void Vertex3f(GLfloat x, GLfloat y, GLfloat z) { glVertex3f(x, y, z); if (On()) Vertex(); }
-inline void Vertex3fv(const GLfloat* v) { glVertex3fv(v); if (On()) Vertex(); }
+inline void EndBlock() {
+  glEnd();
+  if (On()) End();
+}
+inline void Vertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  glVertex3f(x, y, z);
+  if (On()) Vertex();
+}
+inline void Vertex3fv(const GLfloat* v) {
+  glVertex3fv(v);
+  if (On()) Vertex();
+}
 }  // namespace recorded_gl
 
 #define glEnable recorded_gl::Enable

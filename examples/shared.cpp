@@ -52,9 +52,7 @@ void DrawSphereWithUserCount(double radius, int32_t slicesAndStacks) {
   glutSolidSphere(radius, n, n);
 }
 
-int32_t WrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<int64_t>(a) + b);
-}
+int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<int64_t>(a) + b); }
 
 int32_t WrapMulAdd(int32_t a, int32_t b, int32_t c) {
   // |a * b| < 2^62 fits in 64 bits; the conversion back is modular since C++20.

@@ -3,9 +3,9 @@
 // steps several examples take alike.
 #pragma once
 
+#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <GL/freeglut.h>
 
 #include <cstdint>
 #include <span>

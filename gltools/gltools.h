@@ -69,10 +69,8 @@ void PrintText(GLuint ListBase, const std::string& Text, double X, double Y);
 void SetVector4(float Target[4], float V0, float V1, float V2, float V3);
 
 // The parametric surface: a point function of (u, v) in [0, 1] x [0, 1] and its parameters.
-typedef void (*SurfacePointProc)(const float* Params, int ParamCount, float u, float v, float& X,
-                                 float& Y, float& Z);
+typedef void (*SurfacePointProc)(const float* Params, int ParamCount, float u, float v, float& X, float& Y, float& Z);
 
 // Samples the surface on a grid of USteps x VSteps (each limited to 200), derives a normal
 // per grid point from its neighbours and draws one triangle strip per u step.
-void DrawSurfaceMesh(uint32_t USteps, uint32_t VSteps, const float* Params, int ParamCount,
-                     SurfacePointProc PointProc);
+void DrawSurfaceMesh(uint32_t USteps, uint32_t VSteps, const float* Params, int ParamCount, SurfacePointProc PointProc);

@@ -40,12 +40,9 @@ void DrawSurfaceMesh(uint32_t USteps, uint32_t VSteps, const float* Params, int 
   // Forward edges where a next grid point exists, backward at the far edges; each pair
   // keeps the orientation (step along u) x (step along v). Not normalised.
   for (uint32_t i = 0; i < U; ++i)
-    for (uint32_t j = 0; j < V; ++j)
-      N[i][j] = Cross(Minus(P[i + 1][j], P[i][j]), Minus(P[i][j + 1], P[i][j]));
-  for (uint32_t j = 0; j < V; ++j)
-    N[U][j] = Cross(Minus(P[U][j + 1], P[U][j]), Minus(P[U - 1][j], P[U][j]));
-  for (uint32_t i = 0; i < U; ++i)
-    N[i][V] = Cross(Minus(P[i][V - 1], P[i][V]), Minus(P[i + 1][V], P[i][V]));
+    for (uint32_t j = 0; j < V; ++j) N[i][j] = Cross(Minus(P[i + 1][j], P[i][j]), Minus(P[i][j + 1], P[i][j]));
+  for (uint32_t j = 0; j < V; ++j) N[U][j] = Cross(Minus(P[U][j + 1], P[U][j]), Minus(P[U - 1][j], P[U][j]));
+  for (uint32_t i = 0; i < U; ++i) N[i][V] = Cross(Minus(P[i][V - 1], P[i][V]), Minus(P[i + 1][V], P[i][V]));
   N[U][V] = Cross(Minus(P[U - 1][V], P[U][V]), Minus(P[U][V - 1], P[U][V]));
 
   for (uint32_t i = 0; i < U; ++i) {

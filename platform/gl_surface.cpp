@@ -29,8 +29,9 @@ void GLSurface::CreateContext() {
         "OpenGL context creation failed: no OpenGL with the fixed-function pipeline is "
         "available on this display.");
   if (context->format().profile() == QSurfaceFormat::CoreProfile)
-    throw std::runtime_error("OpenGL context creation failed: only a core profile without the "
-                             "fixed-function pipeline is available.");
+    throw std::runtime_error(
+        "OpenGL context creation failed: only a core profile without the "
+        "fixed-function pipeline is available.");
   if (!context->makeCurrent(this))
     throw std::runtime_error("OpenGL context creation failed: the context cannot be made current.");
   context_ = std::move(context);
@@ -85,4 +86,3 @@ void GLSurface::mousePressEvent(QMouseEvent* event) {
   }
   QWindow::mousePressEvent(event);
 }
-

@@ -31,7 +31,6 @@ class GLSurface : public QWindow {
   // happens. Returns whether the frame reached the screen (a hidden window swaps none).
   bool RenderFrame(const std::function<void(int width, int height, double pixelRatio)>& draw);
 
-
   // The device pixel ratio frames are drawn at, and the size of a frame in device pixels.
   double PixelRatio() const;
   QSize PixelSize() const;

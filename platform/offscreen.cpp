@@ -75,8 +75,7 @@ bool OffscreenTarget::Create(int width, int height, std::string& error) {
   }
   fbo_ = std::make_unique<QOpenGLFramebufferObject>(width, height, PictureFormat());
   if (!fbo_->isValid()) {
-    error = "cannot create an offscreen framebuffer of " + std::to_string(width) + "x" +
-            std::to_string(height);
+    error = "cannot create an offscreen framebuffer of " + std::to_string(width) + "x" + std::to_string(height);
     return false;
   }
   fbo_->bind();

@@ -22,6 +22,4 @@ TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption, const QStringL
 
 int TRadioGroup::ItemIndex() const { return buttons_->checkedId(); }
 
-QRadioButton* TRadioGroup::Item(int index) const {
-  return static_cast<QRadioButton*>(buttons_->button(index));
-}
+QRadioButton* TRadioGroup::Item(int index) const { return static_cast<QRadioButton*>(buttons_->button(index)); }

@@ -40,11 +40,11 @@ bool FollowLinks(QByteArray& path, QString& why) {
 }
 
 struct Target {
-  QByteArray path;        // the file the bytes go to, links followed
-  bool direct = false;    // a pipe or device: written in place, never renamed over
-  mode_t mode = 0;        // the permissions to keep, for a regular file that exists
+  QByteArray path;      // the file the bytes go to, links followed
+  bool direct = false;  // a pipe or device: written in place, never renamed over
+  mode_t mode = 0;      // the permissions to keep, for a regular file that exists
   bool exists = false;
-  QByteArray temporary;   // the file written beside it, until it is renamed into place
+  QByteArray temporary;  // the file written beside it, until it is renamed into place
 };
 
 QString Examine(const QString& given, Target& target) {
@@ -140,7 +140,8 @@ Failure Save(const std::vector<OutputFile>& outputs) {
       if (const QString why = WriteInPlace(targets[k], outputs[k]); !why.isEmpty()) return fail(k, why);
   for (size_t k = 0; k < outputs.size(); ++k) {
     if (targets[k].direct) continue;
-    if (::rename(targets[k].temporary.constData(), targets[k].path.constData()) != 0) return fail(k, SystemError(errno));
+    if (::rename(targets[k].temporary.constData(), targets[k].path.constData()) != 0)
+      return fail(k, SystemError(errno));
     targets[k].temporary.clear();
   }
   return failure;
@@ -151,8 +152,8 @@ QString SaveFilesWhole(const std::vector<OutputFile>& outputs) {
   const Failure failure = Save(outputs);
   if (failure.index < 0) return QString();
   const QString& path = outputs[failure.index].path;
-  return QStringLiteral("%1: %2").arg(path == QStringLiteral("-") ? QStringLiteral("standard output") : "'" + path + "'",
-                                      failure.why);
+  return QStringLiteral("%1: %2").arg(
+      path == QStringLiteral("-") ? QStringLiteral("standard output") : "'" + path + "'", failure.why);
 }
 
 QString SaveFileWhole(const QString& path, const std::function<bool(QIODevice& file)>& write) {

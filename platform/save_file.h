@@ -10,7 +10,7 @@
 #include <vector>
 
 struct OutputFile {
-  QString path;  // "-" for standard output
+  QString path;                                // "-" for standard output
   std::function<bool(QIODevice& file)> write;  // writes the contents; false on failure
 };
 

@@ -19,13 +19,9 @@ int32_t TSpinEdit::Value() const { return ReadSpinText(lineEdit()->text().toStdS
 
 void TSpinEdit::SetValue(int32_t value) { lineEdit()->setText(QString::number(value)); }
 
-void TSpinEdit::stepBy(int steps) {
-  SetValue(StepSpinValue(Value(), steps > 0 ? 1 : -1));
-}
+void TSpinEdit::stepBy(int steps) { SetValue(StepSpinValue(Value(), steps > 0 ? 1 : -1)); }
 
-QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
-  return StepUpEnabled | StepDownEnabled;
-}
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const { return StepUpEnabled | StepDownEnabled; }
 
 // Whatever the text is, it stays: pasted text is taken as it is and reads as 0 if it
 // is no number.
@@ -47,9 +43,9 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
   const bool shortcut = held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier);
   const bool noCharacter = text.isEmpty();  // arrows, Home, End, Delete, ...
   const bool control = text.size() == 1 && (text[0].unicode() < 0x20 || text[0].unicode() == 0x7F);
-  const bool accepted = text.size() == 1 && ((text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) ||
-                                             text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-') ||
-                                             text == QLocale::system().decimalPoint());
+  const bool accepted = text.size() == 1 &&
+                        ((text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) || text[0] == QLatin1Char('+') ||
+                         text[0] == QLatin1Char('-') || text == QLocale::system().decimalPoint());
   if (shortcut || noCharacter || control || accepted) {
     QAbstractSpinBox::keyPressEvent(event);
     return;

@@ -75,7 +75,8 @@ TEST(CallTable, ThePaneFindsNumbersAndWordsAndKnowsWhatEachIs) {
   } choices[] = {
       {"glMaterialfv(GL_BACK, GL_DIFFUSE, {1, 0, 0, 1})", 0, faces},
       {"glColorMaterial(GL_FRONT, GL_AMBIENT)", 0, faces},
-      {"glColorMaterial(GL_FRONT, GL_AMBIENT)", 1,
+      {"glColorMaterial(GL_FRONT, GL_AMBIENT)",
+       1,
        {"GL_EMISSION", "GL_AMBIENT", "GL_DIFFUSE", "GL_SPECULAR", "GL_AMBIENT_AND_DIFFUSE"}},
       {"glPolygonMode(GL_FRONT_AND_BACK, GL_LINE)", 1, {"GL_POINT", "GL_LINE", "GL_FILL"}},
       {"glShadeModel(GL_SMOOTH)", 0, {"GL_FLAT", "GL_SMOOTH"}},
@@ -83,7 +84,8 @@ TEST(CallTable, ThePaneFindsNumbersAndWordsAndKnowsWhatEachIs) {
       {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", 1, {}},
       {"glShadeModel(GL_LINE)", 0, {}},  // outside its choices: stays as written
   };
-  for (const auto& c : choices) EXPECT_EQ(ChoicesOf(Call(c.line), c.argument), c.choices) << c.line << " " << c.argument;
+  for (const auto& c : choices)
+    EXPECT_EQ(ChoicesOf(Call(c.line), c.argument), c.choices) << c.line << " " << c.argument;
 
   // Flipping: glEnable and glDisable turn into each other, nothing else turns.
   EXPECT_EQ(FlippedName(Call("glEnable(GL_LIGHT0)")), "glDisable");
@@ -175,8 +177,8 @@ TEST(CallTable, BoundsAreInclusiveWhereOpenGLsAreAndOnlyFiniteNumbersAreTaken) {
   // In a line, as --set takes it: not a call, or not a finite number.
   for (const char* written : {"nan", "NaN", "inf", "-inf", "infinity", "-infinity", "1e39", "-1e39"}) {
     TLineChange change;
-    const std::string why =
-        ChangeToLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", std::string("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, ") + written + ")", change);
+    const std::string why = ChangeToLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)",
+                                         std::string("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, ") + written + ")", change);
     EXPECT_FALSE(why.empty()) << written;
     EXPECT_TRUE(change.empty()) << written;
   }
@@ -200,8 +202,9 @@ TEST(FrameChanges, AChangeKeepsToItsCallWhenLinesMoveAroundIt) {
   const std::vector<std::string> inserted = {"glEnable(GL_LIGHTING)", "glEnable(GL_LIGHT1)",
                                              "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)", "glShadeModel(GL_SMOOTH)",
                                              "glutSolidSphere(3, 50, 50)"};
-  EXPECT_TRUE(changes.TakeListing({inserted, {"", "", own[1], own[2], ""}, {0, TFrameListing::kNoPlace, 1, 2, 3}}, {1, 2})
-                  .empty());
+  EXPECT_TRUE(
+      changes.TakeListing({inserted, {"", "", own[1], own[2], ""}, {0, TFrameListing::kNoPlace, 1, 2, 3}}, {1, 2})
+          .empty());
   EXPECT_EQ(changes.Changes(), made) << "kept by their calls";
   EXPECT_TRUE(changes.IsChanged(2));
   EXPECT_FALSE(changes.IsChanged(1));
@@ -216,8 +219,10 @@ TEST(FrameChanges, AChangeKeepsToItsCallWhenLinesMoveAroundIt) {
   EXPECT_EQ(changes.Changes().count(1), 1u);
 
   // A line left out before it: the change is on the line before its old one.
-  EXPECT_TRUE(changes.TakeListing({{"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 45)", own[2], own[3]}, {own[1], "", ""}, {1, 2, 3}}, {1})
-                  .empty());
+  EXPECT_TRUE(
+      changes
+          .TakeListing({{"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 45)", own[2], own[3]}, {own[1], "", ""}, {1, 2, 3}}, {1})
+          .empty());
   ASSERT_TRUE(changes.Flip(0).taken == false) << "glLightf does not flip";
   EXPECT_EQ(changes.Changes().count(1), 1u);
 
@@ -250,9 +255,9 @@ TEST(FrameChanges, AValueBackAtTheExamplesOwnIsNoChange) {
 TEST(NumberText, WritesEachFormAsItsPlaceShowsIt) {
   const struct {
     double value;
-    const char* listed;   // the listing (C's form, as a float)
-    const char* german;   // German text, shortest
-    const char* fixed;    // German text, three places
+    const char* listed;  // the listing (C's form, as a float)
+    const char* german;  // German text, shortest
+    const char* fixed;   // German text, three places
   } cases[] = {
       {0.2, "0.2", "0,2", "0,200"},
       {128, "128", "128", "128,000"},

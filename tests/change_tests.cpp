@@ -77,22 +77,29 @@ TEST_F(Changes, TakesWhatOpenGLAndTheLessonsTakeAndRefusesTheRest) {
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)", ""},
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 180)", ""},
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 90)", ""},
-      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 90.5)", "GL_SPOT_CUTOFF) muss zwischen 0 und 90 liegen oder 180 sein, nicht 90,5."},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 90.5)",
+       "GL_SPOT_CUTOFF) muss zwischen 0 und 90 liegen oder 180 sein, nicht 90,5."},
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, -1)", "GL_SPOT_CUTOFF"},
       {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)", "glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 128)", ""},
       {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)", "glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 129)", "GL_SPOT_EXPONENT"},
-      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_FRONT, GL_SHININESS, -0.5)", "GL_SHININESS) muss zwischen 0 und 128 liegen, nicht -0,5."},
+      {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_FRONT, GL_SHININESS, -0.5)",
+       "GL_SHININESS) muss zwischen 0 und 128 liegen, nicht -0,5."},
       {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_FRONT, GL_SHININESS, 128.5)", "GL_SHININESS"},
       {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_BACK, GL_SHININESS, 0)", ""},
       {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_LEFT, GL_SHININESS, 80)", "choices"},
       {"glMaterialf(GL_FRONT, GL_SHININESS, 80)", "glMaterialf(GL_FRONT, GL_EMISSION, 80)", "cannot change"},
       {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0.5, 3, 1})", ""},
       {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3})", "kind"},
-      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, inf, 3, 1})", "not a call"},
-      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, -inf, 3, 1})", "minus unendlich ist keine endliche Zahl."},
-      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 1e39, 3, 1})", "unendlich ist keine endliche Zahl."},
-      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, nan, 3, 1})", "not a call"},
-      {"glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, 0)", "glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, -0.1)", "kann nicht negativ sein: -0,1."},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, inf, 3, 1})",
+       "not a call"},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, -inf, 3, 1})",
+       "minus unendlich ist keine endliche Zahl."},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, 1e39, 3, 1})",
+       "unendlich ist keine endliche Zahl."},
+      {"glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})", "glLightfv(GL_LIGHT2, GL_POSITION, {0, nan, 3, 1})",
+       "not a call"},
+      {"glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, 0)", "glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, -0.1)",
+       "kann nicht negativ sein: -0,1."},
       {"glEnable(GL_LIGHT0)", "glDisable(GL_LIGHT0)", ""},
       {"glEnable(GL_LIGHT0)", "glDisable(GL_LIGHT1)", "cannot change"},
       {"glEnable(GL_LIGHT0)", "glShadeModel(GL_LIGHT0)", "another call"},
@@ -104,7 +111,8 @@ TEST_F(Changes, TakesWhatOpenGLAndTheLessonsTakeAndRefusesTheRest) {
       {"glColor3f(1, 1, 1)", "glColor3f(0.5, 1, 1)  // ge\u00e4ndert, im Beispiel: glColor3f(1, 1, 1)", ""},
       {"glutSolidSphere(3, 50, 50)", "glutSolidSphere(2, 50, 50)", "cannot change"},
       {"glPushMatrix()", "glPushMatrix()", ""},
-      {"glBegin(GL_QUADS) \u2026 glEnd()  // 4 Eckpunkte", "glBegin(GL_QUADS) \u2026 glEnd()  // 5 Eckpunkte", "another call"},
+      {"glBegin(GL_QUADS) \u2026 glEnd()  // 4 Eckpunkte", "glBegin(GL_QUADS) \u2026 glEnd()  // 5 Eckpunkte",
+       "another call"},
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30", "not a call"},
       {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", "", "not a call"},
   };
@@ -129,7 +137,7 @@ TEST_F(Changes, TakesWhatOpenGLAndTheLessonsTakeAndRefusesTheRest) {
     const char* typed;
     bool taken;
     float value;
-  } typed[] = {{"0,75", true, 0.75f}, {"0.75", true, 0.75f},  {" -12.5 ", true, -12.5f}, {"-12,5", true, -12.5f},
+  } typed[] = {{"0,75", true, 0.75f}, {"0.75", true, 0.75f}, {" -12.5 ", true, -12.5f}, {"-12,5", true, -12.5f},
                {"1.000,5", false, 0}, {"1,000.5", false, 0}, {"abc", false, 0},         {"1e39", false, 0}};
   for (const auto& t : typed) {
     float value = -99;
@@ -150,8 +158,8 @@ TEST_F(Changes, ThePictureFollowsAsTheLightingEquationSays) {
   const QImage before = r.Draw(13, DefaultsFor(13));
   Change(13, cutoff, "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)");
   const QImage after = r.Draw(13, DefaultsFor(13));
-  for (const auto& [radius, was, is] : {std::tuple{1.2, 51, 255}, std::tuple{1.6, 51, 255}, std::tuple{1.9, 51, 51},
-                                        std::tuple{0.5, 255, 255}}) {
+  for (const auto& [radius, was, is] :
+       {std::tuple{1.2, 51, 255}, std::tuple{1.6, 51, 255}, std::tuple{1.9, 51, 51}, std::tuple{0.5, 255, 255}}) {
     EXPECT_NEAR(PixelAt(before, r.Project(radius, 0)).r, was, 2) << "r = " << radius << " at 15 degrees";
     EXPECT_NEAR(PixelAt(after, r.Project(radius, 0)).r, is, 2) << "r = " << radius << " at 30 degrees";
     EXPECT_NEAR(PixelAt(after, r.Project(0, -radius)).r, is, 2) << "r = " << radius << " below the middle";
@@ -202,11 +210,13 @@ TEST_F(Changes, ThePictureFollowsAsTheLightingEquationSays) {
     for (int x = 0; x < shiny.width(); ++x)
       if (shiny.pixel(x, y) != dull.pixel(x, y)) ++changedPixels, changedAt = QPoint(x, y);
   ASSERT_GT(changedPixels, 0);
-  const TExplanation changedExplanation = ExplainPixel(r.Glyphs(), r.Width(), r.Height(), DefaultsFor(23), changedAt.x(), changedAt.y());
+  const TExplanation changedExplanation =
+      ExplainPixel(r.Glyphs(), r.Width(), r.Height(), DefaultsFor(23), changedAt.x(), changedAt.y());
   const TCallChanges kept = CallListing.Changes;
   CallListing = TCallListing{};
   r.Draw(23, DefaultsFor(23));
-  const TExplanation own = ExplainPixel(r.Glyphs(), r.Width(), r.Height(), DefaultsFor(23), changedAt.x(), changedAt.y());
+  const TExplanation own =
+      ExplainPixel(r.Glyphs(), r.Width(), r.Height(), DefaultsFor(23), changedAt.x(), changedAt.y());
   ASSERT_EQ(own.what, "body");
   ASSERT_EQ(changedExplanation.vertices.size(), own.vertices.size());
   for (size_t v = 0; v < own.vertices.size(); ++v)
@@ -288,8 +298,10 @@ TEST_F(Changes, AChangedMaterialFaceReachesOpenGL) {
     ASSERT_TRUE(changes.SetWord(material, 0, c.face).taken);
     const QImage picture = r.Draw(13, DefaultsFor(13));
     changes.TakeFrame();
-    EXPECT_EQ(changes.Listing().lines.at(material), "glMaterialfv(" + std::string(c.face) + ", GL_AMBIENT_AND_DIFFUSE, {1, 0, 0, 1})");
-    for (const auto& [at, expected] : {std::pair{r.Project(0.5, 0), c.inside}, std::pair{r.Project(1.9, 0), c.outside}}) {
+    EXPECT_EQ(changes.Listing().lines.at(material),
+              "glMaterialfv(" + std::string(c.face) + ", GL_AMBIENT_AND_DIFFUSE, {1, 0, 0, 1})");
+    for (const auto& [at, expected] :
+         {std::pair{r.Project(0.5, 0), c.inside}, std::pair{r.Project(1.9, 0), c.outside}}) {
       const Rgb pixel = PixelAt(picture, at);
       EXPECT_NEAR(pixel.r, expected.r, 2);
       EXPECT_NEAR(pixel.g, expected.g, 2);

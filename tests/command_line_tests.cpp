@@ -8,20 +8,20 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <algorithm>
-#include <cmath>
-#include <functional>
-#include <thread>
-#include <tuple>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <random>
+#include <thread>
+#include <tuple>
 
 #include "tests/scene_view.h"
 
@@ -37,7 +37,8 @@ ToolRun Start(const char* program, const QStringList& args, const QProcessEnviro
   process.start(program, args);
   process.waitForFinished(120000);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromLocal8Bit(process.readAllStandardOutput()), QString::fromLocal8Bit(process.readAllStandardError())};
+          QString::fromLocal8Bit(process.readAllStandardOutput()),
+          QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 ToolRun Snapshot(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
@@ -137,7 +138,8 @@ TEST(SnapshotTool, TextScalesWithTheScale) {
   QRect titleAtOne;
   for (double scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
     const QString out = dir.filePath(QString("scale%1.png").arg(scale));
-    const ToolRun run = Snapshot({"--out", out, "--example", "7.6", "--size", "320x200", "--scale", QString::number(scale)});
+    const ToolRun run =
+        Snapshot({"--out", out, "--example", "7.6", "--size", "320x200", "--scale", QString::number(scale)});
     ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
     const QImage image(out);
     const int w = static_cast<int>(std::lround(320 * scale)), h = static_cast<int>(std::lround(200 * scale));
@@ -216,8 +218,8 @@ TEST(Viewer, AnswersHelpAndVersionAndRefusesAnythingElse) {
   const ToolRun version = Start(VIEWER, {"--version"}, noDisplay);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.stdOut, "kavelmor " KAVELMOR_VERSION "\n");
-  for (const QStringList& args : {QStringList{"--frobnicate"}, QStringList{"7.6"}, QStringList{"-platform", "xcb"},
-                                  QStringList{"--Help"}}) {
+  for (const QStringList& args :
+       {QStringList{"--frobnicate"}, QStringList{"7.6"}, QStringList{"-platform", "xcb"}, QStringList{"--Help"}}) {
     const ToolRun run = Start(VIEWER, args, QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
     EXPECT_EQ(run.stdErr.count('\n'), 1) << run.stdErr.toStdString();
@@ -343,7 +345,10 @@ TEST(SnapshotTool, OutputsReplaceNothingAndAFailedRunLeavesNone) {
          ASSERT_EQ(::chmod(QFile::encodeName(at("old.png")).constData(), 0644), 0);
          umaskBefore = ::umask(077);
        },
-       {"--out", at("old.png")}, 0, "", [&] {
+       {"--out", at("old.png")},
+       0,
+       "",
+       [&] {
          ::umask(umaskBefore);
          EXPECT_EQ(KindOf(at("old.png")), Kind::Regular);
          EXPECT_EQ(ReadAll(at("old.png")), png);
@@ -359,7 +364,10 @@ TEST(SnapshotTool, OutputsReplaceNothingAndAFailedRunLeavesNone) {
          ASSERT_GE(end, 0);
          reader = std::thread([&fromPipe, end] { fromPipe = ReadPipe(end); });
        },
-       {"--out", at("pipe.png")}, 0, "", [&] {
+       {"--out", at("pipe.png")},
+       0,
+       "",
+       [&] {
          reader.join();
          EXPECT_EQ(KindOf(at("pipe.png")), Kind::Pipe);
          EXPECT_EQ(fromPipe, png);
@@ -369,22 +377,36 @@ TEST(SnapshotTool, OutputsReplaceNothingAndAFailedRunLeavesNone) {
          ASSERT_TRUE(write(at("target.png"), old));
          ASSERT_EQ(::symlink("target.png", QFile::encodeName(at("link.png")).constData()), 0);
        },
-       {"--out", at("link.png")}, 0, "", [&] {
+       {"--out", at("link.png")},
+       0,
+       "",
+       [&] {
          EXPECT_EQ(KindOf(at("link.png")), Kind::Link);
          EXPECT_EQ(ReadAll(at("target.png")), png);
        }},
       {"a link to nothing yet makes its target",
        [&] { ASSERT_EQ(::symlink("later.png", QFile::encodeName(at("dangling.png")).constData()), 0); },
-       {"--out", at("dangling.png")}, 0, "", [&] {
+       {"--out", at("dangling.png")},
+       0,
+       "",
+       [&] {
          EXPECT_EQ(KindOf(at("dangling.png")), Kind::Link);
          EXPECT_EQ(ReadAll(at("later.png")), png);
        }},
-      {"a folder is refused", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png")); },
-       {"--out", at("folder.png")}, 1, "is a folder", [&] {
+      {"a folder is refused",
+       [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png")); },
+       {"--out", at("folder.png")},
+       1,
+       "is a folder",
+       [&] {
          EXPECT_EQ(KindOf(at("folder.png")), Kind::Folder);
          EXPECT_TRUE(Entries(at("folder.png")).isEmpty());
        }},
-      {"a missing folder is refused", [] {}, {"--out", at("missing/x.png")}, 1, "folder does not exist",
+      {"a missing folder is refused",
+       [] {},
+       {"--out", at("missing/x.png")},
+       1,
+       "folder does not exist",
        [&] { EXPECT_EQ(KindOf(at("missing")), Kind::None); }},
       {"an unwritable folder leaves nothing",
        [&] {
@@ -392,30 +414,51 @@ TEST(SnapshotTool, OutputsReplaceNothingAndAFailedRunLeavesNone) {
          ASSERT_TRUE(QFile::setPermissions(at("locked"), QFile::ReadOwner | QFile::ExeOwner));
        },
        // root writes into any folder of its own; /proc/self takes no new file from anyone
-       {"--out", root ? QString("/proc/self/kavelmor-test.png") : at("locked/x.png")}, 1, "cannot write", [&] {
+       {"--out", root ? QString("/proc/self/kavelmor-test.png") : at("locked/x.png")},
+       1,
+       "cannot write",
+       [&] {
          EXPECT_TRUE(Entries(at("locked")).isEmpty());
          EXPECT_EQ(KindOf("/proc/self/kavelmor-test.png"), Kind::None);
        }},
       {"a listing that cannot be written leaves no picture and changes no old one",
        [&] { ASSERT_TRUE(write(at("kept.png"), old)); },
-       {"--out", at("kept.png"), "--calls", at("missing/calls.txt")}, 1, "calls.txt", [&] {
-         EXPECT_EQ(ReadAll(at("kept.png")), old);
-       }},
-      {"a picture that cannot be written leaves no listing", [] {},
-       {"--out", at("missing/x.png"), "--calls", at("lonely.txt")}, 1, "x.png",
+       {"--out", at("kept.png"), "--calls", at("missing/calls.txt")},
+       1,
+       "calls.txt",
+       [&] { EXPECT_EQ(ReadAll(at("kept.png")), old); }},
+      {"a picture that cannot be written leaves no listing",
+       [] {},
+       {"--out", at("missing/x.png"), "--calls", at("lonely.txt")},
+       1,
+       "x.png",
        [&] { EXPECT_EQ(KindOf(at("lonely.txt")), Kind::None); }},
-      {"the same file through ./ is refused before anything is written", [&] { ASSERT_TRUE(write(at("same.png"), old)); },
-       {"--out", at("same.png"), "--calls", dir.path() + "/./same.png"}, 2, "same file",
+      {"the same file through ./ is refused before anything is written",
+       [&] { ASSERT_TRUE(write(at("same.png"), old)); },
+       {"--out", at("same.png"), "--calls", dir.path() + "/./same.png"},
+       2,
+       "same file",
        [&] { EXPECT_EQ(ReadAll(at("same.png")), old); }},
-      {"the same new file through ./ is refused", [] {}, {"--out", at("new.png"), "--calls", dir.path() + "/./new.png"}, 2,
-       "same file", [&] { EXPECT_EQ(KindOf(at("new.png")), Kind::None); }},
+      {"the same new file through ./ is refused",
+       [] {},
+       {"--out", at("new.png"), "--calls", dir.path() + "/./new.png"},
+       2,
+       "same file",
+       [&] { EXPECT_EQ(KindOf(at("new.png")), Kind::None); }},
       {"the same file through a link is refused",
        [&] { ASSERT_EQ(::symlink("same.png", QFile::encodeName(at("same-link.txt")).constData()), 0); },
-       {"--out", at("same.png"), "--calls", at("same-link.txt")}, 2, "same file",
+       {"--out", at("same.png"), "--calls", at("same-link.txt")},
+       2,
+       "same file",
        [&] { EXPECT_EQ(ReadAll(at("same.png")), old); }},
       {"the same file through a hard link is refused",
-       [&] { ASSERT_EQ(::link(QFile::encodeName(at("same.png")).constData(), QFile::encodeName(at("hard.txt")).constData()), 0); },
-       {"--out", at("hard.txt"), "--calls", at("same.png")}, 2, "same file",
+       [&] {
+         ASSERT_EQ(::link(QFile::encodeName(at("same.png")).constData(), QFile::encodeName(at("hard.txt")).constData()),
+                   0);
+       },
+       {"--out", at("hard.txt"), "--calls", at("same.png")},
+       2,
+       "same file",
        [&] { EXPECT_EQ(ReadAll(at("same.png")), old); }},
   };
   for (const Case& c : cases) {
@@ -430,7 +473,8 @@ TEST(SnapshotTool, OutputsReplaceNothingAndAFailedRunLeavesNone) {
       EXPECT_TRUE(run.stdErr.contains(c.message)) << run.stdErr.toStdString();
     }
     c.check();
-    for (const QString& name : Entries(dir.path())) EXPECT_FALSE(name.startsWith('.')) << "left behind: " << name.toStdString();
+    for (const QString& name : Entries(dir.path()))
+      EXPECT_FALSE(name.startsWith('.')) << "left behind: " << name.toStdString();
   }
   QFile::setPermissions(at("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -442,7 +486,8 @@ TEST(SnapshotTool, ADeviceThatFailsStaysADeviceAndTheRunLeavesNothing) {
   QTemporaryDir dir;
   const QString full = dir.filePath("full");
   ASSERT_EQ(::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
-  for (const QStringList& args : {QStringList{"--out", full}, QStringList{"--out", dir.filePath("x.png"), "--calls", full}}) {
+  for (const QStringList& args :
+       {QStringList{"--out", full}, QStringList{"--out", dir.filePath("x.png"), "--calls", full}}) {
     const ToolRun run = Snapshot(args + QStringList{"--example", "7.6", "--size", "64x40"});
     EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
     EXPECT_TRUE(run.stdErr.contains("No space left")) << run.stdErr.toStdString();
@@ -454,7 +499,8 @@ TEST(SnapshotTool, ADeviceThatFailsStaysADeviceAndTheRunLeavesNothing) {
   for (const QStringList& extra : {QStringList{"--calls", "-"}, QStringList{"--explain", "10,10"}}) {
     QProcess process;
     process.setStandardOutputFile(full);
-    process.start(SNAPSHOT_TOOL, QStringList{"--out", dir.filePath("y.png"), "--example", "7.6", "--size", "64x40"} + extra);
+    process.start(SNAPSHOT_TOOL,
+                  QStringList{"--out", dir.filePath("y.png"), "--example", "7.6", "--size", "64x40"} + extra);
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 1) << extra.join(' ').toStdString();
     EXPECT_TRUE(process.readAllStandardError().contains("standard output"));
@@ -475,25 +521,29 @@ TEST(SnapshotTool, ListingAndExplanationSayWhatTheFrameDid) {
   ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
   EXPECT_EQ(run.stdOut.toUtf8(), listing);
   // Value1 = 20 tilts the beam by 20 x 0.05 along x; the light stands 3 above the plane.
-  for (const char* line : {"glEnable(GL_LIGHT2)\n", "glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {1, 0, -1, 1})\n",
-                           "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})\n", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)\n",
-                           "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)\n"})
+  for (const char* line :
+       {"glEnable(GL_LIGHT2)\n", "glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {1, 0, -1, 1})\n",
+        "glLightfv(GL_LIGHT2, GL_POSITION, {0, 0, 3, 1})\n", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)\n",
+        "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)\n"})
     EXPECT_TRUE(listing.contains(line)) << line << "in\n" << listing.toStdString();
   EXPECT_EQ(ReadAll(dir.filePath("a.png")), ReadAll(dir.filePath("b.png"))) << "listing changes nothing in the picture";
   // A changed line is listed as changed, with the example's own line beside it.
   run = Snapshot(QStringList{"--out", dir.filePath("d.png"), "--calls", "-", "--set",
-                             "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)"} + frame);
+                             "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)"} +
+                 frame);
   ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
   EXPECT_EQ(run.stdOut.split('\n')[9].toStdString(),
-            "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)  // ge\u00e4ndert, im Beispiel: glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+            "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)  // ge\u00e4ndert, im Beispiel: glLightf(GL_LIGHT2, "
+            "GL_SPOT_CUTOFF, 15)");
   EXPECT_NE(ReadAll(dir.filePath("d.png")), ReadAll(dir.filePath("a.png")));
 
   // Explained at a point of the plane, one left of the title and one on the far corner.
   const QImage picture(dir.filePath("a.png"));
   for (const QPoint pixel : {QPoint(160, 100), QPoint(3, 3), QPoint(319, 199)}) {
     SCOPED_TRACE(testing::Message() << pixel.x() << "," << pixel.y());
-    run = Snapshot(QStringList{"--out", dir.filePath("c.png"), "--explain",
-                               QString("%1,%2").arg(pixel.x()).arg(pixel.y())} + frame);
+    run = Snapshot(
+        QStringList{"--out", dir.filePath("c.png"), "--explain", QString("%1,%2").arg(pixel.x()).arg(pixel.y())} +
+        frame);
     ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
     QJsonParseError error;
     const QJsonObject json = QJsonDocument::fromJson(run.stdOut.toUtf8(), &error).object();
@@ -502,13 +552,15 @@ TEST(SnapshotTool, ListingAndExplanationSayWhatTheFrameDid) {
     EXPECT_EQ(json["y"].toInt(), pixel.y());
     const QColor colour = picture.pixelColor(pixel);
     const QJsonArray rgb = json["pixel"].toArray();
-    EXPECT_EQ(QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()), colour) << "the pixel is the PNG's, top row first";
+    EXPECT_EQ(QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt()), colour)
+        << "the pixel is the PNG's, top row first";
     if (json["what"].toString() == "body") {
       // The terms of each corner add up to its sum. They are keyed in ASCII, a light's
       // share as "light2.ambient", with the German label beside.
       const QJsonArray vertices = json["vertices"].toArray();
       ASSERT_EQ(vertices.size(), 3);
-      static const QRegularExpression key(QStringLiteral("^(emission|globalAmbient|light[0-7](\\.(ambient|diffuse|specular))?)$"));
+      static const QRegularExpression key(
+          QStringLiteral("^(emission|globalAmbient|light[0-7](\\.(ambient|diffuse|specular))?)$"));
       for (const QJsonValue vertex : vertices) {
         double red = 0;
         const QJsonObject terms = vertex["terms"].toObject();
@@ -543,7 +595,8 @@ TEST(SnapshotTool, ListingAndExplanationSayWhatTheFrameDid) {
                       light["spot"]["factor"].isDouble());
           for (const QJsonValue share : light["terms"].toObject()) {
             for (int ch = 0; ch < 3; ++ch)
-              EXPECT_NEAR(share["rgb"][ch].toDouble(), share["factor"].toDouble() * share["colour"][ch].toDouble(), 1e-3);
+              EXPECT_NEAR(share["rgb"][ch].toDouble(), share["factor"].toDouble() * share["colour"][ch].toDouble(),
+                          1e-3);
             ++shares;
           }
         }

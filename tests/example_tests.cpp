@@ -95,8 +95,8 @@ TEST_F(Example, SphereCountsAreBounded) {
   const struct {
     int value3;
     bool drawn;
-  } cases[] = {{-10, false}, {-9, true}, {41, true}, {42, true}, {1000000, true}, {2147483647, false},
-               {-2147483648, false}};
+  } cases[] = {{-10, false},    {-9, true},          {41, true},          {42, true},
+               {1000000, true}, {2147483647, false}, {-2147483648, false}};
   for (const auto& c : cases) {
     const QImage image = Draw(2, 0, 0, c.value3);
     const Rgb centre = PixelAt(image, R().Project(-5, 0, 3));
@@ -118,8 +118,8 @@ TEST_F(Example, MarkerFollowsTheEllipse) {
     float angle;
     int v1, v2;
     double x, y;
-  } cases[] = {{0, 0, 0, 6, 0},     {90, 0, 0, 0, 4},  {180, 0, 0, -6, 0}, {270, 0, 0, 0, -4},
-               {0, -60, 0, 0, 0},   {0, -70, 0, -1, 0}, {0, 5, 0, 6.5, 0}, {90, 0, -30, 0, 1}};
+  } cases[] = {{0, 0, 0, 6, 0},   {90, 0, 0, 0, 4},   {180, 0, 0, -6, 0}, {270, 0, 0, 0, -4},
+               {0, -60, 0, 0, 0}, {0, -70, 0, -1, 0}, {0, 5, 0, 6.5, 0},  {90, 0, -30, 0, 1}};
   ViewerState.Rotating = true;
   for (const auto& c : cases) {
     ViewerState.RotationAngle = c.angle;
@@ -233,7 +233,6 @@ TEST_F(Example, Value1MovesTheLightAlongXAndValue2AlongY) {
   }
 }
 
-
 // 7.6: inside the 15-degree cone the spot adds light 2's white ambient to the global 0.2
 // on the red material (1.2, clamped: full red); the diffuse share is negligible since the
 // normals are 0.00125 long; outside only the global ambient 0.2 is left (51 red).
@@ -271,8 +270,8 @@ TEST_F(Example, SpotlightDiscOnThePlane) {
 namespace {
 // One colour channel of a lit vertex: global ambient and the light's ambient on the
 // material's ambient, the light's diffuse on the material's diffuse by n.L.
-int Lit(double globalAmbient, double lightAmbient, double materialAmbient, double lightDiffuse,
-        double materialDiffuse, double nDotL) {
+int Lit(double globalAmbient, double lightAmbient, double materialAmbient, double lightDiffuse, double materialDiffuse,
+        double nDotL) {
   return Channel(globalAmbient * materialAmbient + lightAmbient * materialAmbient +
                  lightDiffuse * materialDiffuse * std::max(0.0, nDotL));
 }
@@ -294,12 +293,32 @@ TEST_F(Example, BodyColoursFollowMaterialAndLight) {
     int material, light;
     std::function<Rgb(double nDotL)> colour;
   } cases[] = {
-      {1, 0, [](double d) { return Rgb{Lit(0, 1, 0.5, 1, 1, d), 0, 0}; }},     // red under white
-      {0, 3, [](double d) { return Rgb{0, 0, Lit(0, 0.5, 0.3, 1, 0.5, d)}; }},  // grey under blue
-      {2, 2, [](double d) { return Rgb{0, Lit(0, 0.5, 0.5, 1, 1, d), 0}; }},    // green under green
-      {3, 1, [](double) { return Rgb{0, 0, 0}; }},                              // blue under red
-      {0, 0, [](double d) { const int g = Lit(0, 1, 0.3, 1, 0.5, d); return Rgb{g, g, g}; }},
-      {4, 9, [](double d) { const int g = Lit(0, 1, 0.3, 1, 0.5, d); return Rgb{g, g, g}; }},  // kept
+      {1, 0,
+       [](double d) {
+         return Rgb{Lit(0, 1, 0.5, 1, 1, d), 0, 0};
+       }},  // red under white
+      {0, 3,
+       [](double d) {
+         return Rgb{0, 0, Lit(0, 0.5, 0.3, 1, 0.5, d)};
+       }},  // grey under blue
+      {2, 2,
+       [](double d) {
+         return Rgb{0, Lit(0, 0.5, 0.5, 1, 1, d), 0};
+       }},  // green under green
+      {3, 1,
+       [](double) {
+         return Rgb{0, 0, 0};
+       }},  // blue under red
+      {0, 0,
+       [](double d) {
+         const int g = Lit(0, 1, 0.3, 1, 0.5, d);
+         return Rgb{g, g, g};
+       }},
+      {4, 9,
+       [](double d) {
+         const int g = Lit(0, 1, 0.3, 1, 0.5, d);
+         return Rgb{g, g, g};
+       }},  // kept
   };
   for (const auto& k : cases) {
     const QImage image = Draw(21, k.material, k.light, 0);
@@ -357,10 +376,9 @@ TEST_F(Example, GoldAgainstBlackPlastic) {
   const double nDotL = 1 / std::sqrt(3.0);
   const QPoint probe = R().Project(-8, 3, 3);
   const QImage gold = Draw(23, 0, 0, 0);
-  EXPECT_TRUE(ColourNear(gold, probe,
-                         {Lit(0.2, 1, 0.247, 1, 0.752, nDotL), Lit(0.2, 1, 0.2, 1, 0.61, nDotL),
-                          Lit(0.2, 1, 0.075, 1, 0.226, nDotL)},
-                         3));
+  EXPECT_TRUE(ColourNear(
+      gold, probe,
+      {Lit(0.2, 1, 0.247, 1, 0.752, nDotL), Lit(0.2, 1, 0.2, 1, 0.61, nDotL), Lit(0.2, 1, 0.075, 1, 0.226, nDotL)}, 3));
   const QImage plastic = Draw(23, 6, 0, 0);
   const Rgb dark = PixelAt(plastic, probe);
   EXPECT_LE(std::max({dark.r, dark.g, dark.b}), 6);

@@ -1,10 +1,10 @@
 // Why a pixel has its colour: the lighting equation taken apart at points of every
 // example, in both projections, put together again and compared with the pixel; the
 // terms where the lessons fix their numbers; and that explaining changes nothing.
+#include <malloc.h>
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <malloc.h>
 #include <regex>
 #include <tuple>
 
@@ -104,8 +104,8 @@ TEST_F(Explain, ReconstructsThePixelAcrossTheExamples) {
       // viewer keeps them: the explanation is the same either way.
       const TExplanation e = ExplainPixel(r.Glyphs(), r.Width(), r.Height(), values, pixel.x(), pixel.y(), ViewerState,
                                           perspective ? nullptr : r.KeptGeometry());
-      SCOPED_TRACE(testing::Message() << p.what << (perspective ? ", perspective" : ", parallel, bodies kept") << " at ("
-                                      << pixel.x() << ", " << pixel.y() << ")");
+      SCOPED_TRACE(testing::Message() << p.what << (perspective ? ", perspective" : ", parallel, bodies kept")
+                                      << " at (" << pixel.x() << ", " << pixel.y() << ")");
       ASSERT_EQ(e.what, "body") << e.call;
       ASSERT_TRUE(e.reconstructed);
       EXPECT_EQ(e.pixel[0], PixelAt(picture, pixel).r);
@@ -282,7 +282,8 @@ TEST_F(Explain, FactorsFollowTheLessonsGeometry) {
   FrameRenderer& r = Renderer();
   int corners = 0;
   // 7.6: the angle between the spot's axis and the ray to each corner.
-  for (const auto& [x, y, inside] : {std::tuple{-4.0, 2.0, false}, std::tuple{0.5, 0.0, true}, std::tuple{0.0, 0.3, true}}) {
+  for (const auto& [x, y, inside] :
+       {std::tuple{-4.0, 2.0, false}, std::tuple{0.5, 0.0, true}, std::tuple{0.0, 0.3, true}}) {
     const TExplanation e = At(13, DefaultsFor(13), true, r.Project(x, y));
     SCOPED_TRACE(testing::Message() << "7.6 at (" << x << ", " << y << ")");
     ASSERT_EQ(e.what, "body");
@@ -361,12 +362,23 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
     double x, y, z;
     std::vector<std::pair<std::string, std::string>> reasons;  // term, the reason's beginning
   } points[] = {
-      {"7.6 outside the spot", 13, -4, 2, 0,
-       {{"Licht 0", "Licht 0 aus"}, {"Licht 1", "Licht 1 aus"}, {"Licht 2: Umgebung", outside},
-        {"Licht 2: diffus", outside}, {"Licht 2: spiegelnd", outside}}},
+      {"7.6 outside the spot",
+       13,
+       -4,
+       2,
+       0,
+       {{"Licht 0", "Licht 0 aus"},
+        {"Licht 1", "Licht 1 aus"},
+        {"Licht 2: Umgebung", outside},
+        {"Licht 2: diffus", outside},
+        {"Licht 2: spiegelnd", outside}}},
       {"7.6 inside the spot", 13, 0.5, 0, 0, {{"Licht 0", "Licht 0 aus"}, {"Licht 1", "Licht 1 aus"}}},
       // 7.2's point light at (5, 0, 5): 70 degrees round the right sphere it is behind the surface.
-      {"7.2 right sphere, light behind", 2, 5 + 3 * s70, 0, 3 * c70,
+      {"7.2 right sphere, light behind",
+       2,
+       5 + 3 * s70,
+       0,
+       3 * c70,
        {{"Licht 0", "Licht 0 aus"},
         {"Licht 1: diffus", "Licht von hinten (n\u00b7L < 0)"},
         {"Licht 1: spiegelnd", "keine Glanzlicht-Richtung (n\u00b7L \u2264 0)"}}},
@@ -420,30 +432,61 @@ TEST_F(Explain, WhyInOneSentenceFromTheShares) {
     std::vector<std::string> says, saysNot;  // the first of `says` begins the sentence
   } points[] = {
       // Outside 7.6's spot only the global ambient is left: 0.2 x red.
-      {"7.6 outside the spot", 13, -4, 2, 0,
+      {"7.6 outside the spot",
+       13,
+       -4,
+       2,
+       0,
        {"Dunkelrot, weil nur das globale Umgebungslicht (0,2 \u00b7 Rot) beitr\u00e4gt;",
-        "; Licht 2 tr\u00e4gt nichts bei, denn die Stelle liegt au\u00dferhalb des Spotkegels (", "; Licht 0 und Licht 1 sind aus."},
+        "; Licht 2 tr\u00e4gt nichts bei, denn die Stelle liegt au\u00dferhalb des Spotkegels (",
+        "; Licht 0 und Licht 1 sind aus."},
        {"Licht 2 die Stelle", "diffus"}},
       // Inside it, the spot's ambient 1 on the red plane; the diffuse share is n.L of a
       // normal 0.05 x 0.025 long.
-      {"7.6 inside the spot", 13, 0.5, 0, 0,
-       {"Rot, weil Licht 2 die Stelle mit seinem Umgebungslicht (1 \u00b7 Rot) trifft und das globale Umgebungslicht (0,2 \u00b7 Rot) beitr\u00e4gt;",
+      {"7.6 inside the spot",
+       13,
+       0.5,
+       0,
+       0,
+       {"Rot, weil Licht 2 die Stelle mit seinem Umgebungslicht (1 \u00b7 Rot) trifft und das globale Umgebungslicht "
+        "(0,2 \u00b7 Rot) beitr\u00e4gt;",
         "; die Summe in Rot (1,2", "; diffus fast nichts, denn die Normale ist nur 0,00125 lang (GL_NORMALIZE aus)"},
        {"au\u00dferhalb", "spiegelnd"}},
       // 7.2's point light is behind the right sphere 70 degrees round it.
-      {"7.2 right sphere, light behind", 2, 5 + 3 * s70, 0, 3 * c70,
+      {"7.2 right sphere, light behind",
+       2,
+       5 + 3 * s70,
+       0,
+       3 * c70,
        {"Gr\u00fcn, weil Licht 1 die Stelle mit seinem Umgebungslicht (1 \u00b7 0,5 \u00b7 Gr\u00fcn) trifft",
         "; diffus nichts, denn das Licht kommt von hinten (n\u00b7L < 0)",
         "; spiegelnd nichts, denn n\u00b7L \u2264 0"},
        {}},
       // The left sphere's highlight, 50 degrees from the light: (cos 50)^128 is nil.
-      {"7.2 left sphere, 50 degrees from the light", 2, -5, 3 * s50, 3 * c50,
+      {"7.2 left sphere, 50 degrees from the light",
+       2,
+       -5,
+       3 * s50,
+       3 * c50,
        {"Gr\u00fcn, weil Licht 1 die Stelle mit seinem Umgebungslicht (1 \u00b7 0,5 \u00b7 Gr\u00fcn) und diffus (0,6",
-        "; spiegelnd fast nichts, denn (n\u00b7H)^s = 0,6", "^128 \u2248 0: der gro\u00dfe Exponent l\u00e4sst es verschwinden"},
+        "; spiegelnd fast nichts, denn (n\u00b7H)^s = 0,6",
+        "^128 \u2248 0: der gro\u00dfe Exponent l\u00e4sst es verschwinden"},
        {"diffus fast", "diffus nichts"}},
-      {"7.1 lit face", 1, 5, 1, 2.5, {"Hellgrau, weil Licht 0 die Stelle diffus (1 \u00b7 0,8 \u00b7 Wei\u00df) trifft."}, {";"}},
-      {"7.1 unlit cube", 1, -5, 1, 2.5,
-       {"Wei\u00df, weil der K\u00f6rper ohne Beleuchtung gezeichnet wird: er tr\u00e4gt die aktuelle Farbe (1; 1; 1)."}, {}},
+      {"7.1 lit face",
+       1,
+       5,
+       1,
+       2.5,
+       {"Hellgrau, weil Licht 0 die Stelle diffus (1 \u00b7 0,8 \u00b7 Wei\u00df) trifft."},
+       {";"}},
+      {"7.1 unlit cube",
+       1,
+       -5,
+       1,
+       2.5,
+       {"Wei\u00df, weil der K\u00f6rper ohne Beleuchtung gezeichnet wird: er tr\u00e4gt die aktuelle Farbe (1; 1; "
+        "1)."},
+       {}},
   };
   for (const auto& p : points) {
     SCOPED_TRACE(p.what);
@@ -465,11 +508,21 @@ TEST(ExplainWords, ColoursFactorsAndReasonsInWords) {
   const struct {
     std::array<double, 3> rgb;
     const char* name;
-  } colours[] = {{{1, 0, 0}, "Rot"},          {{0.2, 0, 0}, "Dunkelrot"},       {{0, 0.5, 0}, "Gr\u00fcn"},
-                 {{0, 0.3, 0}, "Dunkelgr\u00fcn"}, {{0, 0, 1}, "Blau"},        {{1, 1, 0}, "Gelb"},
-                 {{1, 0.5, 0}, "Orange"},       {{0, 1, 1}, "Cyan"},              {{1, 0, 1}, "Magenta"},
-                 {{1, 0.6, 0.6}, "Hellrot"},    {{0.84, 0.84, 0.84}, "Hellgrau"}, {{0.5, 0.5, 0.5}, "Grau"},
-                 {{0.2, 0.2, 0.2}, "Dunkelgrau"}, {{1, 1, 0.9}, "Wei\u00df"},    {{0.02, 0, 0}, "Schwarz"}};
+  } colours[] = {{{1, 0, 0}, "Rot"},
+                 {{0.2, 0, 0}, "Dunkelrot"},
+                 {{0, 0.5, 0}, "Gr\u00fcn"},
+                 {{0, 0.3, 0}, "Dunkelgr\u00fcn"},
+                 {{0, 0, 1}, "Blau"},
+                 {{1, 1, 0}, "Gelb"},
+                 {{1, 0.5, 0}, "Orange"},
+                 {{0, 1, 1}, "Cyan"},
+                 {{1, 0, 1}, "Magenta"},
+                 {{1, 0.6, 0.6}, "Hellrot"},
+                 {{0.84, 0.84, 0.84}, "Hellgrau"},
+                 {{0.5, 0.5, 0.5}, "Grau"},
+                 {{0.2, 0.2, 0.2}, "Dunkelgrau"},
+                 {{1, 1, 0.9}, "Wei\u00df"},
+                 {{0.02, 0, 0}, "Schwarz"}};
   for (const auto& c : colours) EXPECT_EQ(ColourName(c.rgb), c.name) << c.rgb[0] << " " << c.rgb[1] << " " << c.rgb[2];
   const struct {
     std::array<double, 3> colour;
@@ -512,7 +565,8 @@ TEST(ExplainWords, ColoursFactorsAndReasonsInWords) {
   }
   EXPECT_EQ(NormalLengthWords({0, 0.6, 0.8}), "") << "a unit normal needs no words";
   EXPECT_NE(NormalLengthWords({0, 0, 2}).find("ist darum 2-mal so gro\u00df"), std::string::npos);
-  EXPECT_NE(NormalLengthWords({0, 0.00125, 0}).find("|n| = 0,00125, und n\u00b7L = |n| \u00b7 cos(Winkel) ist darum nur 0,00125-mal"),
+  EXPECT_NE(NormalLengthWords({0, 0.00125, 0})
+                .find("|n| = 0,00125, und n\u00b7L = |n| \u00b7 cos(Winkel) ist darum nur 0,00125-mal"),
             std::string::npos);
 }
 
@@ -535,11 +589,12 @@ TEST(ExplainJson, NeverWritesANegativeZero) {
     f.spotCutoff = 10, f.spotExponent = z, f.spotFactor = z, f.nDotL = z, f.angle = z, f.nDotH = z, f.shininess = z;
     f.specularFactor = z;
     v.lights = {f};
-    for (const TTermKind kind : {TTermKind::Emission, TTermKind::GlobalAmbient, TTermKind::Ambient, TTermKind::Diffuse,
-                                 TTermKind::Specular}) {
+    for (const TTermKind kind :
+         {TTermKind::Emission, TTermKind::GlobalAmbient, TTermKind::Ambient, TTermKind::Diffuse, TTermKind::Specular}) {
       TExplainedTerm t;
       t.kind = kind, t.light = kind == TTermKind::Emission || kind == TTermKind::GlobalAmbient ? -1 : 1;
-      t.rgb = {z, z, z}, t.colour = {z, z, z}, t.factor = z, t.reason = t.light < 0 ? TTermReason::None : TTermReason::OutsideTheSpot;
+      t.rgb = {z, z, z}, t.colour = {z, z, z}, t.factor = z,
+      t.reason = t.light < 0 ? TTermReason::None : TTermReason::OutsideTheSpot;
       v.terms.push_back(t);
     }
     e.vertices = {v, v, v};
@@ -548,7 +603,9 @@ TEST(ExplainJson, NeverWritesANegativeZero) {
     const std::string json = ExplanationJson(e);
     const std::regex negativeZero("-0(?:[.,]0*)?(?![.,]?\\d)");
     std::smatch found;
-    EXPECT_FALSE(std::regex_search(json, found, negativeZero)) << "\"" << found.str() << "\" at " << found.position() << " in\n" << json;
+    EXPECT_FALSE(std::regex_search(json, found, negativeZero))
+        << "\"" << found.str() << "\" at " << found.position() << " in\n"
+        << json;
     EXPECT_NE(json.find("\"spot\": {"), std::string::npos) << "the light's factors are written";
   }
 }
@@ -564,9 +621,18 @@ TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
     double x, y, z;
     std::vector<const char*> keys;  // of the terms at the pixel
   } points[] = {
-      {"7.6 inside the spot", 13, 0.5, 0, 0,
+      {"7.6 inside the spot",
+       13,
+       0.5,
+       0,
+       0,
        {"emission", "globalAmbient", "light0", "light1", "light2.ambient", "light2.diffuse", "light2.specular"}},
-      {"7.1 lit face", 1, 5, 1, 2.5, {"emission", "globalAmbient", "light0.ambient", "light0.diffuse", "light0.specular"}},
+      {"7.1 lit face",
+       1,
+       5,
+       1,
+       2.5,
+       {"emission", "globalAmbient", "light0.ambient", "light0.diffuse", "light0.specular"}},
       {"7.1 unlit cube", 1, -5, 1, 2.5, {"currentColour"}},
       {"7.1 background", 1, 100, 100, 100, {}},
   };
@@ -597,7 +663,8 @@ TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
     if (e.what != "body") continue;
     // Under each key its term's German label and the same numbers as before.
     std::vector<std::pair<const TExplainedVertex*, QJsonObject>> vertices{{&e.atPixel, json["atPixel"].toObject()}};
-    for (size_t k = 0; k < e.vertices.size(); ++k) vertices.emplace_back(&e.vertices[k], json["vertices"][int(k)].toObject());
+    for (size_t k = 0; k < e.vertices.size(); ++k)
+      vertices.emplace_back(&e.vertices[k], json["vertices"][int(k)].toObject());
     for (const auto& [v, vertex] : vertices) {
       const QJsonObject terms = vertex["terms"].toObject();
       EXPECT_EQ(terms.size(), static_cast<qsizetype>(v->terms.size())) << "one key a term";
@@ -609,7 +676,8 @@ TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
       // The lights' shares carry the same labels.
       for (const QJsonValue light : vertex["lights"].toArray())
         for (const QJsonValue share : light["terms"].toObject())
-          EXPECT_TRUE(QString(share["label"].toString()).startsWith(QStringLiteral("Licht %1").arg(light["light"].toInt())));
+          EXPECT_TRUE(
+              QString(share["label"].toString()).startsWith(QStringLiteral("Licht %1").arg(light["light"].toInt())));
     }
     QStringList expected;
     for (const char* key : p.keys) expected << key;
@@ -691,7 +759,8 @@ TEST_F(Explain, TextAxesAndBackgroundAreNamed) {
   CallListing = TCallListing{};
   CallListing.Enabled = true;
   r.Draw(spot, DefaultsFor(spot));
-  const auto mode = std::find(CallListing.Lines.begin(), CallListing.Lines.end(), "glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)");
+  const auto mode =
+      std::find(CallListing.Lines.begin(), CallListing.Lines.end(), "glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)");
   ASSERT_NE(mode, CallListing.Lines.end());
   TLineChange asLines;
   ASSERT_EQ(ChangeToLine(*mode, "glPolygonMode(GL_FRONT_AND_BACK, GL_LINE)", asLines), "");

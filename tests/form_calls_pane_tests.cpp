@@ -14,7 +14,8 @@ TEST_F(Form, F2AndThePictureMenuOpenTheCallsPane) {
   EXPECT_EQ(form->dockWidgetArea(form->CallsPane), Qt::RightDockWidgetArea);
   EXPECT_FALSE(form->CallsPane->isFloating());
   EXPECT_TRUE(CallListing.Enabled);
-  EXPECT_TRUE(ListingText().contains("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)")) << ListingText().toStdString();
+  EXPECT_TRUE(ListingText().contains("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)"))
+      << ListingText().toStdString();
   // The columns of the listing line up: narrow and wide letters take the same width.
   const QFontMetrics metrics(form->CallsWindow->Listing->font());
   EXPECT_EQ(metrics.horizontalAdvance("iiiiiiii"), metrics.horizontalAdvance("MMMMMMMM")) << "a monospaced font";
@@ -32,7 +33,8 @@ TEST_F(Form, F2AndThePictureMenuOpenTheCallsPane) {
                                 QString::fromUtf8("Bild speichern \u2026"), "Bild kopieren", "Vollbild",
                                 "Bedienelemente aus / ein", QString::fromUtf8("Tastenk\u00fcrzel")}));
   EXPECT_EQ(form->SavePictureItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-  QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {}, form->PictureMenu->actionGeometry(form->ShowCallsItem).center());
+  QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {},
+                    form->PictureMenu->actionGeometry(form->ShowCallsItem).center());
   EXPECT_TRUE(QTest::qWaitFor([this] { return form->CallsWindow->isVisible(); }));
   EXPECT_TRUE(CallListing.Enabled);
   EXPECT_EQ(form->menuBar()->actions().size(), 5) << "the menu bar is as it was";
@@ -106,8 +108,9 @@ TEST_F(Form, CallsWindowSurvivesSweepsSwitchesAndAHundredOpenings) {
   MessageBoxWatcher watcher;
   form->resize(400, 300);
   form->ToggleCallsPane();
-  const int32_t sweep[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1, 0,
-                           1,         3,           4,   6,   7,   10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
+  const int32_t sweep[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41,  -40,        -31,
+                           -30,       -11,         -10, -9,  -1,  0,   1,    3,          4,
+                           6,         7,           10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
   TSpinEdit* edits[3] = {form->Wert1, form->Wert2, form->Wert3};
   for (size_t i = 0; i < Examples.size(); ++i) {
     form->ExampleItems[i]->trigger();
@@ -118,7 +121,8 @@ TEST_F(Form, CallsWindowSurvivesSweepsSwitchesAndAHundredOpenings) {
       }
     edits[0]->SetValue(0), edits[1]->SetValue(0), edits[2]->SetValue(10);
     form->Timer1Timer();
-    EXPECT_EQ(ListingText(), Examples[i].Code == 31 ? "(Beispiel 7.10 macht keinen eigenen OpenGL-Aufruf)" : ListingText())
+    EXPECT_EQ(ListingText(),
+              Examples[i].Code == 31 ? "(Beispiel 7.10 macht keinen eigenen OpenGL-Aufruf)" : ListingText())
         << Examples[i].Label;
     EXPECT_EQ(ListingText().startsWith("("), Examples[i].Code == 31) << Examples[i].Label;
   }
@@ -163,15 +167,18 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
   QProcess tool;
   const double ratio = form->Surface->devicePixelRatio();
   tool.start(SNAPSHOT_TOOL, {"--out", dir.filePath("set.png"), "--example", "7.6", "--scale", QString::number(ratio),
-                             "--size", QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()), "--set",
-                             QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1)});
+                             "--size", QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()),
+                             "--set", QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1)});
   ASSERT_TRUE(tool.waitForFinished(60000));
   ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-  EXPECT_EQ(QImage(dir.filePath("set.png")).convertToFormat(QImage::Format_RGB888), changed.convertToFormat(QImage::Format_RGB888));
+  EXPECT_EQ(QImage(dir.filePath("set.png")).convertToFormat(QImage::Format_RGB888),
+            changed.convertToFormat(QImage::Format_RGB888));
 
   // 20 degrees off the spot's axis (3 tan 20 = 1.09 from the middle): inside the cone now.
-  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
-  form->ExplainPoint(scene_view::Project(3 * std::tan(20 * M_PI / 180), 0, 0, device.width(), device.height(), true) / ratio);
+  const QSize device(static_cast<int>(form->Surface->width() * ratio),
+                     static_cast<int>(form->Surface->height() * ratio));
+  form->ExplainPoint(scene_view::Project(3 * std::tan(20 * M_PI / 180), 0, 0, device.width(), device.height(), true) /
+                     ratio);
   const QString explained = form->ExplainWindow->Text->toPlainText();
   const QRegularExpressionMatch spot =
       QRegularExpression(QString::fromUtf8("Spot 1 \\((\\d+)[.,](\\d)\u00b0 < 30\u00b0")).match(explained);
@@ -185,7 +192,8 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
     form->CallsWindow->Editor->setText(typed);
     QTest::keyClick(form->CallsWindow->Editor, Qt::Key_Return);
     form->Timer1Timer();
-    EXPECT_EQ(CallListing.Lines[static_cast<size_t>(cutoff)], std::string("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, ") + listed + ")");
+    EXPECT_EQ(CallListing.Lines[static_cast<size_t>(cutoff)],
+              std::string("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, ") + listed + ")");
     if (std::string(typed) == "95") {
       EXPECT_TRUE(form->CallsWindow->Status->text().contains("GL_SPOT_CUTOFF"));
     }
@@ -194,7 +202,8 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
   // An enum's alternative, and glDisable flipped, from their menus. The Lichtrechnung
   // below the listing leaves it a third of the height: the line is scrolled into view.
   const auto reveal = [&](int line) {
-    form->CallsWindow->Listing->setTextCursor(QTextCursor(form->CallsWindow->Listing->document()->findBlockByNumber(line)));
+    form->CallsWindow->Listing->setTextCursor(
+        QTextCursor(form->CallsWindow->Listing->document()->findBlockByNumber(line)));
     form->CallsWindow->Listing->ensureCursorVisible();
   };
   const int mode = ListedLine("glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)");
@@ -296,7 +305,8 @@ TEST_F(Form, ZuruecksetzenInALinesMenuGivesTheExamplesOwnPictureBack) {
       ASSERT_NE(reset, nullptr);
       EXPECT_TRUE(reset->isEnabled());
       if (keyboard) {
-        for (int k = 0; k < menu->actions().size() && menu->activeAction() != reset; ++k) QTest::keyClick(menu, Qt::Key_Down);
+        for (int k = 0; k < menu->actions().size() && menu->activeAction() != reset; ++k)
+          QTest::keyClick(menu, Qt::Key_Down);
         ASSERT_EQ(menu->activeAction(), reset);
         QTest::keyClick(menu, Qt::Key_Return);
       } else {
@@ -323,8 +333,9 @@ TEST_F(Form, AMessageGoesWithTheNextChangeTakenOrAnotherExample) {
   // 7.2's lines, as the example lists them at its default values.
   Choose("7.2");
   form->Timer1Timer();
-  const int shininess = ListedLine("glMaterialf(GL_FRONT, GL_SHININESS, 128)"), left = ListedLine("glTranslatef(-5, 0, 0)"),
-            right = ListedLine("glTranslatef(5, 0, 0)"), light0 = ListedLine("glDisable(GL_LIGHT0)");
+  const int shininess = ListedLine("glMaterialf(GL_FRONT, GL_SHININESS, 128)"),
+            left = ListedLine("glTranslatef(-5, 0, 0)"), right = ListedLine("glTranslatef(5, 0, 0)"),
+            light0 = ListedLine("glDisable(GL_LIGHT0)");
   ASSERT_TRUE(shininess >= 0 && left >= 0 && right >= 0 && light0 >= 0);
   auto type = [&](int line, const char* typed) {
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, pane.NumberRect(line, 0).center());
@@ -347,7 +358,8 @@ TEST_F(Form, AMessageGoesWithTheNextChangeTakenOrAnotherExample) {
     menu->close();
   };
   auto lineMenu = [&](int line, const QString& item) {
-    const QPoint at = pane.WordRect(line, 0).isEmpty() ? pane.NumberRect(line, 0).center() : pane.WordRect(line, 0).center();
+    const QPoint at =
+        pane.WordRect(line, 0).isEmpty() ? pane.NumberRect(line, 0).center() : pane.WordRect(line, 0).center();
     QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &menuAt);
     choose(item);
@@ -358,7 +370,8 @@ TEST_F(Form, AMessageGoesWithTheNextChangeTakenOrAnotherExample) {
   } causes[] = {
       {"a typed shininess of 200", [&] { type(shininess, "200"); }},
       {"a shininess dragged beyond 128", [&] { drag(shininess, 40); }},
-      {"a change whose line is another call now", [&] {
+      {"a change whose line is another call now",
+       [&] {
          emit pane.NumberChangeRequested(right, 0, 6);
          form->Timer1Timer();
          Type(form->Wert3, "-100");  // no sphere: the calls after the first translation move up
@@ -373,7 +386,8 @@ TEST_F(Form, AMessageGoesWithTheNextChangeTakenOrAnotherExample) {
       {"a typed value taken", [&] { type(shininess, "64"); }},
       {"a dragged value taken", [&] { drag(right, 10); }},
       {"glDisable flipped", [&] { lineMenu(light0, "glEnable statt glDisable"); }},
-      {"a face picked", [&] {
+      {"a face picked",
+       [&] {
          QTest::mouseClick(viewport, Qt::LeftButton, {}, pane.WordRect(shininess, 0).center());
          choose("GL_FRONT_AND_BACK");
        }},
@@ -393,7 +407,8 @@ TEST_F(Form, AMessageGoesWithTheNextChangeTakenOrAnotherExample) {
       cause.say();
       form->Timer1Timer();
       ASSERT_EQ(CallListing.Lines[static_cast<size_t>(left)], "glTranslatef(-4, 0, 0)");
-      ASSERT_EQ(CallListing.Lines[static_cast<size_t>(shininess)], "glMaterialf(GL_FRONT, GL_SHININESS, 128)") << "refused";
+      ASSERT_EQ(CallListing.Lines[static_cast<size_t>(shininess)], "glMaterialf(GL_FRONT, GL_SHININESS, 128)")
+          << "refused";
       EXPECT_TRUE(pane.Status->isVisible());
       EXPECT_FALSE(pane.Status->text().isEmpty());
       EXPECT_TRUE(pane.Help->isVisible()) << "the help line stays beside the message";
@@ -433,7 +448,8 @@ TEST_F(Form, TheListingsLineNumbersStandInAGutterAndAreNotCopied) {
   ASSERT_GE(lines, 10);
   EXPECT_GT(listing.Gutter->width(), narrow) << "two digits";
   EXPECT_GE(listing.Gutter->width(), listing.fontMetrics().horizontalAdvance(QString::number(lines)));
-  EXPECT_LE(listing.Gutter->geometry().right(), listing.viewport()->geometry().left()) << "beside the text, not over it";
+  EXPECT_LE(listing.Gutter->geometry().right(), listing.viewport()->geometry().left())
+      << "beside the text, not over it";
   for (int k = 0; k < lines; ++k) EXPECT_EQ(listing.NumberAt(heightOf(k)), k + 1) << "line " << k;
   EXPECT_EQ(listing.NumberAt(heightOf(lines)), 0) << "none below the last call";
   // What the gutter shows is what it paints: ink in each number's place.
@@ -458,7 +474,8 @@ TEST_F(Form, TheListingsLineNumbersStandInAGutterAndAreNotCopied) {
   EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
   const QStringList listed = QString::fromUtf8(tool.readAllStandardOutput()).split('\n');
   ASSERT_GE(listed.size(), shown);
-  EXPECT_TRUE(listed[shown - 1].startsWith("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)")) << listed[shown - 1].toStdString();
+  EXPECT_TRUE(listed[shown - 1].startsWith("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)"))
+      << listed[shown - 1].toStdString();
 
   // Everything selected and copied: the calls, without a digit of the gutter.
   listing.selectAll();

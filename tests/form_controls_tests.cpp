@@ -182,13 +182,13 @@ TEST_F(Form, SpinEditsTakeOnlyNumberKeysAndStepWithoutWrapping) {
       {Qt::Key_A, Qt::AltModifier, "12", true},
       {Qt::Key_A, Qt::MetaModifier, "12", true},
       {Qt::Key_B, Qt::AltModifier | Qt::ShiftModifier, "12", true},
-      {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, "12", true},  // AltGr on some keyboards
-      {Qt::Key_5, Qt::AltModifier, "125", false},                      // a digit is a digit
-      {Qt::Key_A, Qt::ControlModifier, "125", false},                  // select all
-      {Qt::Key_C, Qt::ControlModifier, "125", false},                  // copy
-      {Qt::Key_X, Qt::ControlModifier, "", false},                     // cut
-      {Qt::Key_V, Qt::ControlModifier, "125", false},                  // paste
-      {Qt::Key_Z, Qt::ControlModifier, "", false},                     // undo the paste
+      {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, "12", true},      // AltGr on some keyboards
+      {Qt::Key_5, Qt::AltModifier, "125", false},                          // a digit is a digit
+      {Qt::Key_A, Qt::ControlModifier, "125", false},                      // select all
+      {Qt::Key_C, Qt::ControlModifier, "125", false},                      // copy
+      {Qt::Key_X, Qt::ControlModifier, "", false},                         // cut
+      {Qt::Key_V, Qt::ControlModifier, "125", false},                      // paste
+      {Qt::Key_Z, Qt::ControlModifier, "", false},                         // undo the paste
       {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "125", false},  // and redo it
   };
   for (const auto& k : keys) {
@@ -273,15 +273,18 @@ TEST_F(Form, AStillPictureIsDrawnOnlyWhenItCanDiffer) {
       {"an example chosen", [&] { Choose("7.2"); }},
       {"the axes switch", [&] { Click(form->CheckBox1); }},
       {"the projection", [&] { Click(form->RadioGroup2->Item(1)); }},
-      {"the surface exposed", [&] {
+      {"the surface exposed",
+       [&] {
          QExposeEvent expose(QRegion(0, 0, 10, 10));
          QCoreApplication::sendEvent(form->Surface, &expose);
        }},
-      {"a resize", [&] {
+      {"a resize",
+       [&] {
          form->resize(form->width() - 40, form->height() - 30);
          QTest::qWait(200);  // the expose that follows
        }},
-      {"a resize of the height alone", [&] {
+      {"a resize of the height alone",
+       [&] {
          form->resize(form->width(), form->height() - 30);
          QTest::qWait(200);
        }},
@@ -389,9 +392,12 @@ TEST_F(Form, SpinEditTooltipsAreTheExamplesOwnLines) {
     const char* tips[3];
   } cases[] = {
       {"7.2",
-       {"Value1: \u00c4nderung der Lichtposition in x-Richtung", "Value2: \u00c4nderung der Lichtposition in y-Richtung",
+       {"Value1: \u00c4nderung der Lichtposition in x-Richtung",
+        "Value2: \u00c4nderung der Lichtposition in y-Richtung",
         "Value3: \u00c4nderung der Polygonanzahl f\u00fcr die Kugel"}},
-      {"7.3", {"Value1: \u00c4nderung der x-Achse, x = (6+0.1*Value1) =", "Value2: \u00c4nderung der y-Achse, y = (4+0.1*Value2) =", ""}},
+      {"7.3",
+       {"Value1: \u00c4nderung der x-Achse, x = (6+0.1*Value1) =",
+        "Value2: \u00c4nderung der y-Achse, y = (4+0.1*Value2) =", ""}},
       {"7.4", {"", "", ""}},
       {"7.7",
        {"Materialfarbe    Value1=0: Grau\nValue1=1: Rot\nValue1=2: Gr\u00fcn\nValue1=3: Blau",

@@ -2,46 +2,46 @@
 // opening menus): the fixture the window's test programs share, one program a feature.
 #pragma once
 
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QOpenGLContext>
+#include <QContextMenuEvent>
+#include <QExposeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QOpenGLContext>
 #include <QRadioButton>
-#include <QSignalSpy>
-#include <QExposeEvent>
-#include <QTest>
 #include <QRegularExpression>
-#include <QContextMenuEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <cstdio>
-#include <unistd.h>
 
-#include <QFileDialog>
 #include <QDockWidget>
-#include <QPushButton>
-#include <QSettings>
-#include <QTableWidget>
-#include <QWheelEvent>
-#include <functional>
-#include <tuple>
-#include <map>
-#include <QPlainTextEdit>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWheelEvent>
+#include <functional>
+#include <map>
+#include <tuple>
 
 #include "core/call_listing.h"
 #include "core/example_table.h"
@@ -50,14 +50,14 @@
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
-#include "tests/message_box_watcher.h"
 #include "tests/form_driver.h"
+#include "tests/message_box_watcher.h"
 #include "tests/render_fixture.h"
 #include "tests/scene_view.h"
 #include "window/calls_window.h"
-#include "window/numbered_listing.h"
 #include "window/explain_window.h"
 #include "window/form.h"
+#include "window/numbered_listing.h"
 
 class Form : public ::testing::Test {
  protected:
@@ -78,7 +78,9 @@ class Form : public ::testing::Test {
   void Choose(const char* label) { ASSERT_TRUE(ChooseByMouse(*form, label)); }
   QString ListingText() const { return form->CallsWindow->Listing->toPlainText(); }
 
-  void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+  void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+  }
 
   void OpenMenu(QMenu* menu) { ASSERT_TRUE(::OpenMenu(*form, menu)) << menu->title().toStdString(); }
   void CloseMenu(QMenu* menu) {

@@ -9,18 +9,21 @@ TEST_F(Form, ExplainsThePixelClickedInTheLichtrechnungWindow) {
   Choose("7.1");
   form->Timer1Timer();
   const double ratio = form->Surface->devicePixelRatio();
-  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  const QSize device(static_cast<int>(form->Surface->width() * ratio),
+                     static_cast<int>(form->Surface->height() * ratio));
   const QPoint onCube = scene_view::Project(5, 1, 2.5, device.width(), device.height(), true) / ratio;
   QTest::mouseClick(form->Surface, Qt::RightButton, {}, onCube);
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureMenu->isVisible(); }));
   const int frame = form->FrameNumber;
   form->Timer1Timer();  // the motion goes on while the menu is open
-  QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {}, form->PictureMenu->actionGeometry(form->ExplainItem).center());
+  QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {},
+                    form->PictureMenu->actionGeometry(form->ExplainItem).center());
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
   EXPECT_EQ(form->ExplainPane->windowTitle(), "Lichtrechnung");
   const QString text = form->ExplainWindow->Text->toPlainText();
   EXPECT_TRUE(text.contains("glutSolidCube(5)")) << text.toStdString();
-  EXPECT_TRUE(form->ExplainWindow->Header->text().startsWith(QString("Bild %1:").arg(frame))) << "the frame that was on screen";
+  EXPECT_TRUE(form->ExplainWindow->Header->text().startsWith(QString("Bild %1:").arg(frame)))
+      << "the frame that was on screen";
   EXPECT_TRUE(text.contains("Licht 0: diffus"));
   EXPECT_TRUE(text.contains("0,840")) << "0.2 x 0.2 + 0.8 in German, whatever the locale";
   EXPECT_TRUE(text.contains("(214; 214; 214) von 255")) << text.toStdString();
@@ -54,7 +57,9 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
     std::function<void(TExplanation&)> change;
     std::vector<const char*> says, saysNot;
   } cases[] = {
-      {"smooth front", [](TExplanation&) {}, {"glatt (GL_SMOOTH)", "Vorderseite"},
+      {"smooth front",
+       [](TExplanation&) {},
+       {"glatt (GL_SMOOTH)", "Vorderseite"},
        {"flach", "Rückseite", "glColorMaterial", "Ohne Beleuchtung"}},
       {"flat", [](TExplanation& x) { x.smooth = false; }, {"flach (GL_FLAT)"}, {"glatt"}},
       {"back face", [](TExplanation& x) { x.backFace = true; }, {"Rückseite"}, {"Vorderseite"}},
@@ -63,9 +68,14 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
          x.colorMaterial = "GL_FRONT, GL_AMBIENT";
          x.currentColour = {1, 0.5, 0.2, 1};
        },
-       {"glColorMaterial(GL_FRONT, GL_AMBIENT)", "aktuellen Farbe"}, {}},
-      {"unlit", [](TExplanation& x) { x.lit = false, x.currentColour = {0.75, 0.5, 0.25, 1}; },
-       {"Ohne Beleuchtung"}, {"Schattierung", "glColorMaterial"}},
+       {"glColorMaterial(GL_FRONT, GL_AMBIENT)", "aktuellen Farbe"},
+       {}},
+      {"unlit",
+       [](TExplanation& x) {
+         x.lit = false, x.currentColour = {0.75, 0.5, 0.25, 1};
+       },
+       {"Ohne Beleuchtung"},
+       {"Schattierung", "glColorMaterial"}},
   };
   TExplainWindow window(nullptr);
   for (const auto& c : cases) {
@@ -74,7 +84,8 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
     c.change(shown);
     window.ShowExplanation(shown, "Bild 1:");
     const QString text = window.Text->toPlainText();
-    for (const char* phrase : c.says) EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase << "\n" << text.toStdString();
+    for (const char* phrase : c.says)
+      EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase << "\n" << text.toStdString();
     for (const char* phrase : c.saysNot) EXPECT_FALSE(text.contains(QString::fromUtf8(phrase))) << phrase;
     // Tuples in German, whatever the locale: decimal commas, "; " between the parts.
     if (!shown.lit) {
@@ -105,7 +116,8 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
 TEST(ExplainWindow, AnswersWhyFirstAndSaysWhatTheFactorsMean) {
   TExplainWindow window(nullptr);
   const QString empty = window.Text->toPlainText();
-  EXPECT_TRUE(empty.contains(QString::fromUtf8("Rechtsklick auf das Bild und \u201eFarbe an dieser Stelle erkl\u00e4ren\u201c")))
+  EXPECT_TRUE(empty.contains(
+      QString::fromUtf8("Rechtsklick auf das Bild und \u201eFarbe an dieser Stelle erkl\u00e4ren\u201c")))
       << empty.toStdString();
   EXPECT_TRUE(empty.contains(QString::fromUtf8("ein Klick ins Bild die Stelle"))) << empty.toStdString();
 
@@ -133,16 +145,19 @@ TEST(ExplainWindow, AnswersWhyFirstAndSaysWhatTheFactorsMean) {
   window.ShowExplanation(e, "Bild 1:");
   const QString text = window.Text->toPlainText();
   const QString sentence = QString::fromStdString(WhySentence(e));
-  EXPECT_TRUE(sentence.startsWith(QString::fromUtf8("Rot, weil Licht 2 die Stelle mit seinem Umgebungslicht (1 \u00b7 Rot)")))
+  EXPECT_TRUE(
+      sentence.startsWith(QString::fromUtf8("Rot, weil Licht 2 die Stelle mit seinem Umgebungslicht (1 \u00b7 Rot)")))
       << sentence.toStdString();
   EXPECT_TRUE(text.startsWith(sentence)) << "the answer comes first\n" << text.toStdString();
   EXPECT_LT(text.indexOf(sentence), text.indexOf("Farbe = Emission")) << "before the equation";
-  for (const char* said : {"|n| = 0,00125, und n\u00b7L = |n| \u00b7 cos(Winkel) ist darum nur 0,00125-mal so gro\u00df",
-                           "n\u00b7L = 0,00114 = |n| \u00b7 cos 24,5\u00b0 (24,5\u00b0: Winkel zwischen L und der Richtung der Normalen)",
-                           "(n\u00b7H)20 = 0 (n\u00b7H \u2264 0: der Halbvektor liegt hinter der Fl\u00e4che)",
-                           "Pixel (0; 0): Farbe (255; 0; 0) von 255, das ist (1,000; 0,000; 0,000)."})
+  for (const char* said :
+       {"|n| = 0,00125, und n\u00b7L = |n| \u00b7 cos(Winkel) ist darum nur 0,00125-mal so gro\u00df",
+        "n\u00b7L = 0,00114 = |n| \u00b7 cos 24,5\u00b0 (24,5\u00b0: Winkel zwischen L und der Richtung der Normalen)",
+        "(n\u00b7H)20 = 0 (n\u00b7H \u2264 0: der Halbvektor liegt hinter der Fl\u00e4che)",
+        "Pixel (0; 0): Farbe (255; 0; 0) von 255, das ist (1,000; 0,000; 0,000)."})
     EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said << "\n" << text.toStdString();
-  EXPECT_FALSE(text.contains(QRegularExpression("\\d\\.\\d"))) << "no decimal point in German text\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QRegularExpression("\\d\\.\\d"))) << "no decimal point in German text\n"
+                                                               << text.toStdString();
 }
 
 namespace {
@@ -175,7 +190,8 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
   ASSERT_TRUE(OpenCallsPane());
   OpenLichtrechnung();
   const double ratio = form->Surface->devicePixelRatio();
-  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  const QSize device(static_cast<int>(form->Surface->width() * ratio),
+                     static_cast<int>(form->Surface->height() * ratio));
   // 20 degrees off the spot's axis (3 tan 20 = 1.09 from the middle): dark under a cut-off of 15.
   const double offAxis = 3 * std::tan(20 * M_PI / 180);
   QPoint at = scene_view::Project(offAxis, 0, 0, device.width(), device.height(), true) / ratio;
@@ -251,8 +267,9 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
     const QJsonObject fresh = SnapshotExplanation(
         QStringList{"--example", QString::fromLatin1(FindExample(ViewerState.CurrentExample)->Label), "--values",
                     QString("%1,%2,%3").arg(form->Wert1->Value()).arg(form->Wert2->Value()).arg(form->Wert3->Value()),
-                    "--axis", ViewerState.Rotating ? "y" : "none", "--angle", QString::number(ViewerState.RotationAngle),
-                    "--size", QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()), "--scale",
+                    "--axis", ViewerState.Rotating ? "y" : "none", "--angle",
+                    QString::number(ViewerState.RotationAngle), "--size",
+                    QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()), "--scale",
                     QString::number(ratio), "--explain", QString("%1,%2").arg(pixel.x()).arg(pixel.y())} +
         sets);
     EXPECT_EQ(fresh.value("what").toString().toStdString(), shown.what);
@@ -309,7 +326,8 @@ TEST_F(Form, AClickOnThePictureMovesTheExplainedPoint) {
   EXPECT_FALSE(form->ExplainedPoint()) << "without the pane a click explains nothing";
   OpenLichtrechnung();
   const double ratio = form->Surface->devicePixelRatio();
-  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  const QSize device(static_cast<int>(form->Surface->width() * ratio),
+                     static_cast<int>(form->Surface->height() * ratio));
   const QPoint onCube = scene_view::Project(5, 1, 2.5, device.width(), device.height(), true) / ratio;
   EXPECT_EQ(form->ExplainWindow->Explanation().what, "background");
   QTest::mouseClick(form->Surface, Qt::LeftButton, {}, onCube);
@@ -331,9 +349,11 @@ TEST_F(Form, ThePixelsSummaryFitsThePaneAt1024x768) {
   QApplication::processEvents();
   form->Timer1Timer();
   const double ratio = form->Surface->devicePixelRatio();
-  const QSize device(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
+  const QSize device(static_cast<int>(form->Surface->width() * ratio),
+                     static_cast<int>(form->Surface->height() * ratio));
   // The spot's middle, and a point of the plane outside it.
-  for (const auto& [x, y, says] : {std::tuple{0.0, 0.0, "Licht 2: Umgebung"}, std::tuple{-4.0, 2.0, "au\u00dferhalb des Spotkegels"}}) {
+  for (const auto& [x, y, says] :
+       {std::tuple{0.0, 0.0, "Licht 2: Umgebung"}, std::tuple{-4.0, 2.0, "au\u00dferhalb des Spotkegels"}}) {
     const QPoint at = scene_view::Project(x, y, 0, device.width(), device.height(), true) / ratio;
     form->ExplainPoint(at);
     QApplication::processEvents();
@@ -345,8 +365,9 @@ TEST_F(Form, ThePixelsSummaryFitsThePaneAt1024x768) {
     for (const char* part : {"Farbe = Emission", "Faktor", "Summe", "begrenzt auf", "\u00d7 255", "Ecken einzeln"})
       EXPECT_TRUE(plain.contains(QString::fromUtf8(part))) << part;
     EXPECT_FALSE(plain.contains("Ecke 1")) << "the corners stay folded";
-    EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << "no scrolling: the document is " << text->document()->size().height()
-                                                       << " high in a view of " << text->viewport()->height();
+    EXPECT_EQ(text->verticalScrollBar()->maximum(), 0)
+        << "no scrolling: the document is " << text->document()->size().height() << " high in a view of "
+        << text->viewport()->height();
     EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
   }
   // The fold opens with a click on its link and closes again.

@@ -43,8 +43,8 @@ TEST_F(Form, SavedPictureEqualsTheSnapshot) {
   Type(form->Wert1, "20");
   Click(form->RadioGroup1->Item(4));  // all axes
   for (int i = 0; i < 3; ++i) form->Timer1Timer();
-  Click(form->CheckBox2);  // hold the angle at 3
-  Click(form->CheckBox1);  // axes on
+  Click(form->CheckBox2);             // hold the angle at 3
+  Click(form->CheckBox1);             // axes on
   Click(form->RadioGroup2->Item(1));  // parallel
 
   QTemporaryDir dir;

@@ -103,9 +103,10 @@ TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
   QTemporaryDir dir;
   const QString snapshot = dir.filePath("snapshot.png");
   QProcess tool;
-  tool.start(SNAPSHOT_TOOL, {"--out", snapshot, "--example", "7.2", "--angle", QString::number(ViewerState.RotationAngle),
-                             "--scale", QString::number(form->Surface->devicePixelRatio()), "--size",
-                             QString("%1x%2").arg(screen.width()).arg(screen.height())});
+  tool.start(SNAPSHOT_TOOL,
+             {"--out", snapshot, "--example", "7.2", "--angle", QString::number(ViewerState.RotationAngle), "--scale",
+              QString::number(form->Surface->devicePixelRatio()), "--size",
+              QString("%1x%2").arg(screen.width()).arg(screen.height())});
   ASSERT_TRUE(tool.waitForFinished(60000));
   ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
   EXPECT_EQ(form->RenderPicture().convertToFormat(QImage::Format_RGB888),
@@ -133,16 +134,18 @@ TEST_F(Form, F1ListsEveryKeyAndMenuItem) {
   auto* table = form->KeysWindow->findChild<QTableWidget*>();
   ASSERT_NE(table, nullptr);
   QStringList rows;
-  for (int row = 0; row < table->rowCount(); ++row) rows << table->item(row, 0)->text() + " = " + table->item(row, 1)->text();
+  for (int row = 0; row < table->rowCount(); ++row)
+    rows << table->item(row, 0)->text() + " = " + table->item(row, 1)->text();
   const QString all = rows.join("\n");
   for (QAction* action : form->PictureMenu->actions())
     if (!action->isSeparator()) {
       EXPECT_TRUE(all.contains(action->text())) << action->text().toStdString();
     }
-  for (const QKeySequence& key : {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F11),
-                                  QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_S),
-                                  QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_B)})
-    EXPECT_TRUE(all.contains(key.toString(QKeySequence::NativeText) + " = ")) << key.toString().toStdString() << " in\n" << all.toStdString();
+  for (const QKeySequence& key :
+       {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_Escape),
+        QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_B)})
+    EXPECT_TRUE(all.contains(key.toString(QKeySequence::NativeText) + " = ")) << key.toString().toStdString() << " in\n"
+                                                                              << all.toStdString();
   EXPECT_TRUE(all.contains("Mausrad"));
   EXPECT_TRUE(all.contains("Linksklick = bei offener Lichtrechnung"));
 }
@@ -189,7 +192,7 @@ TEST_F(Form, TheLayoutComesBackAfterARestart) {
   form.reset();
   form = MakeForm();
   form->ShowAsLeft();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->geometry() == form->screen()->availableGeometry() ||
-                                              form->isMaximized(); }));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return form->geometry() == form->screen()->availableGeometry() || form->isMaximized(); }));
   QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).clear();
 }

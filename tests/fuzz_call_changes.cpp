@@ -49,16 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   change.numbers[99] = 1;  // a mark: a refused line must leave it
   const std::string why = ChangeToLine(listed, typed, change);
   if (!why.empty()) {
-    Require(change.numbers.size() == 1 && change.numbers.count(99) == 1, "a refused line changed the change", listed, typed);
+    Require(change.numbers.size() == 1 && change.numbers.count(99) == 1, "a refused line changed the change", listed,
+            typed);
   } else {
     const std::optional<TListedCall> changed = Changed(*ReadListedCall(listed), change);
     Require(changed.has_value(), "a taken change does not apply", listed, typed);
     const std::string written = WriteListedCall(*changed);
     TLineChange again;
-    Require(ChangeToLine(listed, written, again).empty() && again == change, "the line does not read back", listed, typed);
+    Require(ChangeToLine(listed, written, again).empty() && again == change, "the line does not read back", listed,
+            typed);
     Require(ReadListedCall(written).has_value() && WriteListedCall(*ReadListedCall(written)) == written,
             "the written line is not as the listing writes it", listed, typed);
-    for (const auto& [index, value] : change.numbers) Require(std::isfinite(value), "an infinite value taken", listed, typed);
+    for (const auto& [index, value] : change.numbers)
+      Require(std::isfinite(value), "an infinite value taken", listed, typed);
   }
 
   // A typed number, with a point or a comma: written as the listing writes it and as a

@@ -53,7 +53,9 @@ TBodyState Initial() {
   return body;
 }
 // n.H: the normal against the half vector between the directions to the light and to the eye.
-double NDotH(const Vec& normal, const Vec& toLight, const Vec& toEye) { return Dot(normal, Unit(Plus(Unit(toLight), Unit(toEye)))); }
+double NDotH(const Vec& normal, const Vec& toLight, const Vec& toEye) {
+  return Dot(normal, Unit(Plus(Unit(toLight), Unit(toEye))));
+}
 }  // namespace
 
 // Each light's factors at a vertex: attenuation with the real distance, the spot with its
@@ -86,46 +88,144 @@ TEST(LightingEquation, LightFactorsFollowOpenGLsEquation) {
     double distance, attenuation, spotAngle, spotFactor, nDotL, nDotH, specularFactor;
   } cases[] = {
       {"positional, constant, linear and quadratic attenuation",
-       [](TLightParameters& l, TLightingParameters&) { Set(l.position, {3, 0, -6, 1}), Set(l.attenuation, {2, 0.5, 0.25}); },
-       {0, 0, -10}, n1, true, false, d, attenuated, 0, 1, 1, h1, 1},
+       [](TLightParameters& l, TLightingParameters&) {
+         Set(l.position, {3, 0, -6, 1}), Set(l.attenuation, {2, 0.5, 0.25});
+       },
+       {0, 0, -10},
+       n1,
+       true,
+       false,
+       d,
+       attenuated,
+       0,
+       1,
+       1,
+       h1,
+       1},
       {"positional, homogeneous position (w = 2)",
-       [](TLightParameters& l, TLightingParameters&) { Set(l.position, {6, 0, -12, 2}), Set(l.attenuation, {2, 0.5, 0.25}); },
-       {0, 0, -10}, n1, true, false, d, attenuated, 0, 1, 1, h1, 1},
+       [](TLightParameters& l, TLightingParameters&) {
+         Set(l.position, {6, 0, -12, 2}), Set(l.attenuation, {2, 0.5, 0.25});
+       },
+       {0, 0, -10},
+       n1,
+       true,
+       false,
+       d,
+       attenuated,
+       0,
+       1,
+       1,
+       h1,
+       1},
       {"directional: no attenuation",
-       [](TLightParameters& l, TLightingParameters&) { Set(l.position, {0, 0, 2, 0}), Set(l.attenuation, {2, 0.5, 0.25}); },
-       {0, 0, -10}, {0, 0, 1}, false, false, 0, 1, 0, 1, 1, 1, 1},
+       [](TLightParameters& l, TLightingParameters&) {
+         Set(l.position, {0, 0, 2, 0}), Set(l.attenuation, {2, 0.5, 0.25});
+       },
+       {0, 0, -10},
+       {0, 0, 1},
+       false,
+       false,
+       0,
+       1,
+       0,
+       1,
+       1,
+       1,
+       1},
       {"spot, exponent 10, inside the cone",
        [](TLightParameters& l, TLightingParameters&) {
          Set(l.position, {0, 0, -5, 1}), Set(l.spotDirection, {0, 0, -2});
          l.spotCutoff = 30, l.spotExponent = 10;
        },
-       {1, 0, -10}, {0, 0, 1}, true, true, std::sqrt(26.0), 1, std::acos(cosInside) * degrees, std::pow(cosInside, 10),
-       cosInside, NDotH({0, 0, 1}, {-1, 0, 5}, infinite), 1},
+       {1, 0, -10},
+       {0, 0, 1},
+       true,
+       true,
+       std::sqrt(26.0),
+       1,
+       std::acos(cosInside) * degrees,
+       std::pow(cosInside, 10),
+       cosInside,
+       NDotH({0, 0, 1}, {-1, 0, 5}, infinite),
+       1},
       {"spot, exponent 10, outside the cone",
        [](TLightParameters& l, TLightingParameters&) {
          Set(l.position, {0, 0, -5, 1}), Set(l.spotDirection, {0, 0, -2});
          l.spotCutoff = 30, l.spotExponent = 10;
        },
-       {4, 0, -10}, {0, 0, 1}, true, true, std::sqrt(41.0), 1, std::acos(cosOutside) * degrees, 0, cosOutside,
-       NDotH({0, 0, 1}, {-4, 0, 5}, infinite), 1},
+       {4, 0, -10},
+       {0, 0, 1},
+       true,
+       true,
+       std::sqrt(41.0),
+       1,
+       std::acos(cosOutside) * degrees,
+       0,
+       cosOutside,
+       NDotH({0, 0, 1}, {-4, 0, 5}, infinite),
+       1},
       {"spot, cut-off 180: no spot",
        [](TLightParameters& l, TLightingParameters&) {
          Set(l.position, {0, 0, -5, 1}), Set(l.spotDirection, {0, 0, -2});
          l.spotCutoff = 180, l.spotExponent = 10;
        },
-       {4, 0, -10}, {0, 0, 1}, true, false, std::sqrt(41.0), 1, 0, 1, cosOutside, NDotH({0, 0, 1}, {-4, 0, 5}, infinite), 1},
+       {4, 0, -10},
+       {0, 0, 1},
+       true,
+       false,
+       std::sqrt(41.0),
+       1,
+       0,
+       1,
+       cosOutside,
+       NDotH({0, 0, 1}, {-4, 0, 5}, infinite),
+       1},
       {"infinite viewer: the half vector takes (0, 0, 1)",
-       [](TLightParameters& l, TLightingParameters& p) { Set(l.position, {1, 0, 1, 0}), p.material[0].shininess = 20; },
-       {3, 0, -4}, {0, 0, 1}, false, false, 0, 1, 0, 1, std::sqrt(0.5), hInfinite, std::pow(hInfinite, 20)},
+       [](TLightParameters& l, TLightingParameters& p) {
+         Set(l.position, {1, 0, 1, 0}), p.material[0].shininess = 20;
+       },
+       {3, 0, -4},
+       {0, 0, 1},
+       false,
+       false,
+       0,
+       1,
+       0,
+       1,
+       std::sqrt(0.5),
+       hInfinite,
+       std::pow(hInfinite, 20)},
       {"local viewer: the half vector takes the direction to the eye",
        [](TLightParameters& l, TLightingParameters& p) {
          Set(l.position, {1, 0, 1, 0}), p.material[0].shininess = 20;
          p.localViewer = true;
        },
-       {3, 0, -4}, {0, 0, 1}, false, false, 0, 1, 0, 1, std::sqrt(0.5), hLocal, std::pow(hLocal, 20)},
+       {3, 0, -4},
+       {0, 0, 1},
+       false,
+       false,
+       0,
+       1,
+       0,
+       1,
+       std::sqrt(0.5),
+       hLocal,
+       std::pow(hLocal, 20)},
       {"light from behind: no highlight, though n.H > 0",
-       [](TLightParameters& l, TLightingParameters& p) { Set(l.position, {0, 1, -1, 0}), p.material[0].shininess = 5; },
-       {0, 0, -10}, {0, 0.6, 0.8}, false, false, 0, 1, 0, 1, nBehind, NDotH({0, 0.6, 0.8}, {0, 1, -1}, infinite), 0},
+       [](TLightParameters& l, TLightingParameters& p) {
+         Set(l.position, {0, 1, -1, 0}), p.material[0].shininess = 5;
+       },
+       {0, 0, -10},
+       {0, 0.6, 0.8},
+       false,
+       false,
+       0,
+       1,
+       0,
+       1,
+       nBehind,
+       NDotH({0, 0.6, 0.8}, {0, 1, -1}, infinite),
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,7 +276,8 @@ TEST(LightingEquation, TermsTakeTheirFacesMaterialAndTheTrackedColour) {
   Set(back.emission, {0, 0, 0.75f, 1}), back.shininess = 4;
   Set(base.currentColour, {0.9f, 0.7f, 0.3f, 1});
   using C = std::array<double, 3>;
-  const C la{0.1f, 0.2f, 0.3f}, ld{0.5, 0.5, 0.5}, ls{1, 0.5, 0.25}, global{0.4f, 0.2f, 0.1f}, current{0.9f, 0.7f, 0.3f};
+  const C la{0.1f, 0.2f, 0.3f}, ld{0.5, 0.5, 0.5}, ls{1, 0.5, 0.25}, global{0.4f, 0.2f, 0.1f},
+      current{0.9f, 0.7f, 0.3f};
   auto times = [](const C& a, const C& b) { return C{a[0] * b[0], a[1] * b[1], a[2] * b[2]}; };
   const C frontA{1, 0, 0}, frontD{0, 1, 0}, frontS{0, 0, 1}, frontE{0.25, 0, 0};
   const C backA{0, 0.5, 0.5}, backD{0.5, 0.5, 0}, backS{0.5, 0, 0.5}, backE{0, 0, 0.75};
@@ -190,15 +291,17 @@ TEST(LightingEquation, TermsTakeTheirFacesMaterialAndTheTrackedColour) {
     double shininess;
   } cases[] = {
       {"front face", false, false, 0, 0, frontE, frontA, frontD, frontS, 2},
-      {"back face lit two-sided: the back material, its emission too", true, false, 0, 0, backE, backA, backD, backS, 4},
-      {"glColorMaterial off: its face and mode do nothing", false, false, GL_FRONT, GL_DIFFUSE, frontE, frontA, frontD, frontS, 2},
+      {"back face lit two-sided: the back material, its emission too", true, false, 0, 0, backE, backA, backD, backS,
+       4},
+      {"glColorMaterial off: its face and mode do nothing", false, false, GL_FRONT, GL_DIFFUSE, frontE, frontA, frontD,
+       frontS, 2},
       {"front diffuse tracks the colour", false, true, GL_FRONT, GL_DIFFUSE, frontE, frontA, current, frontS, 2},
       {"the back is not tracked for GL_FRONT", true, true, GL_FRONT, GL_DIFFUSE, backE, backA, backD, backS, 4},
       {"back emission tracks the colour", true, true, GL_BACK, GL_EMISSION, current, backA, backD, backS, 4},
-      {"ambient and diffuse of both faces (front)", false, true, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, frontE, current,
-       current, frontS, 2},
-      {"ambient and diffuse of both faces (back)", true, true, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, backE, current,
-       current, backS, 4},
+      {"ambient and diffuse of both faces (front)", false, true, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, frontE,
+       current, current, frontS, 2},
+      {"ambient and diffuse of both faces (back)", true, true, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, backE,
+       current, current, backS, 4},
       {"front specular", false, true, GL_FRONT, GL_SPECULAR, frontE, frontA, frontD, current, 2},
       {"front ambient", false, true, GL_FRONT, GL_AMBIENT, frontE, current, frontD, frontS, 2},
   };
@@ -256,21 +359,54 @@ TEST(LightingEquation, SharesAndTheirReasons) {
     TTermReason ambientReason, diffuseReason, specularReason;
   } cases[] = {
       {"outside the spot: every share, for the spot",
-       [](TLightParameters& l) { Set(l.position, {0, 0, 0, 1}), Set(l.spotDirection, {0, 0, -3}), l.spotCutoff = 10; },
-       {5, 0, -5}, {0, 0, 1}, 0, 0, 0, TTermReason::OutsideTheSpot, TTermReason::OutsideTheSpot, TTermReason::OutsideTheSpot},
+       [](TLightParameters& l) {
+         Set(l.position, {0, 0, 0, 1}), Set(l.spotDirection, {0, 0, -3}), l.spotCutoff = 10;
+       },
+       {5, 0, -5},
+       {0, 0, 1},
+       0,
+       0,
+       0,
+       TTermReason::OutsideTheSpot,
+       TTermReason::OutsideTheSpot,
+       TTermReason::OutsideTheSpot},
       {"behind the surface: diffuse and specular",
-       [](TLightParameters& l) { Set(l.position, {0, 0, -1, 0}); },
-       {0, 0, -5}, {0, 0.6, 0.8}, 1, 0, 0, TTermReason::None, TTermReason::LightFromBehind, TTermReason::NoHighlightDirection},
+       [](TLightParameters& l) {
+         Set(l.position, {0, 0, -1, 0});
+       },
+       {0, 0, -5},
+       {0, 0.6, 0.8},
+       1,
+       0,
+       0,
+       TTermReason::None,
+       TTermReason::LightFromBehind,
+       TTermReason::NoHighlightDirection},
       {"grazing (n.L = 0): no highlight direction, yet no light from behind",
-       [](TLightParameters& l) { Set(l.position, {1, 0, 0, 0}); },
-       {0, 0, -5}, {0, 0, 1}, 1, 0, 0, TTermReason::None, TTermReason::None, TTermReason::NoHighlightDirection},
+       [](TLightParameters& l) {
+         Set(l.position, {1, 0, 0, 0});
+       },
+       {0, 0, -5},
+       {0, 0, 1},
+       1,
+       0,
+       0,
+       TTermReason::None,
+       TTermReason::None,
+       TTermReason::NoHighlightDirection},
       // d = sqrt(26), 11.3 degrees off the axis: spot (5 / sqrt(26))^2, n.L = 5 / sqrt(26).
       {"inside the spot, attenuated: att * spot, times n.L for the diffuse share",
        [](TLightParameters& l) {
          Set(l.position, {0, 0, 0, 1}), Set(l.spotDirection, {0, 0, -3}), l.spotCutoff = 45, l.spotExponent = 2;
          Set(l.attenuation, {0.5, 0.125, 0.03125});
        },
-       {1, 0, -5}, {0, 0, 1}, share, share * 5 / std::sqrt(26.0), share, TTermReason::None, TTermReason::None,
+       {1, 0, -5},
+       {0, 0, 1},
+       share,
+       share * 5 / std::sqrt(26.0),
+       share,
+       TTermReason::None,
+       TTermReason::None,
        TTermReason::None},
   };
   for (const auto& c : cases) {
@@ -304,15 +440,24 @@ TEST(LightingEquation, AReasonAtThePixelHoldsAtEveryCornerThatCounts) {
     std::array<R, 3> reasons;
     R atPixel;
   } cases[] = {
-      {"flat: the provoking corner's reason stands", {0, 0, 1}, {R::None, R::None, R::OutsideTheSpot}, R::OutsideTheSpot},
+      {"flat: the provoking corner's reason stands",
+       {0, 0, 1},
+       {R::None, R::None, R::OutsideTheSpot},
+       R::OutsideTheSpot},
       {"flat: the other corners' reason does not", {0, 0, 1}, {R::OutsideTheSpot, R::OutsideTheSpot, R::None}, R::None},
-      {"smooth: at every corner", {0.2, 0.3, 0.5}, {R::LightFromBehind, R::LightFromBehind, R::LightFromBehind},
+      {"smooth: at every corner",
+       {0.2, 0.3, 0.5},
+       {R::LightFromBehind, R::LightFromBehind, R::LightFromBehind},
        R::LightFromBehind},
       {"smooth: not at a light corner", {0.1, 0.3, 0.6}, {R::None, R::OutsideTheSpot, R::OutsideTheSpot}, R::None},
-      {"on an edge: the corner off it counts for nothing", {0.5, 0.5, 0}, {R::OutsideTheSpot, R::OutsideTheSpot, R::None},
+      {"on an edge: the corner off it counts for nothing",
+       {0.5, 0.5, 0},
+       {R::OutsideTheSpot, R::OutsideTheSpot, R::None},
        R::OutsideTheSpot},
-      {"different reasons: none holds everywhere", {0.5, 0.25, 0.25},
-       {R::OutsideTheSpot, R::LightFromBehind, R::LightFromBehind}, R::None},
+      {"different reasons: none holds everywhere",
+       {0.5, 0.25, 0.25},
+       {R::OutsideTheSpot, R::LightFromBehind, R::LightFromBehind},
+       R::None},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -25,33 +25,33 @@
 #include <GL/gl.h>
 
 #include <QAction>
-#include <QContextMenuEvent>
-#include <QDockWidget>
-#include <QDrag>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QTextBlock>
-#include <QPushButton>
-#include <QWheelEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDockWidget>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
-#include <QUrl>
 #include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
 #include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <random>
 
-#include <QPixmapCache>
 #include <malloc.h>
+#include <QPixmapCache>
 
 #include "core/call_listing.h"
 #include "core/example_table.h"
@@ -61,9 +61,9 @@
 #include "tests/message_box_watcher.h"
 #include "tests/render_fixture.h"
 #include "window/calls_window.h"
-#include "window/numbered_listing.h"
 #include "window/explain_window.h"
 #include "window/form.h"
+#include "window/numbered_listing.h"
 
 namespace {
 const QSize kSizes[] = {{1280, 800}, {300, 250}, {1601, 999}, {777, 333}, {1024, 700}, {451, 900}};
@@ -358,7 +358,9 @@ class Monkey {
       case 7: {
         // Text of the listing selected by a drag, then dragged away from inside the
         // selection, as a student drags calls into an editor.
-        const auto anywhere = [&] { return QPoint(Pick(std::max(1, viewport->width())), Pick(std::max(1, viewport->height()))); };
+        const auto anywhere = [&] {
+          return QPoint(Pick(std::max(1, viewport->width())), Pick(std::max(1, viewport->height())));
+        };
         const QPoint from = anywhere(), to = anywhere();
         DragWithLeftButton(viewport, from, to, Qt::NoModifier);
         const QPoint inside = pane.Listing->textCursor().hasSelection()
@@ -410,7 +412,8 @@ class Monkey {
         for (QAction* action : menu->actions())
           if (action->text() == QString::fromUtf8("Zur\u00fccksetzen")) reset = action;
         if (reset != nullptr && keyboard) {
-          for (int k = 0; k < menu->actions().size() && menu->activeAction() != reset; ++k) QTest::keyClick(menu, Qt::Key_Down);
+          for (int k = 0; k < menu->actions().size() && menu->activeAction() != reset; ++k)
+            QTest::keyClick(menu, Qt::Key_Down);
           QTest::keyClick(menu, Qt::Key_Return);
         } else if (reset != nullptr) {
           QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reset).center());
@@ -429,7 +432,9 @@ class Monkey {
           QContextMenuEvent menu(QContextMenuEvent::Mouse, at, gutter->mapToGlobal(at));
           QApplication::sendEvent(gutter, &menu);
         }
-        return std::string(how == 0 ? "clicked" : how == 1 ? "double-clicked" : "right-clicked") +
+        return std::string(how == 0   ? "clicked"
+                           : how == 1 ? "double-clicked"
+                                      : "right-clicked") +
                " the line numbers at " + std::to_string(at.y()) + closePopup(-1);
       }
       default:
@@ -464,11 +469,10 @@ class Monkey {
 
   // QTest types ASCII only; umlauts come by pasting.
   QString AnyText(bool typeable) {
-    static const char* const kTexts[] = {"",       "0",           "1",           "-1",         "10",
-                                         "41",     "42",          "255",         "-70",        "-2147483648",
-                                         "2147483647", "2147483648", "99999999999", "$FF",     "-$80000000",
-                                         "+",      "-",           "abc",         "1a2",        " 7",
-                                         "1,5",    "1.5",         "-+3",         "\t"};
+    static const char* const kTexts[] = {
+        "",    "0",           "1",          "-1",         "10",          "41",  "42",         "255",
+        "-70", "-2147483648", "2147483647", "2147483648", "99999999999", "$FF", "-$80000000", "+",
+        "-",   "abc",         "1a2",        " 7",         "1,5",         "1.5", "-+3",        "\t"};
     if (Pick(3) > 0) return QString::fromLatin1(kTexts[Pick(std::size(kTexts))]);
     // Or a few characters of any kind.
     static const QString kCharacters = QString::fromUtf8("0123456789+-,.$ aZ#\u00e4\u00df");
@@ -575,8 +579,8 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
       if (actions % 100 == 0) {
         const std::string context = "seed " + std::to_string(seed) + ", after action " + std::to_string(actions) +
                                     " (last: " + recent.back() + ")";
-        ASSERT_TRUE(watcher.Texts().isEmpty()) << context << ": error box '"
-                                               << watcher.Texts().join(" | ").toStdString() << "'";
+        ASSERT_TRUE(watcher.Texts().isEmpty())
+            << context << ": error box '" << watcher.Texts().join(" | ").toStdString() << "'";
         ASSERT_TRUE(StateIsClean(form)) << context;
       }
     }
@@ -590,8 +594,8 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
       std::printf("round pair ending at action %d: %ld kB after the first, %ld kB after the second\n", actions,
                   firstOfPair, settled);
       EXPECT_LE(std::labs(settled - firstOfPair), 2048)
-          << "seed " << seed << ": anonymous memory " << firstOfPair << " kB after action " << actions - kRound
-          << ", " << settled << " kB after action " << actions;
+          << "seed " << seed << ": anonymous memory " << firstOfPair << " kB after action " << actions - kRound << ", "
+          << settled << " kB after action " << actions;
     }
     ++rounds;
   }

@@ -65,9 +65,9 @@ Rgb PixelAt(const QImage& image, QPoint p) {
   if (std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
       std::abs(got.b - expected.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << p.x() << ", " << p.y() << ") is (" << got.r << ", "
-                                       << got.g << ", " << got.b << "), expected (" << expected.r << ", "
-                                       << expected.g << ", " << expected.b << ")";
+  return ::testing::AssertionFailure() << "pixel (" << p.x() << ", " << p.y() << ") is (" << got.r << ", " << got.g
+                                       << ", " << got.b << "), expected (" << expected.r << ", " << expected.g << ", "
+                                       << expected.b << ")";
 }
 
 int CountColour(const QImage& image, const QRect& rect, Rgb colour, int tolerance) {

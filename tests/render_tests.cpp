@@ -306,8 +306,10 @@ TEST_F(Frame, GlyphSetsFollowThePixelRatioWithoutLeakingLists) {
     UpdateGlyphSets(sets, ratio);
     EXPECT_EQ(sets.PixelRatio, ratio);
     // Hinting rounds a capital's height to whole pixels at each size: within a tenth and a pixel.
-    EXPECT_NEAR(capitalHeight(sets.FontListSmall), smallAtOne * ratio, 0.1 * smallAtOne * ratio + 1) << "small, " << ratio;
-    EXPECT_NEAR(capitalHeight(sets.FontListLarge), largeAtOne * ratio, 0.1 * largeAtOne * ratio + 1) << "large, " << ratio;
+    EXPECT_NEAR(capitalHeight(sets.FontListSmall), smallAtOne * ratio, 0.1 * smallAtOne * ratio + 1)
+        << "small, " << ratio;
+    EXPECT_NEAR(capitalHeight(sets.FontListLarge), largeAtOne * ratio, 0.1 * largeAtOne * ratio + 1)
+        << "large, " << ratio;
     // Each set is the face at its designed height times the ratio, rounded to a whole pixel
     // (at 1.25 the small one is 19 pixels, not 18).
     const auto picture = [&](GLuint listBase) {
@@ -355,11 +357,11 @@ TEST_F(Frame, ComposedLinesDrawWhatTheGlyphsDraw) {
   std::string codes;
   for (int code = 0x20; code < 0x100; ++code) codes += static_cast<char>(code);
   const struct {
-    double x, y;  // the start, in the scene's units at z = 0
-  } starts[] = {{13.37, 0.21},     // inside, running out on the right
-                {-11.5, 10.93},    // the top rows above the picture
-                {-13.9, -10.71},   // the descenders below it
-                {-2.2, -0.33},     // through the sphere of 7.2, which is nearer
+    double x, y;                  // the start, in the scene's units at z = 0
+  } starts[] = {{13.37, 0.21},    // inside, running out on the right
+                {-11.5, 10.93},   // the top rows above the picture
+                {-13.9, -10.71},  // the descenders below it
+                {-2.2, -0.33},    // through the sphere of 7.2, which is nearer
                 {-13.961, 4.4}};
   for (double ratio : {1.0, 1.5, 2.0}) {
     FrameRenderer r(static_cast<int>(640 * ratio), static_cast<int>(400 * ratio), ratio);
@@ -372,7 +374,8 @@ TEST_F(Frame, ComposedLinesDrawWhatTheGlyphsDraw) {
           r.Draw(code, DefaultsFor(code), perspective);
           pictures[compose] = ReadColourAndDepth(r);
         }
-        EXPECT_TRUE(pictures[0] == pictures[1]) << "example " << int(code) << ", scale " << ratio << ", perspective " << perspective;
+        EXPECT_TRUE(pictures[0] == pictures[1])
+            << "example " << int(code) << ", scale " << ratio << ", perspective " << perspective;
       }
     EXPECT_GE(r.Glyphs().Lines->LineCount(), 3u) << "the frames drew composed lines";
 
@@ -492,8 +495,10 @@ TEST_F(Frame, Example710ShowsItsNoticeAndNoBody) {
 TEST_F(Frame, KeptGeometryDrawsTheSamePixels) {
   FrameRenderer& r = Renderer();
   TGeometryCache cache;
-  const int32_t values[][3] = {{0, 0, 10}, {0, 0, 0}, {20, -30, 41}, {-70, 40, 42}, {3, 7, 246},
-                               {INT32_MIN, INT32_MAX, INT32_MIN}, {5, 1, -8}, {1000000000, -11, 255}};
+  const int32_t values[][3] = {{0, 0, 10},    {0, 0, 0},
+                               {20, -30, 41}, {-70, 40, 42},
+                               {3, 7, 246},   {INT32_MIN, INT32_MAX, INT32_MIN},
+                               {5, 1, -8},    {1000000000, -11, 255}};
   ChooseRotation(4);
   for (bool perspective : {true, false})
     for (bool axes : {false, true})
@@ -602,9 +607,9 @@ TEST_F(Frame, EveryBranchLeavesTheStartingState) {
       const struct {
         GLenum cap;
         GLboolean on;
-      } enables[] = {{GL_DEPTH_TEST, GL_TRUE},      {GL_LIGHTING, GL_TRUE},   {GL_LIGHT0, GL_TRUE},
-                     {GL_LIGHT1, GL_FALSE},         {GL_LIGHT2, GL_FALSE},    {GL_COLOR_MATERIAL, GL_FALSE},
-                     {GL_NORMALIZE, GL_FALSE},      {GL_CULL_FACE, GL_FALSE}, {GL_BLEND, GL_FALSE},
+      } enables[] = {{GL_DEPTH_TEST, GL_TRUE},   {GL_LIGHTING, GL_TRUE},   {GL_LIGHT0, GL_TRUE},
+                     {GL_LIGHT1, GL_FALSE},      {GL_LIGHT2, GL_FALSE},    {GL_COLOR_MATERIAL, GL_FALSE},
+                     {GL_NORMALIZE, GL_FALSE},   {GL_CULL_FACE, GL_FALSE}, {GL_BLEND, GL_FALSE},
                      {GL_LINE_STIPPLE, GL_FALSE}};
       for (const auto& e : enables) EXPECT_EQ(glIsEnabled(e.cap), e.on) << "enable 0x" << std::hex << e.cap;
 
@@ -636,9 +641,9 @@ TEST_F(Frame, EveryBranchLeavesTheStartingState) {
       const struct {
         GLenum light, name;
         float expected[4];
-      } lights[] = {{GL_LIGHT1, GL_POSITION, {5, 5, 5, 0}}, {GL_LIGHT2, GL_POSITION, {5, 5, 5, 1}},
-                    {GL_LIGHT1, GL_AMBIENT, {1, 1, 1, 1}},  {GL_LIGHT2, GL_DIFFUSE, {1, 1, 1, 1}},
-                    {GL_LIGHT0, GL_AMBIENT, {0, 0, 0, 1}},  {GL_LIGHT0, GL_POSITION, {0, 0, 1, 0}},
+      } lights[] = {{GL_LIGHT1, GL_POSITION, {5, 5, 5, 0}},     {GL_LIGHT2, GL_POSITION, {5, 5, 5, 1}},
+                    {GL_LIGHT1, GL_AMBIENT, {1, 1, 1, 1}},      {GL_LIGHT2, GL_DIFFUSE, {1, 1, 1, 1}},
+                    {GL_LIGHT0, GL_AMBIENT, {0, 0, 0, 1}},      {GL_LIGHT0, GL_POSITION, {0, 0, 1, 0}},
                     {GL_LIGHT2, GL_SPOT_CUTOFF, {180, 0, 0, 0}}};
       for (const auto& l : lights) {
         glGetLightfv(l.light, l.name, v);
@@ -742,7 +747,8 @@ TEST_F(Frame, SurfaceMeshCallsThePointFunctionInUMajorOrderAndDrawsOneStripPerSt
   const auto exact = Feedback([&] { DrawSurfaceMesh(200, 3, size, 1, RecordingPoint); });
   ASSERT_EQ(clampedCalls.size(), calls.size());
   EXPECT_EQ(calls.size(), 201u * 4u);
-  for (size_t k = 0; k < calls.size(); ++k) EXPECT_TRUE(clampedCalls[k].u == calls[k].u && clampedCalls[k].v == calls[k].v);
+  for (size_t k = 0; k < calls.size(); ++k)
+    EXPECT_TRUE(clampedCalls[k].u == calls[k].u && clampedCalls[k].v == calls[k].v);
   ASSERT_EQ(clamped.size(), exact.size());
   EXPECT_EQ(exact.size(), 200u * 2u * 3u);
   EXPECT_EQ(std::memcmp(clamped.data(), exact.data(), exact.size() * sizeof(Triangle)), 0);

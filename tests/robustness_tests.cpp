@@ -40,8 +40,9 @@ long SettledKilobytes(FrameRenderer& r) {
   return ResidentKilobytes();
 }
 
-const int32_t kValues[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41, -40, -31, -30, -11, -10, -9, -1, 0,
-                           1,         3,           4,   6,   7,   10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
+const int32_t kValues[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41,  -40,        -31,
+                           -30,       -11,         -10, -9,  -1,  0,   1,    3,          4,
+                           6,         7,           10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
 
 // Draws a frame and reports what it left behind: a GL error, a pushed attribute, an
 // unbalanced matrix stack (7.6 leaves its rotation on the one modelview matrix, which
@@ -84,8 +85,12 @@ TEST_F(Robustness, EveryExampleSurvivesEveryValue) {
           ASSERT_TRUE(FrameIsClean(r, code, values, perspective));
         }
       // A few diagonals: all three values alike, and mixed extremes.
-      for (auto [a, b, c] : {std::tuple{INT32_MIN, INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX, INT32_MAX},
-                             {-60, -40, -10}, {-70, -30, 42}, {INT32_MAX, INT32_MIN, 41}, {7, 4, 1000000000}}) {
+      for (auto [a, b, c] : {std::tuple{INT32_MIN, INT32_MIN, INT32_MIN},
+                             {INT32_MAX, INT32_MAX, INT32_MAX},
+                             {-60, -40, -10},
+                             {-70, -30, 42},
+                             {INT32_MAX, INT32_MIN, 41},
+                             {7, 4, 1000000000}}) {
         TControlValues values;
         values.Wert1 = a, values.Wert2 = b, values.Wert3 = c;
         ASSERT_TRUE(FrameIsClean(r, code, values, perspective));
@@ -99,7 +104,8 @@ TEST_F(Robustness, EveryExampleDrawsAtAnySize) {
   for (auto [w, h] : {std::pair{1, 1}, {1, 2000}, {2000, 1}, {3840, 2160}}) {
     FrameRenderer r(w, h);
     for (bool perspective : {true, false})
-      for (int8_t code : AllCodes()) ASSERT_TRUE(FrameIsClean(r, code, DefaultsFor(code), perspective)) << w << "x" << h;
+      for (int8_t code : AllCodes())
+        ASSERT_TRUE(FrameIsClean(r, code, DefaultsFor(code), perspective)) << w << "x" << h;
   }
   // A minimised window: no height, no width, or neither.
   FrameRenderer r(64, 64);
@@ -194,8 +200,8 @@ TEST_F(Robustness, TwentyThousandFramesKeepTheMemoryFlat) {
   // design there; its leak check at exit speaks for this build instead.
   return;
 #endif
-  EXPECT_LE(std::labs(after20000 - after2000), 2048) << after2000 << " kB after frame 2000, " << after20000
-                                                     << " kB after frame 20000";
+  EXPECT_LE(std::labs(after20000 - after2000), 2048)
+      << after2000 << " kB after frame 2000, " << after20000 << " kB after frame 20000";
 }
 
 int main(int argc, char** argv) { return RunRenderTests(argc, argv); }

@@ -152,10 +152,12 @@ TEST_F(SphereMesh, LeavingOutHiddenBackFacesKeepsEveryPixel) {
       {"lines", [] { glPolygonMode(GL_BACK, GL_LINE); }, false},
       {"no depth test", [] { glDisable(GL_DEPTH_TEST); }, false},
       {"depth test passing farther", [] { glDepthFunc(GL_GREATER); }, false},
-      {"a clip plane", [] {
+      {"a clip plane",
+       [] {
          const GLdouble plane[4] = {0, 0, 1, 0};
          glClipPlane(GL_CLIP_PLANE0, plane), glEnable(GL_CLIP_PLANE0);
-       }, false},
+       },
+       false},
   };
   TSphereMesh mesh;
   for (bool perspective : {true, false})
@@ -270,7 +272,8 @@ TEST_F(SphereMesh, LeftOutBackFacesLieFarBehindTheFrontFromEverySide) {
             for (double& d : dir) d /= std::sqrt(length2);
             const double toCentre[3] = {centre[0] - from[0], centre[1] - from[1], centre[2] - from[2]};
             const double b = toCentre[0] * dir[0] + toCentre[1] * dir[1] + toCentre[2] * dir[2];
-            const double c = toCentre[0] * toCentre[0] + toCentre[1] * toCentre[1] + toCentre[2] * toCentre[2] - ball * ball;
+            const double c =
+                toCentre[0] * toCentre[0] + toCentre[1] * toCentre[1] + toCentre[2] * toCentre[2] - ball * ball;
             ASSERT_GE(b * b - c, 0) << "a left-out corner's ray misses the inner ball";
             const double enter = b - std::sqrt(b * b - c);
             const double entry[3] = {from[0] + enter * dir[0], from[1] + enter * dir[1], from[2] + enter * dir[2]};

@@ -25,13 +25,30 @@ TEST(SpinText, ReadsTextsAsTheSpinEditsDo) {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"", 0},           {"-5", -5},        {"+7", 7},         {"  12", 12},
-      {"12 ", 0},        {"$FF", 255},      {"$ff", 255},      {"-$10", -16},
-      {"2147483647", INT32_MAX},            {"2147483648", 0}, {"-2147483648", INT32_MIN},
-      {"-2147483649", 0},                   {"1,5", 0},        {"1.5", 0},
-      {"abc", 0},        {"-", 0},          {"+", 0},          {"$", 0},
-      {"$80000000", 0},  {"-$80000000", INT32_MIN},           {"0007", 7},
-      {"99999999999999999999", 0},          {"\t3", 3},        {"3-", 0},
+      {"", 0},
+      {"-5", -5},
+      {"+7", 7},
+      {"  12", 12},
+      {"12 ", 0},
+      {"$FF", 255},
+      {"$ff", 255},
+      {"-$10", -16},
+      {"2147483647", INT32_MAX},
+      {"2147483648", 0},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", 0},
+      {"1,5", 0},
+      {"1.5", 0},
+      {"abc", 0},
+      {"-", 0},
+      {"+", 0},
+      {"$", 0},
+      {"$80000000", 0},
+      {"-$80000000", INT32_MIN},
+      {"0007", 7},
+      {"99999999999999999999", 0},
+      {"\t3", 3},
+      {"3-", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadSpinText(c.text), c.value) << "text \"" << c.text << "\"";
 }
@@ -139,9 +156,9 @@ TEST(ExampleTable, HoldsTheTenExamplesOfTheMenu) {
     const char* label;
     int dropDown;
     int32_t wert3;
-  } expected[] = {{1, "Fall1", "7.1", 0, 10},    {2, "Fall2", "7.2", 0, 10},    {3, "Fall3", "7.3", 0, 10},
-                  {11, "Fall11", "7.4", 1, 10},  {12, "Fall12", "7.5", 1, 10},  {13, "Fall13", "7.6", 1, 10},
-                  {21, "Fall21", "7.7", 2, 0},   {22, "Fall22", "7.8", 2, 0},   {23, "Fall23", "7.9", 2, 0},
+  } expected[] = {{1, "Fall1", "7.1", 0, 10},   {2, "Fall2", "7.2", 0, 10},   {3, "Fall3", "7.3", 0, 10},
+                  {11, "Fall11", "7.4", 1, 10}, {12, "Fall12", "7.5", 1, 10}, {13, "Fall13", "7.6", 1, 10},
+                  {21, "Fall21", "7.7", 2, 0},  {22, "Fall22", "7.8", 2, 0},  {23, "Fall23", "7.9", 2, 0},
                   {31, "Fall31", "7.10", 3, 0}};
   ASSERT_EQ(Examples.size(), std::size(expected));
   for (size_t k = 0; k < Examples.size(); ++k) {
@@ -173,8 +190,8 @@ TEST(SnapshotArgs, GoodCommandLines) {
   EXPECT_EQ(o.height, 800);
 
   SnapshotOptions p;
-  ASSERT_EQ(ParseSnapshotArgs({"--example", "7.6", "--out", "b.png", "--axis", "all", "--angle", "-45",
-                               "--parallel", "--axes", "--size", "1x8192"},
+  ASSERT_EQ(ParseSnapshotArgs({"--example", "7.6", "--out", "b.png", "--axis", "all", "--angle", "-45", "--parallel",
+                               "--axes", "--size", "1x8192"},
                               p),
             "");
   EXPECT_EQ(p.example, 13);
@@ -192,8 +209,8 @@ TEST(SnapshotArgs, GoodCommandLines) {
   const struct {
     const char* scale;
     int width, height;
-  } scales[] = {{"1", 1280, 800}, {"1.25", 1600, 1000}, {"1.5", 1920, 1200}, {"2", 2560, 1600}, {"3", 3840, 2400},
-                {"4", 5120, 3200}, {"1.001", 1281, 801}};
+  } scales[] = {{"1", 1280, 800},  {"1.25", 1600, 1000}, {"1.5", 1920, 1200}, {"2", 2560, 1600},
+                {"3", 3840, 2400}, {"4", 5120, 3200},    {"1.001", 1281, 801}};
   for (const auto& c : scales) {
     SnapshotOptions r;
     ASSERT_EQ(ParseSnapshotArgs({"--out", "s.png", "--scale", c.scale}, r), "") << c.scale;
@@ -249,8 +266,12 @@ TEST(NumberFormat, TwoDecimalsWithTheSeparatorAndNoNegativeZero) {
     int32_t value1;
     const char* point;
     const char* comma;
-  } cases[] = {{0, "6.00", "6,00"},     {5, "6.50", "6,50"},           {-60, "0.00", "0,00"},
-               {-70, "-1.00", "-1,00"}, {-63, "-0.30", "-0,30"},       {1000, "106.00", "106,00"},
+  } cases[] = {{0, "6.00", "6,00"},
+               {5, "6.50", "6,50"},
+               {-60, "0.00", "0,00"},
+               {-70, "-1.00", "-1,00"},
+               {-63, "-0.30", "-0,30"},
+               {1000, "106.00", "106,00"},
                {INT32_MIN, "-214748358.80", "-214748358,80"}};
   for (const auto& c : cases) {
     const long double a = 6 + 0.1L * c.value1;
@@ -311,9 +332,9 @@ TEST(GermanNumbers, TheSameTextAndTheSameReadingInEveryLocale) {
       const char* typed;
       bool taken;
       float value;
-    } typed[] = {{"0,75", true, 0.75f},  {"0.75", true, 0.75f},   {"-12,5", true, -12.5f}, {" 30 ", true, 30},
-                 {"1,5e2", true, 150},   {",5", true, 0.5f},      {"1.000,5", false, 0},   {"1,000.5", false, 0},
-                 {"1,,5", false, 0},     {"1 000", false, 0},     {"", false, 0},          {"1e39", false, 0}};
+    } typed[] = {{"0,75", true, 0.75f}, {"0.75", true, 0.75f}, {"-12,5", true, -12.5f}, {" 30 ", true, 30},
+                 {"1,5e2", true, 150},  {",5", true, 0.5f},    {"1.000,5", false, 0},   {"1,000.5", false, 0},
+                 {"1,,5", false, 0},    {"1 000", false, 0},   {"", false, 0},          {"1e39", false, 0}};
     for (const auto& t : typed) {
       float value = -99;
       EXPECT_EQ(ReadTypedNumber(t.typed, value), t.taken) << t.typed;

@@ -3,16 +3,16 @@
 // it at QT_SCALE_FACTOR 1 and 2) and, under a real window manager, for how the window
 // comes up.
 #include <QApplication>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QDockWidget>
-#include <vector>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/example_table.h"
 #include "platform/gl_surface.h"
@@ -54,7 +54,8 @@ TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
 
   const double ratio = form->Surface->devicePixelRatio();
   std::printf("device pixel ratio %.2f\n", ratio);
-  const QImage shown = form->Surface->screen()->grabWindow(form->Surface->winId()).toImage().convertToFormat(QImage::Format_RGB888);
+  const QImage shown =
+      form->Surface->screen()->grabWindow(form->Surface->winId()).toImage().convertToFormat(QImage::Format_RGB888);
   const QSize size(static_cast<int>(form->Surface->width() * ratio), static_cast<int>(form->Surface->height() * ratio));
   ASSERT_EQ(shown.size(), size);
   EXPECT_EQ(form->Resources.Glyphs().PixelRatio, ratio);
@@ -67,8 +68,8 @@ TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
   for (QWidget* group : {static_cast<QWidget*>(form->Panel1), static_cast<QWidget*>(form->Panel2),
                          static_cast<QWidget*>(form->RadioGroup1), static_cast<QWidget*>(form->RadioGroup2)}) {
     const QRect r(group->mapTo(form->ClientArea, QPoint(0, 0)) - form->Surface->position(), group->size());
-    covered << QRect(std::floor(r.left() * ratio) - 1, std::floor(r.top() * ratio) - 1, std::ceil(r.width() * ratio) + 2,
-                     std::ceil(r.height() * ratio) + 2);
+    covered << QRect(std::floor(r.left() * ratio) - 1, std::floor(r.top() * ratio) - 1,
+                     std::ceil(r.width() * ratio) + 2, std::ceil(r.height() * ratio) + 2);
   }
   const auto expectSame = [&](const QImage& onScreen, const QImage& offscreenDrawn) {
     int compared = 0, differing = 0;
@@ -92,8 +93,9 @@ TEST_F(RealWindow, ShowsWhatTheOffscreenPathDraws) {
   tilted.Wert1 = 20;
   const QImage drawnTilted = offscreen.Draw(ViewerState.CurrentExample, tilted);
   ASSERT_NE(drawnTilted, drawn);
-  expectSame(form->Surface->screen()->grabWindow(form->Surface->winId()).toImage().convertToFormat(QImage::Format_RGB888),
-             drawnTilted);
+  expectSame(
+      form->Surface->screen()->grabWindow(form->Surface->winId()).toImage().convertToFormat(QImage::Format_RGB888),
+      drawnTilted);
 
   // And the two things a student looks for, where the scene puts them at this ratio.
   const QPoint spot = offscreen.Project(0, 0);
@@ -137,10 +139,12 @@ TEST_F(RealWindow, TheExplainedPointIsMarkedOnScreenButNotOffscreen) {
     return std::pair{differing, shown};
   };
   const auto [marked, shown] = differences();
-  EXPECT_GE(marked.size(), static_cast<size_t>(4 * 8 * t * t)) << "four white arms of 8 by 1 (their black edges vanish on black)";
+  EXPECT_GE(marked.size(), static_cast<size_t>(4 * 8 * t * t))
+      << "four white arms of 8 by 1 (their black edges vanish on black)";
   for (const QPoint& p : marked) {
     EXPECT_TRUE(marker.contains(p)) << p.x() << "," << p.y() << " is far from the point";
-    EXPECT_GT(std::max(std::abs(p.x() - pixel.x()), std::abs(p.y() - pixel.y())), t) << "the pixel and its neighbours stay";
+    EXPECT_GT(std::max(std::abs(p.x() - pixel.x()), std::abs(p.y() - pixel.y())), t)
+        << "the pixel and its neighbours stay";
   }
   EXPECT_EQ(shown.pixel(pixel + QPoint(1 + 7 * t, 0)), qRgb(255, 255, 255)) << "the right arm";
   EXPECT_EQ(shown.pixel(pixel - QPoint(0, 7 * t)), qRgb(255, 255, 255)) << "the upper arm";
@@ -224,7 +228,8 @@ TEST_F(RealWindow, FloatingPanesStayAboveTheWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::qWait(300);  // the manager restacks
     const std::vector<unsigned long> order = ClientStacking();
-    const auto mainAt = std::find(order.begin(), order.end(), main), paneAt = std::find(order.begin(), order.end(), pane);
+    const auto mainAt = std::find(order.begin(), order.end(), main),
+               paneAt = std::find(order.begin(), order.end(), pane);
     ASSERT_NE(mainAt, order.end());
     ASSERT_NE(paneAt, order.end());
     EXPECT_GT(paneAt - order.begin(), mainAt - order.begin()) << "round " << round << ": the pane above the window";
@@ -260,7 +265,8 @@ TEST_F(RealWindow, FloatingPaneRestoredAfterARestartStaysAboveTheWindow) {
     }
     QTest::qWait(300);  // the manager stacks
     const std::vector<unsigned long> order = ClientStacking();
-    const auto mainAt = std::find(order.begin(), order.end(), main), paneAt = std::find(order.begin(), order.end(), pane);
+    const auto mainAt = std::find(order.begin(), order.end(), main),
+               paneAt = std::find(order.begin(), order.end(), pane);
     ASSERT_NE(mainAt, order.end());
     ASSERT_NE(paneAt, order.end());
     EXPECT_GT(paneAt - order.begin(), mainAt - order.begin())

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
 
   if (!options.calls.empty() && options.calls != "-" &&
       SameFile(QString::fromLocal8Bit(options.out.c_str()), QString::fromLocal8Bit(options.calls.c_str()))) {
-    std::fprintf(stderr, "kavelmor-snapshot: --out and --calls name the same file '%s' (see --help)\n", options.calls.c_str());
+    std::fprintf(stderr, "kavelmor-snapshot: --out and --calls name the same file '%s' (see --help)\n",
+                 options.calls.c_str());
     return 2;
   }
 
@@ -104,8 +105,8 @@ int main(int argc, char** argv) {
       return file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size());
     };
   };
-  std::vector<OutputFile> outputs = {{QString::fromLocal8Bit(options.out.c_str()),
-                                      [&](QIODevice& file) { return image.save(&file, "PNG"); }}};
+  std::vector<OutputFile> outputs = {
+      {QString::fromLocal8Bit(options.out.c_str()), [&](QIODevice& file) { return image.save(&file, "PNG"); }}};
   if (!options.calls.empty()) outputs.push_back({QString::fromLocal8Bit(options.calls.c_str()), text(listing)});
   if (!explanation.empty()) outputs.push_back({QStringLiteral("-"), text(explanation)});
   if (const QString why = SaveFilesWhole(outputs); !why.isEmpty()) {

@@ -110,9 +110,9 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
       options.axes = true;
       continue;
     }
-    const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" ||
-                            arg == "--axis" || arg == "--angle" || arg == "--size" || arg == "--scale" ||
-                            arg == "--calls" || arg == "--explain" || arg == "--set";
+    const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" || arg == "--axis" ||
+                            arg == "--angle" || arg == "--size" || arg == "--scale" || arg == "--calls" ||
+                            arg == "--explain" || arg == "--set";
     if (!takesValue) return "unknown argument '" + arg + "'";
     if (i + 1 >= args.size()) return arg + " needs a value";
     const std::string& value = args[++i];
@@ -120,8 +120,7 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
       if (value.empty()) return "--out needs a file name";
       options.out = value;
     } else if (arg == "--example") {
-      if (!ReadExample(value, options.example))
-        return "--example '" + value + "': expected 7.1 to 7.10 or none";
+      if (!ReadExample(value, options.example)) return "--example '" + value + "': expected 7.1 to 7.10 or none";
     } else if (arg == "--values") {
       if (!ReadValues(value, options.controls))
         return "--values '" + value + "': expected three signed 32-bit integers V1,V2,V3";
@@ -134,16 +133,15 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
       if (item < 0) return "--axis '" + value + "': expected none, x, y, z or all";
       options.axisItem = item;
     } else if (arg == "--angle") {
-      if (!ReadInt32(value, options.angle))
-        return "--angle '" + value + "': expected a whole number of degrees";
+      if (!ReadInt32(value, options.angle)) return "--angle '" + value + "': expected a whole number of degrees";
     } else if (arg == "--size") {
       if (!ReadSize(value, options.width, options.height))
         return "--size '" + value + "': expected WxH with each side 1 to 8192";
     } else if (arg == "--explain") {
       const size_t comma = value.find(',');
       int32_t x = -1, y = -1;
-      if (comma == std::string::npos || !ReadInt32(value.substr(0, comma), x) || !ReadInt32(value.substr(comma + 1), y) ||
-          x < 0 || y < 0)
+      if (comma == std::string::npos || !ReadInt32(value.substr(0, comma), x) ||
+          !ReadInt32(value.substr(comma + 1), y) || x < 0 || y < 0)
         return "--explain '" + value + "': expected X,Y, a pixel's column and row";
       options.explainX = x, options.explainY = y;
     } else if (arg == "--set") {
@@ -175,7 +173,8 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     return "--size and --scale give a picture of " + std::to_string(options.pixelWidth) + "x" +
            std::to_string(options.pixelHeight) + ", more than 8192 on a side";
   if (options.angle != 0 && options.axisItem == 0)
-    return "--angle " + std::to_string(options.angle) + " needs --axis x, y, z or all (the viewer turns only about an axis)";
+    return "--angle " + std::to_string(options.angle) +
+           " needs --axis x, y, z or all (the viewer turns only about an axis)";
   if (!valuesGiven) {
     const TControlValues defaults = DropDownDefaults(options.example);
     options.controls.Wert1 = defaults.Wert1;

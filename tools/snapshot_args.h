@@ -10,19 +10,19 @@
 
 struct SnapshotOptions {
   std::string out;
-  std::string calls;         // where the listing of the frame's calls goes ("-": standard output), "" for nowhere
-  int8_t example = 0;        // the viewer's example code, 0 for none
-  TControlValues controls;   // what the spin edits hold
-  int axisItem = 0;          // the item of "Bewegungen": 0 none, 1 x, 2 y, 3 z, 4 all
-  int32_t angle = 0;         // degrees
+  std::string calls;        // where the listing of the frame's calls goes ("-": standard output), "" for nowhere
+  int8_t example = 0;       // the viewer's example code, 0 for none
+  TControlValues controls;  // what the spin edits hold
+  int axisItem = 0;         // the item of "Bewegungen": 0 none, 1 x, 2 y, 3 z, 4 all
+  int32_t angle = 0;        // degrees
   bool parallel = false;
   bool axes = false;
-  int width = 1280;          // the client area, as --size gives it
+  int width = 1280;  // the client area, as --size gives it
   int height = 800;
-  double scale = 1;          // the device pixel ratio to render at (--scale)
-  int pixelWidth = 1280;     // the picture: the client area times the scale, rounded
+  double scale = 1;       // the device pixel ratio to render at (--scale)
+  int pixelWidth = 1280;  // the picture: the client area times the scale, rounded
   int pixelHeight = 800;
-  int explainX = -1, explainY = -1;  // --explain: the pixel to explain, -1 for none
+  int explainX = -1, explainY = -1;               // --explain: the pixel to explain, -1 for none
   std::vector<std::pair<int, std::string>> sets;  // --set N=LINE: line N (from 1) of the listing as changed
   bool help = false;
   bool version = false;

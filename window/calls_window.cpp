@@ -36,7 +36,7 @@ double NumberIn(const std::string& line, size_t index) {
   if (!call || !NumberPlace(*call, index, argument, element)) return 0;
   return call->arguments[argument].numbers[element];
 }
-}
+}  // namespace
 
 TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   setObjectName(QStringLiteral("CallsWindow"));
@@ -97,7 +97,8 @@ void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QStr
                                const std::vector<std::string>& originals) {
   const qint64 now = clock_.elapsed();
   originals_ = originals;
-  ResetAll->setEnabled(std::any_of(originals.begin(), originals.end(), [](const std::string& o) { return !o.empty(); }));
+  ResetAll->setEnabled(
+      std::any_of(originals.begin(), originals.end(), [](const std::string& o) { return !o.empty(); }));
   // A selection is kept: the listing waits until the user lets it go.
   if (Listing->textCursor().hasSelection()) {
     held_ = lines;
@@ -168,7 +169,8 @@ QRect TCallsWindow::NumberRect(int line, size_t index) const {
 }
 
 QRect TCallsWindow::WordRect(int line, size_t argument) const {
-  return FirstSpan(line, [&](const TLineSpan& span) { return !span.name && !span.number && span.argument == argument; });
+  return FirstSpan(line,
+                   [&](const TLineSpan& span) { return !span.name && !span.number && span.argument == argument; });
 }
 
 std::optional<TCallsWindow::Pointed> TCallsWindow::PartAt(QPoint at) const {
@@ -188,7 +190,8 @@ std::optional<TCallsWindow::Pointed> TCallsWindow::PartAt(QPoint at) const {
 
 void TCallsWindow::OpenEditor(const Pointed& part) {
   editing_ = part;
-  Editor->setText(QString::fromStdString(NumberText(NumberIn(part.text, part.span.index), LocaleNumberForm(QLocale::system()))));
+  Editor->setText(
+      QString::fromStdString(NumberText(NumberIn(part.text, part.span.index), LocaleNumberForm(QLocale::system()))));
   const QRect at = SpanRect(part.line, part.span);
   Editor->setGeometry(at.left() - 3, at.top() - 3, std::max(at.width() + 60, 90), at.height() + 6);
   Editor->show();
@@ -219,8 +222,8 @@ void TCallsWindow::OfferLineMenu(int line, QPoint at) {
   if (line >= 0 && static_cast<size_t>(line) < shown_.size()) {
     const std::optional<TListedCall> call = ReadListedCall(shown_[static_cast<size_t>(line)]);
     if (call && CanFlip(*call)) {
-      connect(menu->addAction(QStringLiteral("%1 statt %2").arg(QString::fromStdString(FlippedName(*call)),
-                                                               QString::fromStdString(call->name))),
+      connect(menu->addAction(QStringLiteral("%1 statt %2")
+                                  .arg(QString::fromStdString(FlippedName(*call)), QString::fromStdString(call->name))),
               &QAction::triggered, this, [this, line] { emit FlipRequested(line); });
     }
     QAction* reset = menu->addAction(QString::fromUtf8("Zur\u00fccksetzen"));
@@ -265,11 +268,14 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (!drag_) {
         const std::optional<Pointed> part = PartAt(mouse->position().toPoint());
-        Listing->viewport()->setCursor(!part ? Qt::IBeamCursor : part->span.number ? Qt::SizeHorCursor : Qt::PointingHandCursor);
+        Listing->viewport()->setCursor(!part               ? Qt::IBeamCursor
+                                       : part->span.number ? Qt::SizeHorCursor
+                                                           : Qt::PointingHandCursor);
         return false;
       }
       const double step = mouse->modifiers() & Qt::ShiftModifier ? drag_->fineStep : drag_->step;
-      const double value = std::round((drag_->start + (mouse->position().toPoint().x() - drag_->startX) * step) * 1e4) / 1e4;
+      const double value =
+          std::round((drag_->start + (mouse->position().toPoint().x() - drag_->startX) * step) * 1e4) / 1e4;
       emit NumberChangeRequested(drag_->part.line, drag_->part.span.index, value);
       return true;
     }
@@ -293,9 +299,10 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
       auto* help = static_cast<QHelpEvent*>(event);
       const int line = Listing->cursorForPosition(help->pos()).blockNumber();
       if (Changed(line))
-        QToolTip::showText(help->globalPos(),
-                           QStringLiteral("Im Beispiel: %1").arg(QString::fromStdString(originals_[static_cast<size_t>(line)])),
-                           Listing->viewport());
+        QToolTip::showText(
+            help->globalPos(),
+            QStringLiteral("Im Beispiel: %1").arg(QString::fromStdString(originals_[static_cast<size_t>(line)])),
+            Listing->viewport());
       else
         QToolTip::hideText();
       return true;
@@ -334,12 +341,14 @@ void TCallsWindow::Highlight() {
     if (originals_[line].empty()) continue;
     const std::vector<TLineSpan> now = SpansOf(shown_[line]), own = SpansOf(originals_[line]);
     for (size_t k = 0; k < now.size() && k < own.size(); ++k) {
-      if (shown_[line].substr(now[k].start, now[k].length) == originals_[line].substr(own[k].start, own[k].length)) continue;
+      if (shown_[line].substr(now[k].start, now[k].length) == originals_[line].substr(own[k].start, own[k].length))
+        continue;
       QTextEdit::ExtraSelection mark;
       const QTextBlock block = Listing->document()->findBlockByNumber(static_cast<int>(line));
       mark.cursor = QTextCursor(block);
       mark.cursor.setPosition(block.position() + static_cast<int>(now[k].start));
-      mark.cursor.setPosition(block.position() + static_cast<int>(now[k].start + now[k].length), QTextCursor::KeepAnchor);
+      mark.cursor.setPosition(block.position() + static_cast<int>(now[k].start + now[k].length),
+                              QTextCursor::KeepAnchor);
       mark.format.setForeground(kChangedColour);
       mark.format.setFontWeight(QFont::Bold);
       marks << mark;

@@ -49,7 +49,6 @@ class TCallsWindow : public QWidget {
   QRect NumberRect(int line, size_t index) const;
   QRect WordRect(int line, size_t argument) const;
 
-
   // The lines highlighted now (for tests and the status line).
   QList<int> HighlightedLines() const;
 

@@ -61,8 +61,9 @@ void CreateControlGroups(TForm1& form) {
       0));
   form.RadioGroup1->setFont(ArialPixels(13));
   form.RadioGroup1->setGeometry(24, 496, 201, 105);
-  form.RadioGroup2 = OverPicture(new TRadioGroup(
-      area, QStringLiteral("Projektionsart"), {QStringLiteral("Perspektivprojektion"), QStringLiteral("Parallelprojektion")}, 0));
+  form.RadioGroup2 =
+      OverPicture(new TRadioGroup(area, QStringLiteral("Projektionsart"),
+                                  {QStringLiteral("Perspektivprojektion"), QStringLiteral("Parallelprojektion")}, 0));
   form.RadioGroup2->setFont(ArialPixels(13));
   form.RadioGroup2->setGeometry(24, 608, 201, 57);
 

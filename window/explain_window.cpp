@@ -4,11 +4,11 @@
 
 #include <QLabel>
 
-#include <cmath>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/call_table.h"
 #include "core/explain_words.h"
@@ -35,7 +35,9 @@ QString Cells(const std::array<double, 3>& c) {
       .arg(Number(c[0]), Number(c[1]), Number(c[2]));
 }
 
-QString Code(const std::string& text) { return QStringLiteral("<code>%1</code>").arg(QString::fromUtf8(text).toHtmlEscaped()); }
+QString Code(const std::string& text) {
+  return QStringLiteral("<code>%1</code>").arg(QString::fromUtf8(text).toHtmlEscaped());
+}
 QString Text(const std::string& text) { return QString::fromUtf8(text).toHtmlEscaped(); }
 
 const TExplainedTerm* Share(const TExplainedVertex& v, int light, TTermKind kind) {
@@ -73,7 +75,8 @@ QString FactorWords(const TExplainedLight& f, bool unitNormal) {
 QString Equation(const TExplainedVertex& v) {
   QString html = QString::fromUtf8(
       "<p><i>Farbe = Emission + Umgebung<sub>global</sub>\u00b7M<sub>a</sub> + \u03a3<sub>Licht</sub> "
-      "Abschw\u00e4chung \u00b7 Spot \u00b7 (L<sub>a</sub>M<sub>a</sub> + max(n\u00b7L, 0)\u00b7L<sub>d</sub>M<sub>d</sub> + "
+      "Abschw\u00e4chung \u00b7 Spot \u00b7 (L<sub>a</sub>M<sub>a</sub> + max(n\u00b7L, "
+      "0)\u00b7L<sub>d</sub>M<sub>d</sub> + "
       "(n\u00b7H)<sup>s</sup>\u00b7L<sub>s</sub>M<sub>s</sub>)</i><br>");
   QStringList lines, global;
   for (const TExplainedTerm& t : v.terms)
@@ -92,9 +95,9 @@ QString Equation(const TExplainedVertex& v) {
     const TExplainedTerm* specular = Share(v, f.light, TTermKind::Specular);
     if (ambient == nullptr || diffuse == nullptr || specular == nullptr) continue;
     lines << QString::fromUtf8("+ <b>%1</b>: %2<br>&nbsp;&nbsp;= %3 \u00b7 %4 \u00b7 (%5 + %6\u00b7%7 + %8\u00b7%9)")
-                 .arg(name, FactorWords(f, normal.empty()), Short(f.attenuation), Short(f.spotFactor), Triple(ambient->colour),
-                      Short(std::max(f.nDotL, 0.0)), Triple(diffuse->colour), Short(f.specularFactor),
-                      Triple(specular->colour));
+                 .arg(name, FactorWords(f, normal.empty()), Short(f.attenuation), Short(f.spotFactor),
+                      Triple(ambient->colour), Short(std::max(f.nDotL, 0.0)), Triple(diffuse->colour),
+                      Short(f.specularFactor), Triple(specular->colour));
   }
   return html + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
@@ -113,9 +116,11 @@ QString TermTable(const TExplainedVertex& v) {
     html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td>%3</tr>")
                 .arg(Text(TermLabel(t)), t.light >= 0 ? Short(t.factor) : QString(), Cells(t.rgb));
     // One reason for the shares of a light that it holds for alike, after the last of them.
-    const bool sameNext = k + 1 < v.terms.size() && v.terms[k + 1].light == t.light && v.terms[k + 1].reason == t.reason;
+    const bool sameNext =
+        k + 1 < v.terms.size() && v.terms[k + 1].light == t.light && v.terms[k + 1].reason == t.reason;
     if (t.reason != TTermReason::None && !sameNext)
-      html += QStringLiteral("<tr><td></td><td colspan=\"4\"><small>\u21b3 %1</small></td></tr>").arg(Text(ReasonWords(t, v)));
+      html += QStringLiteral("<tr><td></td><td colspan=\"4\"><small>\u21b3 %1</small></td></tr>")
+                  .arg(Text(ReasonWords(t, v)));
   }
   html += QStringLiteral("<tr><td><b>Summe</b></td><td></td>%1</tr>").arg(Cells(v.sum));
   html += QStringLiteral("<tr><td><b>begrenzt auf 0\u20261</b></td><td></td>%1</tr>").arg(Cells(v.clamped));
@@ -205,13 +210,17 @@ void TExplainWindow::Render() {
   } else {
     html += QStringLiteral("Hier liegt ein <b>K\u00f6rper</b>: %1<br>").arg(Code(e.call));
     if (!e.lit) {
-      html += QStringLiteral("Ohne Beleuchtung: jede Ecke tr\u00e4gt die aktuelle Farbe %1.</p>").arg(Triple(e.currentColour));
+      html += QStringLiteral("Ohne Beleuchtung: jede Ecke tr\u00e4gt die aktuelle Farbe %1.</p>")
+                  .arg(Triple(e.currentColour));
     } else {
-      html += QStringLiteral("Schattierung: %1. Seite: %2.")
-                  .arg(e.smooth ? QStringLiteral("glatt (%1), an der Pixelmitte gewichtet").arg(Word(GL_SMOOTH))
-                                : QStringLiteral("flach (%1): die Farbe der letzten Ecke").arg(Word(GL_FLAT)),
-                       e.backFace ? QStringLiteral("R\u00fcckseite (zweiseitig, Material %1, Normale umgedreht)").arg(Word(GL_BACK))
-                                  : QStringLiteral("Vorderseite"));
+      html +=
+          QStringLiteral("Schattierung: %1. Seite: %2.")
+              .arg(
+                  e.smooth ? QStringLiteral("glatt (%1), an der Pixelmitte gewichtet").arg(Word(GL_SMOOTH))
+                           : QStringLiteral("flach (%1): die Farbe der letzten Ecke").arg(Word(GL_FLAT)),
+                  e.backFace
+                      ? QStringLiteral("R\u00fcckseite (zweiseitig, Material %1, Normale umgedreht)").arg(Word(GL_BACK))
+                      : QStringLiteral("Vorderseite"));
       if (!e.colorMaterial.empty())
         html += QStringLiteral("<br>%1: diese Materialfarbe folgt der aktuellen Farbe %2.")
                     .arg(Code(CallName(TCall::ColorMaterial) + ("(" + e.colorMaterial + ")")), Triple(e.currentColour));
@@ -220,8 +229,9 @@ void TExplainWindow::Render() {
     // At the pixel: the terms weighted, their sum and clamp, and the result.
     html += TermTable(e.atPixel);
     html += QStringLiteral("<tr><td><b>Ergebnis</b></td><td></td>%1</tr>").arg(Cells(e.colour));
-    html += QStringLiteral("<tr><td><b>\u00d7 255</b></td><td></td><td align=\"right\">%1</td><td align=\"right\">%2</td>"
-                           "<td align=\"right\">%3</td></tr></table>")
+    html += QStringLiteral(
+                "<tr><td><b>\u00d7 255</b></td><td></td><td align=\"right\">%1</td><td align=\"right\">%2</td>"
+                "<td align=\"right\">%3</td></tr></table>")
                 .arg(e.colour255[0])
                 .arg(e.colour255[1])
                 .arg(e.colour255[2]);

@@ -57,14 +57,18 @@ TForm1::~TForm1() {
 void TForm1::CreatePanes() {
   Workspace.MakePanes();
   // A student's changes to the listed calls: kept by the frame's changes, drawn at once.
-  connect(CallsWindow, &TCallsWindow::NumberChangeRequested, this, [this](int line, size_t index, double value, bool typed) {
-    Took(changes_.SetNumber(static_cast<size_t>(line), index, value), typed);
-  });
-  connect(CallsWindow, &TCallsWindow::WordChangeRequested, this, [this](int line, size_t argument, const QString& word) {
-    Took(changes_.SetWord(static_cast<size_t>(line), argument, word.toStdString()));
-  });
-  connect(CallsWindow, &TCallsWindow::FlipRequested, this, [this](int line) { Took(changes_.Flip(static_cast<size_t>(line))); });
-  connect(CallsWindow, &TCallsWindow::ResetRequested, this, [this](int line) { Took(changes_.Reset(static_cast<size_t>(line))); });
+  connect(CallsWindow, &TCallsWindow::NumberChangeRequested, this,
+          [this](int line, size_t index, double value, bool typed) {
+            Took(changes_.SetNumber(static_cast<size_t>(line), index, value), typed);
+          });
+  connect(CallsWindow, &TCallsWindow::WordChangeRequested, this,
+          [this](int line, size_t argument, const QString& word) {
+            Took(changes_.SetWord(static_cast<size_t>(line), argument, word.toStdString()));
+          });
+  connect(CallsWindow, &TCallsWindow::FlipRequested, this,
+          [this](int line) { Took(changes_.Flip(static_cast<size_t>(line))); });
+  connect(CallsWindow, &TCallsWindow::ResetRequested, this,
+          [this](int line) { Took(changes_.Reset(static_cast<size_t>(line))); });
   connect(CallsWindow, &TCallsWindow::ResetAllRequested, this, [this] {
     DropChanges();
     DrawChangeSoon();
@@ -169,8 +173,9 @@ void TForm1::FormPaint() {
   // Only a picture that reached the screen counts as shown; it shows no dropped change.
   if (shown) onScreen_ = CurrentInputs(controls);
   if (!dropped.isEmpty())
-    CallsWindow->Say(QString::fromUtf8("Die \u00c4nderung in Zeile %1 entf\u00e4llt: dort steht jetzt ein anderer Aufruf.")
-                         .arg(dropped.join(QStringLiteral(", "))));
+    CallsWindow->Say(
+        QString::fromUtf8("Die \u00c4nderung in Zeile %1 entf\u00e4llt: dort steht jetzt ein anderer Aufruf.")
+            .arg(dropped.join(QStringLiteral(", "))));
   if (CallsWindow->isVisible()) {
     const TExample* example = FindExample(ViewerState.CurrentExample);
     CallsWindow->ShowListing(changes_.Listing().lines,

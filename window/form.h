@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "core/context_resources.h"
-#include "core/frame_changes.h"
 #include "core/frame.h"
+#include "core/frame_changes.h"
 #include "core/viewer_state.h"
 #include "window/picture_output.h"
 #include "window/point_explainer.h"
@@ -87,21 +87,21 @@ class TForm1 : public QMainWindow {
 
   // Beyond the menu bar: the context menu on the picture and its shortcuts.
   QMenu* PictureMenu = nullptr;
-  QAction* ShowCallsItem = nullptr;    // "OpenGL-Aufrufe anzeigen", F2
-  QAction* SavePictureItem = nullptr;  // "Bild speichern …", Ctrl+S
-  QAction* ExplainItem = nullptr;      // "Farbe an dieser Stelle erklären"
-  QAction* CopyPictureItem = nullptr;  // "Bild kopieren", Ctrl+C
-  QAction* FullScreenItem = nullptr;   // "Vollbild", F11
+  QAction* ShowCallsItem = nullptr;        // "OpenGL-Aufrufe anzeigen", F2
+  QAction* SavePictureItem = nullptr;      // "Bild speichern …", Ctrl+S
+  QAction* ExplainItem = nullptr;          // "Farbe an dieser Stelle erklären"
+  QAction* CopyPictureItem = nullptr;      // "Bild kopieren", Ctrl+C
+  QAction* FullScreenItem = nullptr;       // "Vollbild", F11
   QAction* LeaveFullScreenItem = nullptr;  // Esc, in full screen only
-  QAction* ControlsItem = nullptr;     // "Bedienelemente aus / ein", Ctrl+B
-  QAction* KeysItem = nullptr;         // "Tastenkürzel", F1
+  QAction* ControlsItem = nullptr;         // "Bedienelemente aus / ein", Ctrl+B
+  QAction* KeysItem = nullptr;             // "Tastenkürzel", F1
   // The panes at the right of the picture: dock widgets, tabbed together at first.
   QDockWidget* CallsPane = nullptr;    // "OpenGL-Aufrufe"
   QDockWidget* ExplainPane = nullptr;  // "Lichtrechnung"
   TCallsWindow* CallsWindow = nullptr;
   TExplainWindow* ExplainWindow = nullptr;
   QDialog* KeysWindow = nullptr;
-  int FrameNumber = 0;                 // frames drawn so far
+  int FrameNumber = 0;  // frames drawn so far
 
   // Explains the pixel at a point of the picture (in the surface's own coordinates),
   // in the state of the frame on screen when the menu was asked for, and shows it. From

@@ -23,7 +23,7 @@ class TListingGutter : public QWidget {
 namespace {
 // Room on either side of a number, so that it does not touch the text.
 constexpr int kGutterPadding = 4;
-}
+}  // namespace
 
 TNumberedListing::TNumberedListing(QWidget* parent) : QPlainTextEdit(parent) {
   Gutter = new TListingGutter(this);
@@ -70,13 +70,14 @@ void TNumberedListing::changeEvent(QEvent* event) {
 std::vector<TNumberedListing::TShownNumber> TNumberedListing::ShownNumbers() const {
   std::vector<TShownNumber> shown;
   const int height = viewport()->height();
-  for (QTextBlock block = firstVisibleBlock(); block.isValid() && block.blockNumber() < numbered_; block = block.next()) {
+  for (QTextBlock block = firstVisibleBlock(); block.isValid() && block.blockNumber() < numbered_;
+       block = block.next()) {
     const QRectF at = blockBoundingGeometry(block).translated(contentOffset());
     if (at.top() > height) break;
     if (!block.isVisible() || at.bottom() < 0) continue;
     // The listed call on block k is line k + 1 of `kavelmor-snapshot --calls`.
-    shown.push_back({QRect(0, qRound(at.top()), Gutter->width() - kGutterPadding, qRound(at.height())),
-                     block.blockNumber() + 1});
+    shown.push_back(
+        {QRect(0, qRound(at.top()), Gutter->width() - kGutterPadding, qRound(at.height())), block.blockNumber() + 1});
   }
   return shown;
 }

@@ -33,20 +33,21 @@ void CreatePictureMenu(TForm1& form) {
   form.ShowCallsItem = AddShortcut(form, "ShowCallsItem", QStringLiteral("OpenGL-Aufrufe anzeigen"), Qt::Key_F2,
                                    Qt::ApplicationShortcut, [f] { f->Workspace.ToggleCallsPane(); });
   form.ShowCallsItem->setCheckable(true);
-  form.SavePictureItem = AddShortcut(form, "SavePictureItem", QString::fromUtf8("Bild speichern \u2026"),
-                                     QKeySequence(Qt::CTRL | Qt::Key_S), Qt::ApplicationShortcut, [f] { SavePictureAs(*f); });
+  form.SavePictureItem =
+      AddShortcut(form, "SavePictureItem", QString::fromUtf8("Bild speichern \u2026"),
+                  QKeySequence(Qt::CTRL | Qt::Key_S), Qt::ApplicationShortcut, [f] { SavePictureAs(*f); });
   // Ctrl+C copies the picture unless a text field with the focus copies its text.
   form.CopyPictureItem = AddShortcut(form, "CopyPictureItem", QStringLiteral("Bild kopieren"),
                                      QKeySequence(Qt::CTRL | Qt::Key_C), Qt::WindowShortcut, [f] { CopyPicture(*f); });
   form.FullScreenItem = AddShortcut(form, "FullScreenItem", QStringLiteral("Vollbild"), Qt::Key_F11,
                                     Qt::ApplicationShortcut, [f] { f->Workspace.ToggleFullScreen(); });
   form.FullScreenItem->setCheckable(true);
-  form.LeaveFullScreenItem = AddShortcut(form, "LeaveFullScreenItem", QStringLiteral("Vollbild verlassen"), Qt::Key_Escape,
-                                         Qt::WindowShortcut, [f] { f->Workspace.ToggleFullScreen(); });
+  form.LeaveFullScreenItem = AddShortcut(form, "LeaveFullScreenItem", QStringLiteral("Vollbild verlassen"),
+                                         Qt::Key_Escape, Qt::WindowShortcut, [f] { f->Workspace.ToggleFullScreen(); });
   form.LeaveFullScreenItem->setEnabled(false);
-  form.ControlsItem = AddShortcut(form, "ControlsItem", QStringLiteral("Bedienelemente aus / ein"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_B), Qt::ApplicationShortcut,
-                                  [f] { f->Workspace.ToggleControlGroups(); });
+  form.ControlsItem =
+      AddShortcut(form, "ControlsItem", QStringLiteral("Bedienelemente aus / ein"), QKeySequence(Qt::CTRL | Qt::Key_B),
+                  Qt::ApplicationShortcut, [f] { f->Workspace.ToggleControlGroups(); });
   form.ControlsItem->setCheckable(true);
   form.ControlsItem->setChecked(true);
   form.KeysItem = AddShortcut(form, "KeysItem", QString::fromUtf8("Tastenk\u00fcrzel"), Qt::Key_F1,
@@ -98,12 +99,14 @@ void ShowKeys(TForm1& form) {
     // Every item of the picture's context menu, with its key where it has one.
     for (QAction* action : form.PictureMenu->actions())
       if (!action->isSeparator())
-        add(action->shortcut().isEmpty() ? QStringLiteral("Kontextmen\u00fc") : action->shortcut().toString(QKeySequence::NativeText),
+        add(action->shortcut().isEmpty() ? QStringLiteral("Kontextmen\u00fc")
+                                         : action->shortcut().toString(QKeySequence::NativeText),
             action->text());
     const QAction* leave = form.LeaveFullScreenItem;
     add(leave->shortcut().toString(QKeySequence::NativeText), leave->text());
     add(QStringLiteral("Rechtsklick"), QString::fromUtf8("Kontextmen\u00fc des Bildes"));
-    add(QStringLiteral("Linksklick"), QString::fromUtf8("bei offener Lichtrechnung: diese Stelle des Bildes erkl\u00e4ren"));
+    add(QStringLiteral("Linksklick"),
+        QString::fromUtf8("bei offener Lichtrechnung: diese Stelle des Bildes erkl\u00e4ren"));
     add(QStringLiteral("Mausrad"), QString::fromUtf8("Zahlenfeld um eins h\u00f6her oder tiefer"));
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);

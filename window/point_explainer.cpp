@@ -87,12 +87,14 @@ void TPointExplainer::KeepCurrent() {
   const qint64 since = clock_.elapsed() - explained_.when;
   // A new frame was drawn since (whether or not its pixels differ): said with the time,
   // never less than a tenth of a second.
-  form_.ExplainWindow->ShowFrame(explained_.frame,
-                                 QString::fromUtf8("Stand: vor %1 s \u2013 seither ein neues Bild, die Rechnung folgt")
-                                     .arg(QString::fromStdString(GermanNumber(std::max<qint64>(1, (since + 99) / 100) / 10.0, 1))));
+  form_.ExplainWindow->ShowFrame(
+      explained_.frame,
+      QString::fromUtf8("Stand: vor %1 s \u2013 seither ein neues Bild, die Rechnung folgt")
+          .arg(QString::fromStdString(GermanNumber(std::max<qint64>(1, (since + 99) / 100) / 10.0, 1))));
   // At most one explanation every kFollowMilliseconds while the picture keeps changing;
   // the one pending takes the latest frame when it comes, so the last change is explained.
-  if (!followTimer_->isActive()) followTimer_->start(static_cast<int>(std::clamp<qint64>(kFollowMilliseconds - since, 0, kFollowMilliseconds)));
+  if (!followTimer_->isActive())
+    followTimer_->start(static_cast<int>(std::clamp<qint64>(kFollowMilliseconds - since, 0, kFollowMilliseconds)));
 }
 
 void TPointExplainer::Follow() {
@@ -118,8 +120,9 @@ void TPointExplainer::Follow() {
   } catch (const std::exception& error) {
     // Said in the header, not in a message box that would come back every quarter second.
     explained_.on = false;
-    form_.ExplainWindow->ShowFrame(explained_.frame, QString::fromUtf8("Stand: die Rechnung kann dem Bild nicht folgen: %1")
-                                                         .arg(QString::fromLocal8Bit(error.what())));
+    form_.ExplainWindow->ShowFrame(explained_.frame,
+                                   QString::fromUtf8("Stand: die Rechnung kann dem Bild nicht folgen: %1")
+                                       .arg(QString::fromLocal8Bit(error.what())));
   }
 }
 
@@ -146,15 +149,15 @@ void TPointExplainer::ExplainPoint(QPoint local) {
                              menuFrame_.state, form_.Resources.KeptGeometry());
 
   const TExample* example = FindExample(menuFrame_.state.CurrentExample);
-  const QString frame =
-      QString::fromUtf8("Bild %1: %2, Value1 = %3, Value2 = %4, Value3 = %5, Winkel %6\u00b0")
-          .arg(menuFrame_.number)
-          .arg(example ? QStringLiteral("Beispiel %1").arg(QString::fromLatin1(example->Label))
-                       : QStringLiteral("kein Beispiel"))
-          .arg(menuFrame_.controls.Wert1)
-          .arg(menuFrame_.controls.Wert2)
-          .arg(menuFrame_.controls.Wert3)
-          .arg(QString::fromStdString(GermanNumber(std::fmod(std::fmod(menuFrame_.state.RotationAngle, 360.0) + 360.0, 360.0), 0)));
+  const QString frame = QString::fromUtf8("Bild %1: %2, Value1 = %3, Value2 = %4, Value3 = %5, Winkel %6\u00b0")
+                            .arg(menuFrame_.number)
+                            .arg(example ? QStringLiteral("Beispiel %1").arg(QString::fromLatin1(example->Label))
+                                         : QStringLiteral("kein Beispiel"))
+                            .arg(menuFrame_.controls.Wert1)
+                            .arg(menuFrame_.controls.Wert2)
+                            .arg(menuFrame_.controls.Wert3)
+                            .arg(QString::fromStdString(GermanNumber(
+                                std::fmod(std::fmod(menuFrame_.state.RotationAngle, 360.0) + 360.0, 360.0), 0)));
   explained_.on = true;
   explained_.at = local;
   explained_.inputs = {menuFrame_.state, menuFrame_.controls, size.width(), size.height(), ratio, form_.Changes()};

@@ -65,7 +65,7 @@ class TPointExplainer {
     bool on = false;
     QPoint at;
     TFrameInputs inputs;
-    QString frame;  // which frame, as its header says it
+    QString frame;    // which frame, as its header says it
     qint64 when = 0;  // clock_'s milliseconds
   } explained_;
   QElapsedTimer clock_;
