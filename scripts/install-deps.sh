@@ -12,7 +12,7 @@ packages=(
   openbox x11-utils
   desktop-file-utils appstream dpkg-dev file lintian man-db groff-base strace
   qt6-translations-l10n locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 # The tests read and write German numbers under de_DE.UTF-8 as well as under C; a fresh
