@@ -357,7 +357,10 @@ class Monkey {
       }
       case 7: {
         // Text of the listing selected by a drag, then dragged away from inside the
-        // selection, as a student drags calls into an editor.
+        // selection, as a student drags calls into an editor. Not in the rounds whose
+        // memory is compared: the drag's picture lives in a window of its own, kept or
+        // gone when memory is read depending on the moment, by megabytes.
+        if (!explaining_) return "no text dragged in a round that compares memory";
         const auto anywhere = [&] {
           return QPoint(Pick(std::max(1, viewport->width())), Pick(std::max(1, viewport->height())));
         };
