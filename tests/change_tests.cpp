@@ -405,6 +405,18 @@ TEST_F(Changes, CallsPutInAndLeftOutLightTheDiscAsTheEquationSays) {
     const double specular = c.lightOn ? c.specular / c.attenuation : 0;
     const Rgb expected{Channel(0.2 + share + specular), Channel(specular), Channel(specular)};
     EXPECT_TRUE(ColourNear(picture, r.Project(0, 0), expected, 2));
+    // The Lichtrechnung takes the calls put in and left out into its factors.
+    const TExplanation explained =
+        ExplainPixel(r.Glyphs(), r.Width(), r.Height(), DefaultsFor(13), r.Project(0, 0).x(), r.Project(0, 0).y());
+    ASSERT_EQ(explained.what, "body");
+    const auto light2 = std::find_if(explained.atPixel.lights.begin(), explained.atPixel.lights.end(),
+                                     [](const TExplainedLight& light) { return light.light == 2; });
+    ASSERT_NE(light2, explained.atPixel.lights.end());
+    EXPECT_EQ(light2->on, c.lightOn);
+    if (c.lightOn) {
+      EXPECT_NEAR(light2->nDotL, c.nDotL, c.nDotL * 0.01);
+      EXPECT_NEAR(light2->attenuation, 1 / c.attenuation, 1e-6);
+    }
     // The listing shows what was put in and left out, where it was asked for.
     for (const TEdit& edit : c.edits) {
       const std::vector<std::string>& listed = changes.Listing().lines;
