@@ -458,6 +458,49 @@ TEST_F(Changes, CallsPutInAndLeftOutLightTheDiscAsTheEquationSays) {
   }
 }
 
+// 7.6 with normalisation put in, no ambient, a spot exponent of 10 and a cut-off of 40:
+// the disc dims towards its rim as 0.2 + cos^10(a) * cos(a) says, a the angle at the
+// light between the spot's axis and the point (the light 3 above the plane, the normal
+// straight up, so n.L is cos(a) as well).
+TEST_F(Changes, ASpotExponentWithNormalisationDimsTheDiscAsCosineToTheTenth) {
+  FrameRenderer& r = Renderer();
+  const std::vector<std::string> lines = Listed(13);
+  const auto lineOf = [&](const std::string& text) {
+    return static_cast<size_t>(std::find(lines.begin(), lines.end(), text) - lines.begin());
+  };
+  TFrameChanges changes;
+  changes.SetListed(true);
+  r.Draw(13, DefaultsFor(13));
+  changes.TakeFrame();
+  ASSERT_EQ(changes.SetLine(lineOf("glLightfv(GL_LIGHT2, GL_AMBIENT, {1, 1, 1, 1})"),
+                            "glLightfv(GL_LIGHT2, GL_AMBIENT, {0, 0, 0, 1})"),
+            "");
+  ASSERT_EQ(
+      changes.SetLine(lineOf("glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)"), "glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 10)"),
+      "");
+  ASSERT_EQ(
+      changes.SetLine(lineOf("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)"), "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 40)"),
+      "");
+  ASSERT_EQ(changes.InsertLine(lineOf("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)"), "glEnable(GL_NORMALIZE)"),
+            "");
+  const QImage picture = r.Draw(13, DefaultsFor(13));
+  changes.TakeFrame();
+  const auto red = [](double radius) {
+    const double cosine = 3 / std::hypot(3.0, radius);
+    return Channel(0.2 + std::pow(cosine, 10) * cosine);
+  };
+  // The pixel's centre lies within half a pixel (here 0.04) of the point asked for.
+  const double halfPixel = 0.05;
+  for (const double radius : {0.7, 1.0, 1.5, 2.0, 2.4})
+    for (const QPoint at : {r.Project(radius, 0), r.Project(0, -radius)}) {
+      const int pixel = PixelAt(picture, at).r;
+      EXPECT_GE(pixel, red(radius + halfPixel) - 2) << "r = " << radius << " at " << at.x() << "," << at.y();
+      EXPECT_LE(pixel, red(radius - halfPixel) + 2) << "r = " << radius << " at " << at.x() << "," << at.y();
+      EXPECT_EQ(PixelAt(picture, at).g, 0);
+    }
+  changes.ResetAll();
+}
+
 // A call put in with what OpenGL holds at that point changes no pixel, in every example,
 // turned, before its first body and after its last call; the call is listed with OpenGL's values,
 // and put in again as listed it still changes none.
