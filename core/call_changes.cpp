@@ -332,3 +332,98 @@ double DragStep(const TListedCall& call, size_t index, bool fine) {
   if (parameter != nullptr && row->Argument(argument).use == TArgumentUse::Numbers) return parameter->step * scale;
   return row->Argument(argument).step * scale;
 }
+
+namespace {
+bool Among(std::span<const char* const> words, const std::string& word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+bool IsWord(const TListedCall& call, size_t argument) {
+  return argument < call.arguments.size() && call.arguments[argument].kind == TCallArgument::Word;
+}
+}  // namespace
+
+std::string RefusedInsertion(const std::string& line) {
+  const std::optional<TListedCall> call = ReadListedCall(line);
+  // A comment after the call (as --calls marks a line put in) is the listing's.
+  if (!call || !(Trimmed(call->comment).empty() || Trimmed(call->comment).rfind("//", 0) == 0))
+    return "'" + line + "' is not a call as the listing writes it";
+  const TCallRow* row = FindCall(call->name);
+  if (row == nullptr || !row->insertable) return call->name + " cannot be inserted (only lighting state calls can)";
+  const std::string text = "'" + line + "'";
+  const auto arguments = [&](size_t count) { return call->arguments.size() == count; };
+  // The value of a parameter call: as many numbers as the listing writes for it, one
+  // number for the calls of a single value.
+  const auto value = [&](size_t argument, const char* word) {
+    const TParameterRow* parameter = FindParameter(word);
+    const TCallArgument& given = call->arguments[argument];
+    const bool vector = row->name[std::char_traits<char>::length(row->name) - 1] == 'v';
+    if (vector) return given.kind == TCallArgument::Vector && given.numbers.size() == parameter->shows;
+    return given.kind == TCallArgument::Number && parameter->reads == 1;
+  };
+  switch (row->call) {
+    case TCall::Enable:
+    case TCall::Disable:
+      if (!arguments(1) || !IsWord(*call, 0) || !Among(InsertableCapabilities(), call->arguments[0].word))
+        return text + ": only GL_LIGHTING, GL_LIGHT0 to GL_LIGHT7, GL_NORMALIZE and GL_COLOR_MATERIAL can be switched";
+      break;
+    case TCall::Lightf:
+    case TCall::Lightfv:
+      if (!arguments(3) || !IsWord(*call, 0) || !Among(LightWords(), call->arguments[0].word) || !IsWord(*call, 1) ||
+          !Among(LightParameters(), call->arguments[1].word) || !value(2, call->arguments[1].word.c_str()))
+        return text + ": expected a light, one of its parameters and as many values as it takes";
+      break;
+    case TCall::Materialf:
+    case TCall::Materialfv:
+      if (!arguments(3) || !IsWord(*call, 0) || !Among(FaceWords(), call->arguments[0].word) || !IsWord(*call, 1) ||
+          !Among(MaterialParameters(), call->arguments[1].word) || !value(2, call->arguments[1].word.c_str()))
+        return text + ": expected a face, a material parameter and as many values as it takes";
+      break;
+    case TCall::LightModelfv:
+    case TCall::LightModeli:
+      if (!arguments(2) || !IsWord(*call, 0) || !Among(LightModelParameters(), call->arguments[0].word) ||
+          !value(1, call->arguments[0].word.c_str()))
+        return text + ": expected a light-model parameter and as many values as it takes";
+      break;
+    default:
+      // Choices and plain numbers: the arguments the table says, each of its kind.
+      for (size_t a = 0; a < row->arguments.size(); ++a) {
+        const TArgumentRow& argument = row->arguments[a];
+        if (argument.use == TArgumentUse::Fixed) {
+          if (a != call->arguments.size()) return text + ": expected other arguments";
+          break;
+        }
+        if (a >= call->arguments.size() || (argument.use == TArgumentUse::Choice
+                                                ? !IsWord(*call, a) || !Among(argument.choices, call->arguments[a].word)
+                                                : call->arguments[a].kind != TCallArgument::Number))
+          return text + ": argument " + std::to_string(a + 1) + " is not one " + call->name + " takes";
+      }
+  }
+  // Its values as a change's: a number OpenGL and the lessons take.
+  size_t index = 0;
+  for (const TCallArgument& argument : call->arguments)
+    for (float number : argument.kind == TCallArgument::Word ? std::vector<float>{} : argument.numbers)
+      if (std::string why = RefusedNumber(*call, index++, number); !why.empty()) return text + ": " + why;
+  return "";
+}
+
+std::string RefusedOmission(const TListedCall& call) {
+  const TCallRow* row = FindCall(call.name);
+  if (row == nullptr) return call.name + " cannot be left out";
+  switch (row->call) {
+    case TCall::PushMatrix:
+    case TCall::PopMatrix:
+      return call.name + " cannot be left out: the matrix stack keeps its pairs";
+    case TCall::Begin:
+    case TCall::End:
+      return "a glBegin ... glEnd block cannot be left out";
+    case TCall::Clear:
+    case TCall::SolidSphere:
+    case TCall::SolidCube:
+    case TCall::SolidTorus:
+    case TCall::SolidTeapot:
+    case TCall::Cylinder:
+      return call.name + " cannot be left out: only state and transform calls can";
+    default:
+      return "";
+  }
+}

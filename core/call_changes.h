@@ -9,6 +9,7 @@
 // is written as the listing writes it. Nothing here calls OpenGL.
 #pragma once
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -65,7 +66,11 @@ struct TLineChange {
   std::map<size_t, float> numbers;
   std::map<size_t, std::string> words;
   bool flipped = false;
-  bool empty() const { return numbers.empty() && words.empty() && !flipped; }
+  bool omitted = false;               // left out: listed commented out, not made
+  std::vector<std::string> before{};  // calls put in before this one, in order, as the listing writes them
+  // The part that belongs to the call at this place (and holds while it has the signature).
+  bool ChangesCall() const { return !numbers.empty() || !words.empty() || flipped || omitted; }
+  bool empty() const { return !ChangesCall() && before.empty(); }
   bool operator==(const TLineChange&) const = default;
 };
 
@@ -107,4 +112,20 @@ bool ReadTypedNumber(std::string_view text, float& value);
 // the frame (0: the branch's first call), never by the line it stands on: a line put in
 // or left out before it moves nothing. Each change carries its call's signature, and
 // holds while the call at that place has it.
+// A change's `before` stands at the place of the call it goes before; calls put in after
+// the branch's last stand at the place one past it.
 using TCallChanges = std::map<size_t, TLineChange>;
+
+// The place of a line that has no call of the example's own (a call put in).
+inline constexpr size_t kNoCallPlace = std::numeric_limits<size_t>::max();
+
+// What a line of a frame's listing is: the example's own call, a call a student put in,
+// or the example's own call left out (listed commented out).
+enum class TLineKind : char { Own, Inserted, LeftOut };
+
+// "" when `line` is a call a student may put into a listing (a lighting state call of
+// the table's insertable ones, with its values taken as a change's are), else why not.
+std::string RefusedInsertion(const std::string& line);
+// "" when the listed call may be left out, else why not: the matrix stack and glBegin
+// blocks keep their pairs, and a body or glClear is no state to leave out.
+std::string RefusedOmission(const TListedCall& call);

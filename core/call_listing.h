@@ -68,7 +68,17 @@ struct TCallListing {
   std::vector<std::string> Originals;
   std::vector<size_t> Places;
   std::vector<size_t> Applied;
-  bool Recorded = false;  // the latest frame recorded its calls
+  std::vector<TLineKind> Kinds;  // per line: the example's own call, put in, or left out
+  bool Recorded = false;         // the latest frame recorded its calls
+
+  // While the recording layer makes the calls a student put in: their lines have no
+  // place. NextPlace: the place of the example's next own call; InsertedUpTo: the places
+  // before which the calls put in were made; LeftOut: the call being recorded is not made.
+  bool Inserting = false;
+  bool FillInserted = false;  // the calls put in are made with what OpenGL holds there (inserting changes nothing)
+  bool LeftOut = false;
+  size_t NextPlace = 0;
+  size_t InsertedUpTo = 0;
 
   // For explaining a pixel: a glPassThrough(n) before body n, and its state in Bodies.
   bool MarkBodies = false;
@@ -78,6 +88,9 @@ struct TCallListing {
 };
 
 extern TCallListing CallListing;
+// Makes the calls a student put in after the branch's last call (the recording layer,
+// examples/recorded_gl.cpp, sets it; the dispatcher calls it as a recorded branch ends).
+extern void (*MakeCallsAfterBranch)();
 
 // Reads what OpenGL holds for the body about to be drawn (core/explain_passes.cpp).
 void ReadBodyState(TBodyState& body);

@@ -29,39 +29,41 @@ constexpr TArgumentRow Choice(std::span<const char* const> words) { return {TArg
 constexpr TArgumentRow kValue = Numbers();
 
 const TCallRow kCalls[] = {
-    {TCall::Enable, "glEnable", -1, TCall::Disable, {}},
-    {TCall::Disable, "glDisable", -1, TCall::Enable, {}},
-    {TCall::Lightf, "glLightf", 1, TCall::Lightf, {kFixed, kFixed, kValue}},
-    {TCall::Lightfv, "glLightfv", 1, TCall::Lightfv, {kFixed, kFixed, kValue}},
-    {TCall::LightModelf, "glLightModelf", 0, TCall::LightModelf, {kFixed, kValue}},
-    {TCall::LightModelfv, "glLightModelfv", 0, TCall::LightModelfv, {kFixed, kValue}},
-    {TCall::Materialf, "glMaterialf", 1, TCall::Materialf, {Choice(kFaces), kFixed, kValue}},
-    {TCall::Materialfv, "glMaterialfv", 1, TCall::Materialfv, {Choice(kFaces), kFixed, kValue}},
-    {TCall::ColorMaterial, "glColorMaterial", -1, TCall::ColorMaterial, {Choice(kFaces), Choice(kColourModes)}},
-    {TCall::ShadeModel, "glShadeModel", -1, TCall::ShadeModel, {Choice(kShadeModels)}},
-    {TCall::FrontFace, "glFrontFace", -1, TCall::FrontFace, {Choice(kFrontFaces)}},
-    {TCall::PolygonMode, "glPolygonMode", -1, TCall::PolygonMode, {Choice(kFaces), Choice(kPolygonModes)}},
-    {TCall::ClearColor, "glClearColor", -1, TCall::ClearColor, {Numbers(), Numbers(), Numbers(), Numbers()}},
-    {TCall::Clear, "glClear", -1, TCall::Clear, {}},
-    {TCall::Color3f, "glColor3f", -1, TCall::Color3f, {Numbers(), Numbers(), Numbers()}},
-    {TCall::Color4f, "glColor4f", -1, TCall::Color4f, {Numbers(), Numbers(), Numbers(), Numbers()}},
-    {TCall::PushMatrix, "glPushMatrix", -1, TCall::PushMatrix, {}},
-    {TCall::PopMatrix, "glPopMatrix", -1, TCall::PopMatrix, {}},
+    {TCall::Enable, "glEnable", -1, TCall::Disable, {}, true},
+    {TCall::Disable, "glDisable", -1, TCall::Enable, {}, true},
+    {TCall::Lightf, "glLightf", 1, TCall::Lightf, {kFixed, kFixed, kValue}, true},
+    {TCall::Lightfv, "glLightfv", 1, TCall::Lightfv, {kFixed, kFixed, kValue}, true},
+    {TCall::LightModelf, "glLightModelf", 0, TCall::LightModelf, {kFixed, kValue}, false},
+    {TCall::LightModelfv, "glLightModelfv", 0, TCall::LightModelfv, {kFixed, kValue}, true},
+    {TCall::LightModeli, "glLightModeli", 0, TCall::LightModeli, {kFixed, kValue}, true},
+    {TCall::Materialf, "glMaterialf", 1, TCall::Materialf, {Choice(kFaces), kFixed, kValue}, true},
+    {TCall::Materialfv, "glMaterialfv", 1, TCall::Materialfv, {Choice(kFaces), kFixed, kValue}, true},
+    {TCall::ColorMaterial, "glColorMaterial", -1, TCall::ColorMaterial, {Choice(kFaces), Choice(kColourModes)}, true},
+    {TCall::ShadeModel, "glShadeModel", -1, TCall::ShadeModel, {Choice(kShadeModels)}, true},
+    {TCall::FrontFace, "glFrontFace", -1, TCall::FrontFace, {Choice(kFrontFaces)}, true},
+    {TCall::PolygonMode, "glPolygonMode", -1, TCall::PolygonMode, {Choice(kFaces), Choice(kPolygonModes)}, false},
+    {TCall::ClearColor, "glClearColor", -1, TCall::ClearColor, {Numbers(), Numbers(), Numbers(), Numbers()}, false},
+    {TCall::Clear, "glClear", -1, TCall::Clear, {}, false},
+    {TCall::Color3f, "glColor3f", -1, TCall::Color3f, {Numbers(), Numbers(), Numbers()}, true},
+    {TCall::Color4f, "glColor4f", -1, TCall::Color4f, {Numbers(), Numbers(), Numbers(), Numbers()}, false},
+    {TCall::PushMatrix, "glPushMatrix", -1, TCall::PushMatrix, {}, false},
+    {TCall::PopMatrix, "glPopMatrix", -1, TCall::PopMatrix, {}, false},
     {TCall::Translatef,
      "glTranslatef",
      -1,
      TCall::Translatef,
-     {Numbers(kPlaceStep), Numbers(kPlaceStep), Numbers(kPlaceStep)}},
-    {TCall::Rotatef, "glRotatef", -1, TCall::Rotatef, {Numbers(kAngleStep), Numbers(), Numbers(), Numbers()}},
-    {TCall::Scalef, "glScalef", -1, TCall::Scalef, {Numbers(), Numbers(), Numbers()}},
+     {Numbers(kPlaceStep), Numbers(kPlaceStep), Numbers(kPlaceStep)},
+     false},
+    {TCall::Rotatef, "glRotatef", -1, TCall::Rotatef, {Numbers(kAngleStep), Numbers(), Numbers(), Numbers()}, false},
+    {TCall::Scalef, "glScalef", -1, TCall::Scalef, {Numbers(), Numbers(), Numbers()}, false},
     // Bodies are one line each; their sizes and counts are the example's.
-    {TCall::SolidSphere, "glutSolidSphere", -1, TCall::SolidSphere, {}},
-    {TCall::SolidCube, "glutSolidCube", -1, TCall::SolidCube, {}},
-    {TCall::SolidTorus, "glutSolidTorus", -1, TCall::SolidTorus, {}},
-    {TCall::SolidTeapot, "glutSolidTeapot", -1, TCall::SolidTeapot, {}},
-    {TCall::Cylinder, "gluCylinder", -1, TCall::Cylinder, {}},
-    {TCall::Begin, "glBegin", -1, TCall::Begin, {}},
-    {TCall::End, "glEnd", -1, TCall::End, {}},
+    {TCall::SolidSphere, "glutSolidSphere", -1, TCall::SolidSphere, {}, false},
+    {TCall::SolidCube, "glutSolidCube", -1, TCall::SolidCube, {}, false},
+    {TCall::SolidTorus, "glutSolidTorus", -1, TCall::SolidTorus, {}, false},
+    {TCall::SolidTeapot, "glutSolidTeapot", -1, TCall::SolidTeapot, {}, false},
+    {TCall::Cylinder, "gluCylinder", -1, TCall::Cylinder, {}, false},
+    {TCall::Begin, "glBegin", -1, TCall::Begin, {}, false},
+    {TCall::End, "glEnd", -1, TCall::End, {}, false},
 };
 
 // OpenGL's bounds are inclusive: a shininess or spot exponent of 0 and of 128 is taken,
@@ -156,7 +158,33 @@ const TEnumWord kWords[] = {
 
 constexpr const char* kClearBits[] = {"GL_COLOR_BUFFER_BIT", "GL_DEPTH_BUFFER_BIT", "GL_STENCIL_BUFFER_BIT",
                                       "GL_ACCUM_BUFFER_BIT"};
+constexpr const char* kCapabilities[] = {"GL_LIGHTING", "GL_LIGHT0",    "GL_LIGHT1",        "GL_LIGHT2",
+                                         "GL_LIGHT3",   "GL_LIGHT4",    "GL_LIGHT5",        "GL_LIGHT6",
+                                         "GL_LIGHT7",   "GL_NORMALIZE", "GL_COLOR_MATERIAL"};
+constexpr const char* kLights[] = {"GL_LIGHT0", "GL_LIGHT1", "GL_LIGHT2", "GL_LIGHT3",
+                                   "GL_LIGHT4", "GL_LIGHT5", "GL_LIGHT6", "GL_LIGHT7"};
+constexpr const char* kLightParameters[] = {"GL_AMBIENT",
+                                            "GL_DIFFUSE",
+                                            "GL_SPECULAR",
+                                            "GL_POSITION",
+                                            "GL_SPOT_DIRECTION",
+                                            "GL_SPOT_EXPONENT",
+                                            "GL_SPOT_CUTOFF",
+                                            "GL_CONSTANT_ATTENUATION",
+                                            "GL_LINEAR_ATTENUATION",
+                                            "GL_QUADRATIC_ATTENUATION"};
+constexpr const char* kMaterialParameters[] = {
+    "GL_AMBIENT", "GL_DIFFUSE", "GL_SPECULAR", "GL_EMISSION", "GL_AMBIENT_AND_DIFFUSE", "GL_SHININESS"};
+constexpr const char* kLightModelParameters[] = {"GL_LIGHT_MODEL_AMBIENT", "GL_LIGHT_MODEL_LOCAL_VIEWER",
+                                                 "GL_LIGHT_MODEL_TWO_SIDE"};
 }  // namespace
+
+std::span<const char* const> InsertableCapabilities() { return kCapabilities; }
+std::span<const char* const> LightWords() { return kLights; }
+std::span<const char* const> LightParameters() { return kLightParameters; }
+std::span<const char* const> MaterialParameters() { return kMaterialParameters; }
+std::span<const char* const> LightModelParameters() { return kLightModelParameters; }
+std::span<const char* const> FaceWords() { return kFaces; }
 
 std::span<const char* const> ClearBitWords() { return kClearBits; }
 

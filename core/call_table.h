@@ -56,6 +56,7 @@ enum class TCall {
   Lightfv,
   LightModelf,
   LightModelfv,
+  LightModeli,
   Materialf,
   Materialfv,
   ColorMaterial,
@@ -86,6 +87,7 @@ struct TCallRow {
   int parameter;                          // the argument that names the parameter set, -1: none
   TCall flipsTo;                          // the call it turns into (glEnable, glDisable), itself where none
   std::array<TArgumentRow, 4> arguments;  // those beyond are fixed
+  bool insertable;                        // a student may put it into a listing (its words permitting)
   const TArgumentRow& Argument(size_t argument) const;
 };
 
@@ -96,6 +98,15 @@ const TCallRow* FindCall(std::string_view name);
 // The row of a parameter by its word; null for one not in the table.
 const TParameterRow* FindParameter(std::string_view word);
 const TParameterRow* FindParameter(unsigned value);
+
+// The words an inserted call may name: the capabilities glEnable and glDisable may
+// switch, the lights, the parameters of a light, of a material and of the light model.
+std::span<const char* const> InsertableCapabilities();
+std::span<const char* const> LightWords();
+std::span<const char* const> LightParameters();
+std::span<const char* const> MaterialParameters();
+std::span<const char* const> LightModelParameters();
+std::span<const char* const> FaceWords();
 
 // glClear's bits, in the order the listing writes a mask of them.
 std::span<const char* const> ClearBitWords();

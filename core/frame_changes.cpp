@@ -21,7 +21,8 @@ bool TFrameChanges::IsChanged(size_t line) const {
 bool TFrameChanges::OwnLine(size_t line, TListedCall& call, size_t& place) const {
   if (line >= listing_.lines.size() || line >= listing_.places.size()) return false;
   place = listing_.places[line];
-  // A change is made to the example's own line.
+  // A change is made to the example's own line (a line put in has none).
+  if (listing_.KindOf(line) == TLineKind::Inserted) return false;
   const std::optional<TListedCall> own =
       ReadListedCall(IsChanged(line) ? listing_.originals[line] : listing_.lines[line]);
   if (!own || place == TFrameListing::kNoPlace) return false;
@@ -84,7 +85,76 @@ TFrameChanges::TResult TFrameChanges::Flip(size_t line) {
 }
 
 TFrameChanges::TResult TFrameChanges::Reset(size_t line) {
-  return Edit(line, [](TLineChange& change, const TListedCall&) { change = TLineChange{}; });
+  if (listing_.KindOf(line) == TLineKind::Inserted) {
+    // The call put in goes: it is the n-th of those before the next own call.
+    size_t place = 0, index = 0;
+    if (!InsertedPlace(line, place, index)) return {};
+    const auto kept = changes_.find(place);
+    if (kept == changes_.end() || index >= kept->second.before.size()) return {};
+    kept->second.before.erase(kept->second.before.begin() + static_cast<std::ptrdiff_t>(index));
+    if (kept->second.empty()) changes_.erase(kept);
+    Publish();
+    return {true, ""};
+  }
+  // The calls put in before the line stay.
+  return Edit(line, [](TLineChange& change, const TListedCall&) {
+    TLineChange afresh;
+    afresh.before = std::move(change.before);
+    change = std::move(afresh);
+  });
+}
+
+bool TFrameChanges::InsertedPlace(size_t line, size_t& place, size_t& index) const {
+  // The place of the next own call below (or one past the last), and how many calls put
+  // in stand between.
+  size_t between = 0, next = line;
+  for (; next < listing_.lines.size() && next < listing_.places.size(); ++next) {
+    if (listing_.places[next] != TFrameListing::kNoPlace) break;
+    ++between;
+  }
+  if (next < listing_.places.size() && next < listing_.lines.size()) {
+    place = listing_.places[next];
+  } else {
+    place = 0;
+    for (size_t own : listing_.places)
+      if (own != TFrameListing::kNoPlace) place = std::max(place, own + 1);
+  }
+  const auto kept = changes_.find(place);
+  const size_t before = kept != changes_.end() ? kept->second.before.size() : 0;
+  if (between > before) return false;
+  index = before - between;
+  return true;
+}
+
+std::string TFrameChanges::InsertLine(size_t line, const std::string& call) {
+  if (line > listing_.lines.size())
+    return "the listing has " + std::to_string(listing_.lines.size()) + " lines (one past the last appends)";
+  if (std::string why = RefusedInsertion(call); !why.empty()) return why;
+  size_t place = 0, index = 0;
+  if (!InsertedPlace(line, place, index)) return "line " + std::to_string(line + 1) + " cannot take a call before it";
+  // As the listing writes it, so that the listing and the change read alike.
+  TListedCall read = *ReadListedCall(call);
+  read.comment.clear();
+  const std::string written = WriteListedCall(read);
+  std::vector<std::string>& before = changes_[place].before;
+  before.insert(before.begin() + static_cast<std::ptrdiff_t>(index), written);
+  Publish();
+  return "";
+}
+
+std::string TFrameChanges::RemoveLine(size_t line) {
+  if (line >= listing_.lines.size()) return "the listing has " + std::to_string(listing_.lines.size()) + " lines";
+  if (listing_.KindOf(line) == TLineKind::Inserted)
+    return "line " + std::to_string(line + 1) + " was put in, not left out";
+  TListedCall call;
+  size_t place = 0;
+  if (!OwnLine(line, call, place)) return "the listed line '" + listing_.lines[line] + "' cannot be left out";
+  if (std::string why = RefusedOmission(call); !why.empty()) return why;
+  TLineChange& change = changes_[place];
+  if (!change.ChangesCall()) change.signature = Signature(call);
+  change.omitted = true;
+  Publish();
+  return "";
 }
 
 void TFrameChanges::ResetAll() {
@@ -100,7 +170,10 @@ std::string TFrameChanges::SetLine(size_t line, const std::string& wanted) {
   TLineChange change;
   if (std::string why = ChangeToLine(own, wanted, change); !why.empty()) return why;
   if (!OwnLine(line, call, place)) return "the listed line '" + own + "' cannot be changed";
-  // As asked, also where the line stays as it is: the listing then marks it as set.
+  // As asked, also where the line stays as it is: the listing then marks it as set. The
+  // calls put in before it, and its leaving out, stay.
+  change.before = changes_[place].before;
+  change.omitted = changes_[place].omitted;
   changes_[place] = change;
   Publish();
   return "";
@@ -109,7 +182,7 @@ std::string TFrameChanges::SetLine(size_t line, const std::string& wanted) {
 std::vector<size_t> TFrameChanges::TakeFrame() {
   // A frame that did not record its calls leaves the listing as it was.
   if (!CallListing.Recorded) return {};
-  TFrameListing listing{CallListing.Lines, CallListing.Originals, CallListing.Places};
+  TFrameListing listing{CallListing.Lines, CallListing.Originals, CallListing.Places, CallListing.Kinds};
   listing.originals.resize(listing.lines.size());
   return TakeListing(std::move(listing), CallListing.Applied);
 }

@@ -22,10 +22,12 @@
 
 // A frame's listing as the changes were made against it.
 struct TFrameListing {
-  static constexpr size_t kNoPlace = std::numeric_limits<size_t>::max();
+  static constexpr size_t kNoPlace = kNoCallPlace;
   std::vector<std::string> lines;
   std::vector<std::string> originals;  // per line: the example's own text where a change made it differ
   std::vector<size_t> places;          // per line: its call's place among the example's own (kNoPlace: none)
+  std::vector<TLineKind> kinds{};      // per line: the example's own call, put in, or left out
+  TLineKind KindOf(size_t line) const { return line < kinds.size() ? kinds[line] : TLineKind::Own; }
 };
 
 class TFrameChanges {
@@ -52,13 +54,19 @@ class TFrameChanges {
   TResult SetNumber(size_t line, size_t index, double value);
   TResult SetWord(size_t line, size_t argument, const std::string& word);
   TResult Flip(size_t line);
-  // Takes back the change of one line, or all.
+  // Takes back the change of one line (a line left out comes back, a line put in goes),
+  // or all.
   TResult Reset(size_t line);
   void ResetAll();
 
   // `kavelmor-snapshot --set N=LINE`: line `line` (0: the first) as `wanted` writes it;
   // "" when taken, else why not (English, for the tool's message).
   std::string SetLine(size_t line, const std::string& wanted);
+  // `--insert N=LINE`: puts the call `call` in before line `line` (0: the first; one past
+  // the last: after it), after those put in there before; `--remove N`: leaves line
+  // `line` out (it stays listed, commented out). "" when taken, else why not (English).
+  std::string InsertLine(size_t line, const std::string& call);
+  std::string RemoveLine(size_t line);
 
   // After a frame was drawn: takes its listing, and drops the changes whose call it no
   // longer made as the change was made for (a value changed the sequence of calls).
@@ -70,6 +78,9 @@ class TFrameChanges {
  private:
   // The example's own line `line` and its place; false for a line that has neither.
   bool OwnLine(size_t line, TListedCall& call, size_t& place) const;
+  // For a call put in at `line` (or one to put in there): the place it goes before, and
+  // its index among the calls put in there.
+  bool InsertedPlace(size_t line, size_t& place, size_t& index) const;
   TResult Edit(size_t line, const std::function<void(TLineChange&, const TListedCall&)>& edit);
   // Puts the changes where the recording layer reads them.
   void Publish() const;

@@ -9,6 +9,7 @@
 #include "platform/text1252.h"
 
 TCallListing CallListing;
+void (*MakeCallsAfterBranch)() = nullptr;
 
 void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry) {
   static const std::string title = Win1252("Projekt KAVELMOR");
@@ -25,12 +26,17 @@ void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry) {
     CallListing.Originals.clear();
     CallListing.Places.clear();
     CallListing.Applied.clear();
+    CallListing.Kinds.clear();
+    CallListing.NextPlace = CallListing.InsertedUpTo = 0;
+    CallListing.LeftOut = CallListing.Inserting = false;
   }
   if (const TExample* example = FindExample(ViewerState.CurrentExample)) {
     CallListing.Active = record;
     if (CallListing.Active) StartRecordedBranch();
     ActiveGeometry = Geometry;
     example->Branch(Glyphs);
+    // What a student put in after the branch's last call.
+    if (CallListing.Active && MakeCallsAfterBranch != nullptr) MakeCallsAfterBranch();
     ActiveGeometry = nullptr;
     CallListing.Active = false;
   }

@@ -46,25 +46,38 @@ void Value(std::string& line, GLenum pname, const GLfloat* values, bool vector) 
 GLenum blockMode = 0;
 int blockVertices = 0;
 
-// Adds the line of the example's next own call to the listing.
-void AddLine(std::string line) {
-  CallListing.Places.push_back(CallListing.Places.size());
+// Adds a line to the listing: the example's next own call (one place further), or a
+// call a student put in (no place of its own).
+void AddLine(std::string line, TLineKind kind = TLineKind::Own) {
+  CallListing.Places.push_back(kind == TLineKind::Inserted ? kNoCallPlace : CallListing.NextPlace++);
+  CallListing.Kinds.push_back(kind);
   CallListing.Lines.push_back(std::move(line));
 }
 
 // Adds a line to the listing. Where the student changed that call and it is still the
-// same call, the line as changed goes in, and the call as changed comes back.
+// same call, the line as changed goes in, and the call as changed comes back; a call
+// left out is listed commented out, and CallListing.LeftOut says so.
 std::optional<TListedCall> Record(std::string line) {
-  const size_t place = CallListing.Places.size();
+  CallListing.LeftOut = false;
+  if (CallListing.Inserting) {
+    AddLine(std::move(line), TLineKind::Inserted);
+    return std::nullopt;
+  }
+  BeforeOwnCall();
+  const size_t place = CallListing.NextPlace;
   const auto change = CallListing.Changes.find(place);
-  if (change != CallListing.Changes.end())
+  if (change != CallListing.Changes.end() && change->second.ChangesCall())
     if (const std::optional<TListedCall> call = ReadListedCall(line))
       if (std::optional<TListedCall> changed = Changed(*call, change->second)) {
         const size_t index = CallListing.Lines.size();
         CallListing.Originals.resize(index + 1);
         CallListing.Originals[index] = line;
         CallListing.Applied.push_back(place);
-        AddLine(WriteListedCall(*changed));
+        CallListing.LeftOut = change->second.omitted;
+        if (CallListing.LeftOut)
+          AddLine("// " + WriteListedCall(*changed), TLineKind::LeftOut);
+        else
+          AddLine(WriteListedCall(*changed));
         return changed;
       }
   AddLine(std::move(line));
@@ -181,8 +194,23 @@ void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, co
   if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
 }
 
+void BeforeOwnCall() {
+  const size_t place = CallListing.NextPlace;
+  if (CallListing.Inserting || CallListing.InsertedUpTo > place) return;
+  CallListing.InsertedUpTo = place + 1;
+  const auto change = CallListing.Changes.find(place);
+  if (change == CallListing.Changes.end() || change->second.before.empty()) return;
+  CallListing.Applied.push_back(place);
+  CallListing.Inserting = true;
+  for (const std::string& line : change->second.before)
+    if (const std::optional<TListedCall> call = ReadListedCall(line)) MakeInsertedCall(*call);
+  CallListing.Inserting = false;
+  CallListing.LeftOut = false;
+}
+
 // A body's polygons follow its mark in the feedback buffer; its line is added by Body().
 void BeforeBody() {
+  BeforeOwnCall();
   if (!CallListing.MarkBodies) return;
   glPassThrough(static_cast<GLfloat>(CallListing.Bodies.size()));
   CallListing.Bodies.emplace_back();

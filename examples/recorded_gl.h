@@ -50,6 +50,16 @@ void End();
 // The explanation's share: the mark before a body (and its state), and the
 // values one term's pass hands OpenGL in place of the frame's.
 void BeforeBody();
+// Before the example's next own call: the calls a student put in before it, made once
+// (through the wrappers below, listed as put in). A call left out is recorded, and then
+// CallListing.LeftOut says not to make it.
+void BeforeOwnCall();
+void MakeInsertedCall(const TListedCall& call);  // examples/inserted_calls.cpp
+// An insertable call with the values OpenGL holds now for what it sets (a light's
+// position and spot direction taken back through the model-view matrix in force);
+// nothing for a call whose value cannot be read as one (GL_AMBIENT_AND_DIFFUSE).
+std::optional<TListedCall> HeldByOpenGL(const TListedCall& call);
+inline bool LeftOut() { return CallListing.LeftOut; }
 // Each returns the values to hand OpenGL, or null where the call is left out: the passes
 // that read the normals keep the lights and materials the explanation set.
 const GLfloat* LightTerm(GLenum light, GLenum pname, const GLfloat* values);
@@ -64,7 +74,7 @@ inline bool On() { return __builtin_expect(CallListing.Active, 0); }
 inline void EnableOrDisable(GLenum cap, bool on) {
   if (On()) {
     on = Enable(on ? "glEnable" : "glDisable", cap);
-    if (!Passes(cap)) return;
+    if (!Passes(cap) || LeftOut()) return;
   }
   on ? glEnable(cap) : glDisable(cap);
 }
@@ -74,58 +84,85 @@ inline void Lightf(GLenum l, GLenum p, GLfloat v) {
   GLfloat changed[1];
   if (!On()) return glLightf(l, p, v);
   const GLfloat value = *Light("glLightf", l, p, &v, false, changed);
-  if (PassesLight(l)) glLightf(l, p, value);
+  if (PassesLight(l) && !LeftOut()) glLightf(l, p, value);
 }
 inline void Lightfv(GLenum l, GLenum p, const GLfloat* v) {
   GLfloat changed[4];
   if (!On()) return glLightfv(l, p, v);
-  if (const GLfloat* passed = LightTerm(l, p, Light("glLightfv", l, p, v, true, changed))) glLightfv(l, p, passed);
+  const GLfloat* passed = LightTerm(l, p, Light("glLightfv", l, p, v, true, changed));
+  if (passed != nullptr && !LeftOut()) glLightfv(l, p, passed);
 }
 inline void LightModelf(GLenum p, GLfloat v) {
   GLfloat changed[1];
-  if (On()) v = *LightModel("glLightModelf", p, &v, false, changed);
+  if (On()) {
+    v = *LightModel("glLightModelf", p, &v, false, changed);
+    if (LeftOut()) return;
+  }
   glLightModelf(p, v);
+}
+inline void LightModeli(GLenum p, GLint v) {
+  GLfloat changed[1];
+  if (On()) {
+    const GLfloat value = static_cast<GLfloat>(v);
+    v = static_cast<GLint>(*LightModel("glLightModeli", p, &value, false, changed));
+    if (LeftOut()) return;
+  }
+  glLightModeli(p, v);
 }
 inline void LightModelfv(GLenum p, const GLfloat* v) {
   GLfloat changed[4];
   if (!On()) return glLightModelfv(p, v);
-  if (const GLfloat* passed = ModelTerm(p, LightModel("glLightModelfv", p, v, true, changed)))
-    glLightModelfv(p, passed);
+  const GLfloat* passed = ModelTerm(p, LightModel("glLightModelfv", p, v, true, changed));
+  if (passed != nullptr && !LeftOut()) glLightModelfv(p, passed);
 }
 inline void Materialf(GLenum f, GLenum p, GLfloat v) {
   GLfloat changed[1];
   if (!On()) return glMaterialf(f, p, v);
   const GLfloat value = *Material("glMaterialf", f, p, &v, false, changed);
-  if (PassesMaterial()) glMaterialf(f, p, value);
+  if (PassesMaterial() && !LeftOut()) glMaterialf(f, p, value);
 }
 inline void Materialfv(GLenum f, GLenum p, const GLfloat* v) {
   GLfloat changed[4];
   if (!On()) return glMaterialfv(f, p, v);
-  if (const GLfloat* passed = MaterialTerm(p, Material("glMaterialfv", f, p, v, true, changed)))
-    glMaterialfv(f, p, passed);
+  const GLfloat* passed = MaterialTerm(p, Material("glMaterialfv", f, p, v, true, changed));
+  if (passed != nullptr && !LeftOut()) glMaterialfv(f, p, passed);
 }
 inline void ColorMaterial(GLenum f, GLenum m) {
-  if (On()) Enums("glColorMaterial", f, m);
+  if (On()) {
+    Enums("glColorMaterial", f, m);
+    if (LeftOut()) return;
+  }
   glColorMaterial(f, m);
 }
 inline void ShadeModel(GLenum m) {
   GLenum none = 0;
-  if (On()) Enums("glShadeModel", m, none);
+  if (On()) {
+    Enums("glShadeModel", m, none);
+    if (LeftOut()) return;
+  }
   glShadeModel(m);
 }
 inline void FrontFace(GLenum m) {
   GLenum none = 0;
-  if (On()) Enums("glFrontFace", m, none);
+  if (On()) {
+    Enums("glFrontFace", m, none);
+    if (LeftOut()) return;
+  }
   glFrontFace(m);
 }
 inline void PolygonMode(GLenum f, GLenum m) {
-  if (On()) Enums("glPolygonMode", f, m);
+  if (On()) {
+    Enums("glPolygonMode", f, m);
+    if (LeftOut()) return;
+  }
   glPolygonMode(f, m);
 }
 // Calls of a few numbers: recorded, and made with the numbers as changed.
 inline void Numbers(void (*call)(const GLfloat*), const char* name, std::initializer_list<GLfloat> values) {
   GLfloat changed[4];
-  call(On() ? Floats(name, values.begin(), static_cast<int>(values.size()), changed) : values.begin());
+  if (!On()) return call(values.begin());
+  const GLfloat* passed = Floats(name, values.begin(), static_cast<int>(values.size()), changed);
+  if (!LeftOut()) call(passed);
 }
 inline void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
   Numbers([](const GLfloat* v) { glClearColor(v[0], v[1], v[2], v[3]); }, "glClearColor", {r, g, b, a});
@@ -137,14 +174,17 @@ inline void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
   Numbers([](const GLfloat* v) { glColor4f(v[0], v[1], v[2], v[3]); }, "glColor4f", {r, g, b, a});
 }
 inline void ClearBuffers(GLbitfield mask) {
+  if (On()) BeforeOwnCall();
   glClear(mask);
   if (On()) Clear(mask);
 }
 inline void PushMatrix() {
+  if (On()) BeforeOwnCall();
   glPushMatrix();
   if (On()) Floats("glPushMatrix", nullptr, 0);
 }
 inline void PopMatrix() {
+  if (On()) BeforeOwnCall();
   glPopMatrix();
   if (On()) Floats("glPopMatrix", nullptr, 0);
 }
@@ -246,6 +286,7 @@ inline void Vertex3fv(const GLfloat* v) {
 #define glLightfv recorded_gl::Lightfv
 #define glLightModelf recorded_gl::LightModelf
 #define glLightModelfv recorded_gl::LightModelfv
+#define glLightModeli recorded_gl::LightModeli
 #define glMaterialf recorded_gl::Materialf
 #define glMaterialfv recorded_gl::Materialfv
 #define glColorMaterial recorded_gl::ColorMaterial

@@ -252,6 +252,152 @@ TEST(FrameChanges, AValueBackAtTheExamplesOwnIsNoChange) {
 
 // One writer for every number shown, in the forms the listing, the German texts and the
 // number field use.
+// What a student may put into a listing: the lighting state calls of the table, with
+// their words and as many values as they take, each value as a change takes it; and
+// what may be left out: no half of a pair, no block, no body.
+TEST(CallTable, OnlyLightingStateCallsArePutInAndOnlyStateIsLeftOut) {
+  const struct {
+    const char* line;
+    bool taken;
+  } insertions[] = {
+      {"glEnable(GL_NORMALIZE)", true},
+      {"glDisable(GL_LIGHT7)", true},
+      {"glEnable(GL_COLOR_MATERIAL)", true},
+      {"glEnable(GL_DEPTH_TEST)", false},
+      {"glLightfv(GL_LIGHT5, GL_SPECULAR, {1, 1, 1, 1})", true},
+      {"glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {0, 0, -1, 1})", true},
+      {"glLightfv(GL_LIGHT2, GL_SPECULAR, {1, 1, 1})", false},
+      {"glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)", true},
+      {"glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, -1)", false},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 95)", false},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 180)", true},
+      {"glLightf(GL_LIGHT2, GL_POSITION, 1)", false},
+      {"glLightf(GL_LIGHT8, GL_SPOT_EXPONENT, 1)", false},
+      {"glLightf(GL_LIGHT2, GL_SHININESS, 1)", false},
+      {"glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, {0.5, 0, 0, 1})", true},
+      {"glMaterialf(GL_BACK, GL_SHININESS, 128)", true},
+      {"glMaterialf(GL_BACK, GL_SHININESS, 129)", false},
+      {"glMaterialfv(GL_FRONT, GL_POSITION, {0, 0, 0, 1})", false},
+      {"glLightModelfv(GL_LIGHT_MODEL_AMBIENT, {0, 0, 0, 1})", true},
+      {"glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1)", true},
+      {"glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1)", true},
+      {"glLightModeli(GL_SPOT_CUTOFF, 1)", false},
+      {"glShadeModel(GL_FLAT)", true},
+      {"glShadeModel(GL_LINE)", false},
+      {"glColorMaterial(GL_FRONT, GL_DIFFUSE)", true},
+      {"glFrontFace(GL_CW)", true},
+      {"glColor3f(1, 0.5, 0)", true},
+      {"glColor3f(1, 0.5)", false},
+      {"glColor3f(1, 0.5, 0, 1)", false},
+      {"glShadeModel(GL_FLAT, GL_SMOOTH)", false},
+      {"glColor3f(1, 0.5, inf)", false},
+      {"glColor4f(1, 0.5, 0, 1)", false},
+      {"glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1)", false},
+      {"glPolygonMode(GL_FRONT_AND_BACK, GL_LINE)", false},
+      {"glTranslatef(0, 0, 1)", false},
+      {"glPushMatrix()", false},
+      {"glutSolidSphere(3, 50, 50)", false},
+      {"glBegin(GL_QUADS) \u2026 glEnd()  // 4 Eckpunkte", false},
+      {"glEnable(GL_LIGHT0)  // eingef\u00fcgt, nicht im Beispiel", true},
+      {"glEnable(GL_LIGHT0) x", false},
+      {"", false},
+  };
+  for (const auto& c : insertions) {
+    const std::string why = RefusedInsertion(c.line);
+    EXPECT_EQ(why.empty(), c.taken) << c.line << ": " << why;
+  }
+  const struct {
+    const char* line;
+    bool taken;
+  } omissions[] = {
+      {"glEnable(GL_LIGHT2)", true},
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)", true},
+      {"glRotatef(30, 0, 0, 1)", true},
+      {"glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)", true},
+      {"glPushMatrix()", false},
+      {"glPopMatrix()", false},
+      {"glutSolidSphere(3, 50, 50)", false},
+      {"glClear(GL_COLOR_BUFFER_BIT)", false},
+      {"glBegin(GL_QUADS) \u2026 glEnd()  // 4 Eckpunkte", false},
+      {"DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)", false},
+  };
+  for (const auto& c : omissions) {
+    const std::string why = RefusedOmission(*ReadListedCall(c.line));
+    EXPECT_EQ(why.empty(), c.taken) << c.line << ": " << why;
+  }
+}
+
+// Calls put in and left out are kept by the place of the example's own call they stand
+// before, as changes are: a change survives a call put in before it, calls put in at one
+// place keep their order, one past the last line appends, and a refusal changes nothing.
+TEST(FrameChanges, CallsPutInAndLeftOutKeepToTheirPlaces) {
+  const std::vector<std::string> own = {"glEnable(GL_LIGHT2)", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)",
+                                        "glPushMatrix()", "glutSolidSphere(3, 50, 50)"};
+  const std::vector<TLineKind> owns(own.size(), TLineKind::Own);
+  TFrameChanges changes;
+  changes.TakeListing({own, {}, {0, 1, 2, 3}, owns}, {});
+  ASSERT_TRUE(changes.SetNumber(1, 0, 30).taken);
+  ASSERT_EQ(changes.InsertLine(1, "glEnable(GL_NORMALIZE)"), "");
+  ASSERT_EQ(changes.InsertLine(1, "glLightf(GL_LIGHT2,GL_CONSTANT_ATTENUATION,2)  // eingef\u00fcgt"), "");
+  ASSERT_EQ(changes.InsertLine(4, "glShadeModel(GL_FLAT)"), "") << "one past the last line appends";
+  ASSERT_EQ(changes.RemoveLine(0), "");
+  EXPECT_EQ(changes.Changes().at(1).numbers.at(0), 30.0f) << "the change survives the calls put in before it";
+  EXPECT_EQ(changes.Changes().at(1).before,
+            (std::vector<std::string>{"glEnable(GL_NORMALIZE)", "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)"}))
+      << "in the order asked, as the listing writes them";
+  EXPECT_EQ(changes.Changes().at(4).before, std::vector<std::string>{"glShadeModel(GL_FLAT)"});
+  EXPECT_TRUE(changes.Changes().at(0).omitted);
+  EXPECT_FALSE(changes.Changes().at(0).signature.empty()) << "left out while it is the same call";
+
+  // Refused: nothing changes.
+  const TCallChanges made = changes.Changes();
+  for (const auto& [line, call] : std::vector<std::pair<size_t, std::string>>{
+           {6, "glEnable(GL_NORMALIZE)"}, {1, "glTranslatef(0, 0, 1)"}, {1, "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 91)"}})
+    EXPECT_NE(changes.InsertLine(line, call), "") << line << " " << call;
+  for (const size_t line : {2u, 3u, 4u}) EXPECT_NE(changes.RemoveLine(line), "") << line;
+  EXPECT_EQ(changes.Changes(), made);
+
+  // The frame made them: the calls put in are lines of no place, the line left out is
+  // listed commented out; the change still holds on its moved line.
+  const std::vector<std::string> drawn = {"// glEnable(GL_LIGHT2)",
+                                          "glEnable(GL_NORMALIZE)",
+                                          "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)",
+                                          "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)",
+                                          own[2],
+                                          own[3],
+                                          "glShadeModel(GL_FLAT)"};
+  const size_t none = TFrameListing::kNoPlace;
+  const TLineKind in = TLineKind::Inserted;
+  EXPECT_TRUE(changes
+                  .TakeListing({drawn,
+                                {own[0], "", "", own[1], "", "", ""},
+                                {0, none, none, 1, 2, 3, none},
+                                {TLineKind::LeftOut, in, in, TLineKind::Own, TLineKind::Own, TLineKind::Own, in}},
+                               {0, 1, 4})
+                  .empty());
+  EXPECT_EQ(changes.Changes(), made);
+  ASSERT_TRUE(changes.SetNumber(3, 0, 40).taken) << "the changed call, on its new line";
+  EXPECT_EQ(changes.Changes().at(1).numbers.at(0), 40.0f);
+  EXPECT_FALSE(changes.SetNumber(2, 0, 3).taken) << "a line put in is no example's call to change";
+  // Put in before a line put in: before it, at the same place.
+  ASSERT_EQ(changes.InsertLine(2, "glEnable(GL_LIGHT1)"), "");
+  EXPECT_EQ(changes.Changes().at(1).before.at(1), "glEnable(GL_LIGHT1)");
+  // Taken back: the second call put in goes, the first stays; the line left out comes
+  // back, the calls put in before it stay.
+  ASSERT_TRUE(changes.Reset(2).taken);
+  EXPECT_EQ(changes.Changes().at(1).before,
+            (std::vector<std::string>{"glEnable(GL_NORMALIZE)", "glEnable(GL_LIGHT1)"}));
+  ASSERT_TRUE(changes.Reset(0).taken);
+  EXPECT_EQ(changes.Changes().count(0), 0u);
+  ASSERT_TRUE(changes.Reset(3).taken);
+  EXPECT_EQ(changes.Changes().at(1).before.size(), 2u) << "the value taken back, the calls put in before it stay";
+  EXPECT_TRUE(changes.Changes().at(1).numbers.empty());
+  ASSERT_TRUE(changes.Reset(6).taken);
+  EXPECT_EQ(changes.Changes().count(4), 0u);
+  changes.ResetAll();
+  EXPECT_TRUE(changes.Changes().empty());
+}
+
 TEST(NumberText, WritesEachFormAsItsPlaceShowsIt) {
   const struct {
     double value;

@@ -4,6 +4,7 @@
 // picture.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -308,6 +309,260 @@ TEST_F(Changes, AChangedMaterialFaceReachesOpenGL) {
       EXPECT_NEAR(pixel.b, expected.b, 2);
     }
     changes.ResetAll();
+  }
+}
+
+namespace {
+// What a frame is drawn with, as kavelmor-snapshot's --set, --insert and --remove take it:
+// the line named by its text in the example's own listing.
+struct TEdit {
+  enum What { Set, Insert, Remove } what;
+  const char* own;   // the line (for Insert: the line it goes before)
+  const char* line;  // the line as changed, or the call put in
+};
+
+// Light 2's share at a point of 7.6's red plane, from the lighting equation: the global
+// ambient (0.2) plus the spot's ambient, diffuse and specular shares, each divided by
+// the attenuation; the material is red, and (n.H)^0 = 1 inside the cone.
+struct TSpotCase {
+  const char* what;
+  std::vector<TEdit> edits;
+  bool lightOn;
+  double ambient, attenuation, nDotL,
+      specular;  // light 2's ambient red, its attenuation, n.L, specular light x material
+};
+
+int Channel(double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); }
+}  // namespace
+
+// 7.6 with calls put in and left out: the disc's centre (straight under the spot, n.L
+// = |n| = 0.00125 with the example's normals, 1 when normalised) is lit as the lighting
+// equation says; each change taken back, and all at once, give the example's own
+// picture byte for byte.
+TEST_F(Changes, CallsPutInAndLeftOutLightTheDiscAsTheEquationSays) {
+  FrameRenderer& r = Renderer();
+  const QImage own = r.Draw(13, DefaultsFor(13));
+  const char* const mesh = "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)";
+  const char* const ambient = "glLightfv(GL_LIGHT2, GL_AMBIENT, {1, 1, 1, 1})";
+  const char* const noAmbient = "glLightfv(GL_LIGHT2, GL_AMBIENT, {0, 0, 0, 1})";
+  const double unit = 0.00125;  // the plane's normals: 0.05 x 0.025
+  const TSpotCase cases[] = {
+      {"own", {}, true, 1, 1, unit, 0},
+      {"no ambient", {{TEdit::Set, ambient, noAmbient}}, true, 0, 1, unit, 0},
+      {"no ambient, normalised",
+       {{TEdit::Set, ambient, noAmbient}, {TEdit::Insert, mesh, "glEnable(GL_NORMALIZE)"}},
+       true,
+       0,
+       1,
+       1,
+       0},
+      {"constant attenuation 2",
+       {{TEdit::Insert, mesh, "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)"}},
+       true,
+       1,
+       2,
+       unit,
+       0},
+      {"white specular",
+       {{TEdit::Insert, mesh, "glLightfv(GL_LIGHT2, GL_SPECULAR, {1, 1, 1, 1})"},
+        {TEdit::Insert, mesh, "glMaterialfv(GL_FRONT, GL_SPECULAR, {1, 1, 1, 1})"}},
+       true,
+       1,
+       1,
+       unit,
+       1},
+      {"light 2 left out", {{TEdit::Remove, "glEnable(GL_LIGHT2)", nullptr}}, false, 1, 1, unit, 0},
+      {"light 2 left out, attenuation put in before it",
+       {{TEdit::Remove, "glEnable(GL_LIGHT2)", nullptr},
+        {TEdit::Insert, "glEnable(GL_LIGHT2)", "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)"}},
+       false,
+       1,
+       2,
+       unit,
+       0},
+  };
+  const std::vector<std::string> lines = Listed(13);
+  const auto lineOf = [&](const char* text) {
+    return static_cast<size_t>(std::find(lines.begin(), lines.end(), text) - lines.begin());
+  };
+  for (const TSpotCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFrameChanges changes;
+    changes.SetListed(true);
+    r.Draw(13, DefaultsFor(13));
+    changes.TakeFrame();
+    for (const TEdit& edit : c.edits) {
+      const size_t line = lineOf(edit.own);
+      ASSERT_LT(line, lines.size()) << edit.own;
+      const std::string why = edit.what == TEdit::Set      ? changes.SetLine(line, edit.line)
+                              : edit.what == TEdit::Insert ? changes.InsertLine(line, edit.line)
+                                                           : changes.RemoveLine(line);
+      ASSERT_EQ(why, "");
+    }
+    const QImage picture = r.Draw(13, DefaultsFor(13));
+    changes.TakeFrame();
+    const double share = c.lightOn ? (c.ambient + c.nDotL) / c.attenuation : 0;
+    const double specular = c.lightOn ? c.specular / c.attenuation : 0;
+    const Rgb expected{Channel(0.2 + share + specular), Channel(specular), Channel(specular)};
+    EXPECT_TRUE(ColourNear(picture, r.Project(0, 0), expected, 2));
+    // The Lichtrechnung takes the calls put in and left out into its factors.
+    const TExplanation explained =
+        ExplainPixel(r.Glyphs(), r.Width(), r.Height(), DefaultsFor(13), r.Project(0, 0).x(), r.Project(0, 0).y());
+    ASSERT_EQ(explained.what, "body");
+    const auto light2 = std::find_if(explained.atPixel.lights.begin(), explained.atPixel.lights.end(),
+                                     [](const TExplainedLight& light) { return light.light == 2; });
+    ASSERT_NE(light2, explained.atPixel.lights.end());
+    EXPECT_EQ(light2->on, c.lightOn);
+    if (c.lightOn) {
+      EXPECT_NEAR(light2->nDotL, c.nDotL, c.nDotL * 0.01);
+      EXPECT_NEAR(light2->attenuation, 1 / c.attenuation, 1e-6);
+    }
+    // The listing shows what was put in and left out, where it was asked for.
+    for (const TEdit& edit : c.edits) {
+      const std::vector<std::string>& listed = changes.Listing().lines;
+      if (edit.what == TEdit::Remove) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), "// " + std::string(edit.own)), listed.end());
+      }
+      if (edit.what == TEdit::Insert) {
+        const auto at = std::find(listed.begin(), listed.end(), edit.line);
+        ASSERT_NE(at, listed.end()) << edit.line;
+        EXPECT_EQ(changes.Listing().KindOf(static_cast<size_t>(at - listed.begin())), TLineKind::Inserted);
+        const auto before = std::find_if(listed.begin(), listed.end(), [&](const std::string& line) {
+          return line == edit.own || line == "// " + std::string(edit.own);
+        });
+        EXPECT_LT(at, before) << "put in before " << edit.own;
+      }
+    }
+    // Taken back line by line, as the calls pane does (a frame between), then all at once.
+    for (size_t resets = 0; resets < c.edits.size(); ++resets) {
+      const TFrameListing& listed = changes.Listing();
+      size_t k = listed.lines.size();
+      while (k-- > 0 && listed.KindOf(k) == TLineKind::Own && !changes.IsChanged(k)) {
+      }
+      ASSERT_LT(k, listed.lines.size());
+      EXPECT_TRUE(changes.Reset(k).taken) << listed.lines[k];
+      r.Draw(13, DefaultsFor(13));
+      changes.TakeFrame();
+    }
+    EXPECT_TRUE(changes.Changes().empty());
+    EXPECT_EQ(r.Draw(13, DefaultsFor(13)), own);
+    changes.TakeFrame();
+    for (const TEdit& edit : c.edits) {
+      if (edit.what == TEdit::Insert) {
+        ASSERT_EQ(changes.InsertLine(lineOf(edit.own), edit.line), "");
+      }
+    }
+    changes.ResetAll();
+    EXPECT_EQ(r.Draw(13, DefaultsFor(13)), own);
+    changes.TakeFrame();
+  }
+}
+
+// 7.6 with normalisation put in, no ambient, a spot exponent of 10 and a cut-off of 40:
+// the disc dims towards its rim as 0.2 + cos^10(a) * cos(a) says, a the angle at the
+// light between the spot's axis and the point (the light 3 above the plane, the normal
+// straight up, so n.L is cos(a) as well).
+TEST_F(Changes, ASpotExponentWithNormalisationDimsTheDiscAsCosineToTheTenth) {
+  FrameRenderer& r = Renderer();
+  const std::vector<std::string> lines = Listed(13);
+  const auto lineOf = [&](const std::string& text) {
+    return static_cast<size_t>(std::find(lines.begin(), lines.end(), text) - lines.begin());
+  };
+  TFrameChanges changes;
+  changes.SetListed(true);
+  r.Draw(13, DefaultsFor(13));
+  changes.TakeFrame();
+  ASSERT_EQ(changes.SetLine(lineOf("glLightfv(GL_LIGHT2, GL_AMBIENT, {1, 1, 1, 1})"),
+                            "glLightfv(GL_LIGHT2, GL_AMBIENT, {0, 0, 0, 1})"),
+            "");
+  ASSERT_EQ(
+      changes.SetLine(lineOf("glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)"), "glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 10)"),
+      "");
+  ASSERT_EQ(
+      changes.SetLine(lineOf("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)"), "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 40)"),
+      "");
+  ASSERT_EQ(changes.InsertLine(lineOf("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)"), "glEnable(GL_NORMALIZE)"),
+            "");
+  const QImage picture = r.Draw(13, DefaultsFor(13));
+  changes.TakeFrame();
+  const auto red = [](double radius) {
+    const double cosine = 3 / std::hypot(3.0, radius);
+    return Channel(0.2 + std::pow(cosine, 10) * cosine);
+  };
+  // The pixel's centre lies within half a pixel (here 0.04) of the point asked for.
+  const double halfPixel = 0.05;
+  for (const double radius : {0.7, 1.0, 1.5, 2.0, 2.4})
+    for (const QPoint at : {r.Project(radius, 0), r.Project(0, -radius)}) {
+      const int pixel = PixelAt(picture, at).r;
+      EXPECT_GE(pixel, red(radius + halfPixel) - 2) << "r = " << radius << " at " << at.x() << "," << at.y();
+      EXPECT_LE(pixel, red(radius - halfPixel) + 2) << "r = " << radius << " at " << at.x() << "," << at.y();
+      EXPECT_EQ(PixelAt(picture, at).g, 0);
+    }
+  changes.ResetAll();
+}
+
+// A call put in with what OpenGL holds at that point changes no pixel, in every example,
+// turned, before its first body and after its last call; the call is listed with OpenGL's values,
+// and put in again as listed it still changes none.
+TEST_F(Changes, ACallPutInWithWhatOpenGLHoldsChangesNoPixel) {
+  const char* const calls[] = {
+      "glEnable(GL_LIGHTING)",
+      "glDisable(GL_LIGHT1)",
+      "glEnable(GL_NORMALIZE)",
+      "glEnable(GL_COLOR_MATERIAL)",
+      "glLightfv(GL_LIGHT0, GL_DIFFUSE, {0, 0, 0, 0})",
+      "glLightfv(GL_LIGHT2, GL_SPECULAR, {0, 0, 0, 0})",
+      "glLightfv(GL_LIGHT0, GL_POSITION, {0, 0, 0, 0})",
+      "glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {0, 0, 0, 0})",
+      "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 0)",
+      "glLightf(GL_LIGHT1, GL_CONSTANT_ATTENUATION, 0)",
+      "glMaterialfv(GL_FRONT, GL_AMBIENT, {0, 0, 0, 0})",
+      "glMaterialfv(GL_BACK, GL_DIFFUSE, {0, 0, 0, 0})",
+      "glMaterialfv(GL_FRONT, GL_SPECULAR, {0, 0, 0, 0})",
+      "glMaterialf(GL_FRONT, GL_SHININESS, 0)",
+      "glLightModelfv(GL_LIGHT_MODEL_AMBIENT, {0, 0, 0, 0})",
+      "glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0)",
+      "glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0)",
+      "glShadeModel(GL_FLAT)",
+      "glFrontFace(GL_CW)",
+      "glColorMaterial(GL_FRONT, GL_EMISSION)",
+      "glColor3f(0, 0, 0)",
+  };
+  FrameRenderer& r = Renderer();
+  // Turned, so that a light's position and direction pass through a model-view matrix.
+  ChooseRotation(4);
+  ViewerState.RotationAngle = 30;
+  for (const TExample& example : Examples) {
+    const std::vector<std::string> lines = Listed(example.Code);
+    const QImage own = r.Draw(example.Code, DefaultsFor(example.Code));
+    // The place of the first body (a line the table does not know, or a body's), and one
+    // past the last.
+    size_t body = 0;
+    while (body < lines.size()) {
+      const std::optional<TListedCall> call = ReadListedCall(lines[body]);
+      const TCallRow* row = call ? FindCall(call->name) : nullptr;
+      if (row == nullptr || row->call == TCall::SolidSphere || row->call == TCall::SolidCube ||
+          row->call == TCall::SolidTorus || row->call == TCall::SolidTeapot || row->call == TCall::Cylinder ||
+          row->call == TCall::Begin)
+        break;
+      ++body;
+    }
+    for (const size_t place : {body, lines.size()})
+      for (const char* call : calls) {
+        SCOPED_TRACE(std::string(example.Label) + ", before line " + std::to_string(place + 1) + ": " + call);
+        CallListing = TCallListing{};
+        CallListing.Changes[place].before = {call};
+        CallListing.FillInserted = true;
+        EXPECT_EQ(r.Draw(example.Code, DefaultsFor(example.Code)), own);
+        const auto filled = std::find(CallListing.Kinds.begin(), CallListing.Kinds.end(), TLineKind::Inserted);
+        ASSERT_NE(filled, CallListing.Kinds.end());
+        const std::string held = CallListing.Lines[static_cast<size_t>(filled - CallListing.Kinds.begin())];
+        ASSERT_EQ(RefusedInsertion(held), "") << held;
+        CallListing = TCallListing{};
+        CallListing.Changes[place].before = {held};
+        EXPECT_EQ(r.Draw(example.Code, DefaultsFor(example.Code)), own) << held;
+        EXPECT_EQ(CallListing.Lines.size(), lines.size() + 1);
+      }
   }
 }
 

@@ -102,6 +102,79 @@ TEST(SnapshotTool, BadArgumentsExitWithStatus2AndNameTheArgument) {
   EXPECT_TRUE(version.stdOut.startsWith("kavelmor-snapshot " KAVELMOR_VERSION "\n")) << version.stdOut.toStdString();
 }
 
+// --insert and --remove: what they cannot take ends the run with status 2 and one line
+// naming the option and the reason, and nothing is written (7.6's own listing: line 3
+// glEnable(GL_LIGHT2), 14 lines, the mesh last).
+TEST(SnapshotTool, CallsPutInOrLeftOutThatCannotBeAreRefusedWithStatus2) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("bad.png"), calls = dir.filePath("bad.txt");
+  const struct {
+    QStringList args;
+    const char* option;
+    const char* why;
+  } cases[] = {
+      {{"--insert", "glEnable(GL_NORMALIZE)"}, "--insert", "expected N=LINE"},
+      {{"--insert", "0=glEnable(GL_NORMALIZE)"}, "--insert", "expected N=LINE"},
+      {{"--insert", "16=glEnable(GL_NORMALIZE)"}, "--insert", "the listing has 14 lines"},
+      {{"--insert", "14=glEnable(GL_DEPTH_TEST)"}, "--insert", "GL_NORMALIZE"},
+      {{"--insert", "14=glTranslatef(0, 0, 1)"}, "--insert", "cannot be inserted"},
+      {{"--insert", "14=glPushMatrix()"}, "--insert", "cannot be inserted"},
+      {{"--insert", "14=glutSolidSphere(1, 10, 10)"}, "--insert", "cannot be inserted"},
+      {{"--insert", "14=glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, -2)"}, "--insert", "GL_CONSTANT_ATTENUATION"},
+      {{"--insert", "14=glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 200)"}, "--insert", "GL_SPOT_EXPONENT"},
+      {{"--insert", "14=glLightfv(GL_LIGHT2, GL_SPECULAR, {1, 1})"}, "--insert", "as many values"},
+      {{"--insert", "14=glEnable(GL_NORMALIZE"}, "--insert", "not a call"},
+      {{"--remove", "0"}, "--remove", "expected N"},
+      {{"--remove", "x"}, "--remove", "expected N"},
+      {{"--remove", "15"}, "--remove", "the listing has 14 lines"},
+      {{"--remove", "14"}, "--remove", "DrawSurfaceMesh cannot be left out"},
+      {{"--remove", "3", "--remove", "3"}, "--remove", "twice"},
+  };
+  for (const auto& c : cases) {
+    const QStringList args = QStringList{"--out", out, "--calls", calls, "--example", "7.6"} + c.args;
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const ToolRun run = Snapshot(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.stdErr.contains(c.option)) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.contains(c.why)) << run.stdErr.toStdString();
+    EXPECT_EQ(run.stdErr.count('\n'), 1) << "one line: " << run.stdErr.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(calls));
+  }
+  const ToolRun help = Snapshot({"--help"});
+  for (const char* option : {"--insert", "--remove"}) EXPECT_TRUE(help.stdOut.contains(option)) << option;
+}
+
+// --calls lists a call put in with a comment saying so, and a line left out commented
+// out; --set, --insert and --remove count the lines of the example's own listing, so
+// that a change after a call put in is the line the student numbered.
+TEST(SnapshotTool, TheListingMarksCallsPutInAndLeftOut) {
+  QTemporaryDir dir;
+  const ToolRun run = Snapshot({"--out",     dir.filePath("a.png"),
+                                "--calls",   "-",
+                                "--example", "7.6",
+                                "--size",    "64x40",
+                                "--insert",  "1=glShadeModel(GL_FLAT)",
+                                "--insert",  "1=glColor3f(1, 0.5, 0)",
+                                "--remove",  "3",
+                                "--set",     "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)",
+                                "--insert",  "15=glEnable(GL_NORMALIZE)",
+                                "--insert",  "10=glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1)"});
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  const QStringList lines = run.stdOut.split('\n');
+  ASSERT_EQ(lines.size(), 14 + 4 + 1) << run.stdOut.toStdString();
+  const QString inserted = "  // eingef\u00fcgt, nicht im Beispiel";
+  EXPECT_EQ(lines[0], "glShadeModel(GL_FLAT)" + inserted);
+  EXPECT_EQ(lines[1], "glColor3f(1, 0.5, 0)" + inserted);
+  EXPECT_EQ(lines[4], "// glEnable(GL_LIGHT2)");
+  EXPECT_EQ(lines[11], "glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1)" + inserted);
+  EXPECT_EQ(lines[12],
+            "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)  // ge\u00e4ndert, im Beispiel: glLightf(GL_LIGHT2, "
+            "GL_SPOT_CUTOFF, 15)");
+  EXPECT_EQ(lines[16], "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)");
+  EXPECT_EQ(lines[17], "glEnable(GL_NORMALIZE)" + inserted);
+}
+
 TEST(SnapshotTool, NoDisplayOrUnwritableFileFailsWithStatus1AndNoFile) {
   QTemporaryDir dir;
   const QString out = dir.filePath("none.png");

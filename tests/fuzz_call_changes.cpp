@@ -1,7 +1,9 @@
-// libFuzzer target for reading a changed line (kavelmor-snapshot --set, the calls pane)
-// and a typed number. The first byte picks a listed line, the rest is what a student
-// typed. Whatever it is: no crash and no hang; a refused line leaves the change as it
-// was; a taken line, written as the listing writes it, reads back as the same change.
+// libFuzzer target for reading a changed line (kavelmor-snapshot --set, the calls pane),
+// a call put in (--insert) and a typed number. The first byte picks a listed line, the
+// rest is what a student typed. Whatever it is: no crash and no hang; a refused line
+// leaves the change as it was; a taken line, written as the listing writes it, reads
+// back as the same change; a call taken to be put in is taken again as the listing
+// writes it, and each of its values as a change's.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +64,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "the written line is not as the listing writes it", listed, typed);
     for (const auto& [index, value] : change.numbers)
       Require(std::isfinite(value), "an infinite value taken", listed, typed);
+  }
+
+  // The typed text as a call put in.
+  if (RefusedInsertion(typed).empty()) {
+    TListedCall inserted = *ReadListedCall(typed);
+    inserted.comment.clear();
+    const std::string written = WriteListedCall(inserted);
+    Require(RefusedInsertion(written).empty(), "a call put in is refused as the listing writes it", listed, written);
+    Require(ReadListedCall(written) == inserted, "a call put in does not read back", listed, written);
+    size_t index = 0;
+    for (const TCallArgument& argument : inserted.arguments)
+      for (size_t k = 0; argument.kind != TCallArgument::Word && k < argument.numbers.size(); ++k)
+        Require(RefusedNumber(inserted, index++, argument.numbers[k]).empty(), "a call put in has a refused value",
+                listed, typed);
+    // The call at its place can be changed as the example's own: to itself.
+    TLineChange again;
+    Require(ChangeToLine(written, written, again).empty() && again.empty(), "a call put in cannot be changed", listed,
+            written);
   }
 
   // A typed number, with a point or a comma: written as the listing writes it and as a

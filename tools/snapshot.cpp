@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   ViewerState.ShowAxes = options.axes;
   ViewerState.CurrentExample = options.example;
   TFrameChanges changes;
-  if (!options.sets.empty()) {
+  if (!options.sets.empty() || !options.inserts.empty() || !options.removes.empty()) {
     // The changes are read against the listing of the frame as the example draws it.
     const TViewerState start = ViewerState;
     changes.SetListed(true);
@@ -70,6 +70,22 @@ int main(int argc, char** argv) {
       const std::string why = changes.SetLine(static_cast<size_t>(number - 1), line);
       if (!why.empty()) {
         std::fprintf(stderr, "kavelmor-snapshot: --set '%d=%s': %s (see --help)\n", number, line.c_str(), why.c_str());
+        return 2;
+      }
+    }
+    // Line numbers of the same listing: what is put in or left out moves none of them.
+    for (const int number : options.removes) {
+      const std::string why = changes.RemoveLine(static_cast<size_t>(number - 1));
+      if (!why.empty()) {
+        std::fprintf(stderr, "kavelmor-snapshot: --remove %d: %s (see --help)\n", number, why.c_str());
+        return 2;
+      }
+    }
+    for (const auto& [number, line] : options.inserts) {
+      const std::string why = changes.InsertLine(static_cast<size_t>(number - 1), line);
+      if (!why.empty()) {
+        std::fprintf(stderr, "kavelmor-snapshot: --insert '%d=%s': %s (see --help)\n", number, line.c_str(),
+                     why.c_str());
         return 2;
       }
     }
@@ -96,8 +112,12 @@ int main(int argc, char** argv) {
   const TFrameListing& listed = changes.Listing();
   for (size_t k = 0; k < listed.lines.size(); ++k) {
     listing += listed.lines[k];
-    // A changed line says what the example itself calls there.
-    if (changes.IsChanged(k)) listing += "  // ge\u00e4ndert, im Beispiel: " + listed.originals[k];
+    // A changed line says what the example itself calls there, a line put in that it is
+    // not the example's; a line left out stands commented out.
+    if (listed.KindOf(k) == TLineKind::Inserted)
+      listing += "  // eingef\u00fcgt, nicht im Beispiel";
+    else if (listed.KindOf(k) != TLineKind::LeftOut && changes.IsChanged(k))
+      listing += "  // ge\u00e4ndert, im Beispiel: " + listed.originals[k];
     listing += "\n";
   }
   const auto text = [](const std::string& content) {

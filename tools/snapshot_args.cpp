@@ -1,5 +1,6 @@
 #include "tools/snapshot_args.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -9,6 +10,7 @@ const char* const kSnapshotUsage =
     "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"
     "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
     "                         [--scale R] [--calls FILE|-] [--explain X,Y] [--set 'N=LINE' ...]\n"
+    "                         [--insert 'N=LINE' ...] [--remove N ...]\n"
     "       kavelmor-snapshot --help | --version\n"
     "Renders one frame of the viewer into a PNG file.\n"
     "  --example   7.1 to 7.10, or none (default: the title only)\n"
@@ -27,7 +29,17 @@ const char* const kSnapshotUsage =
     "  --set       draw the frame with line N of the --calls listing changed to LINE, as a\n"
     "              student changes it in the calls pane: the same call and fixed arguments,\n"
     "              other numbers, another choice of an enum, glEnable for glDisable or back,\n"
-    "              e.g. --set '10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)'; may be repeated\n";
+    "              e.g. --set '10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)'; may be repeated\n"
+    "  --insert    draw the frame with the call LINE put in before line N (one past the last\n"
+    "              line: after it; several at one N in their order): glEnable or glDisable of\n"
+    "              GL_LIGHTING, GL_LIGHT0 to 7, GL_NORMALIZE or GL_COLOR_MATERIAL, glLightfv,\n"
+    "              glLightf, glMaterialfv, glMaterialf, glLightModelfv, glLightModeli,\n"
+    "              glShadeModel, glColorMaterial, glFrontFace or glColor3f, its values taken\n"
+    "              as --set takes them; e.g. --insert '11=glEnable(GL_NORMALIZE)'; may be repeated\n"
+    "  --remove    draw the frame without the call of line N (listed commented out); not\n"
+    "              glPushMatrix, glPopMatrix, a glBegin block, a body or glClear; may be repeated\n"
+    "              --set, --insert and --remove all count the lines of the example's own\n"
+    "              listing (--calls without them); --calls marks a line put in\n";
 
 namespace {
 bool ReadInt32(const std::string& text, int32_t& value) {
@@ -112,7 +124,7 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     }
     const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" || arg == "--axis" ||
                             arg == "--angle" || arg == "--size" || arg == "--scale" || arg == "--calls" ||
-                            arg == "--explain" || arg == "--set";
+                            arg == "--explain" || arg == "--set" || arg == "--insert" || arg == "--remove";
     if (!takesValue) return "unknown argument '" + arg + "'";
     if (i + 1 >= args.size()) return arg + " needs a value";
     const std::string& value = args[++i];
@@ -153,6 +165,21 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
       for (const auto& [other, text] : options.sets)
         if (other == line) return "--set names line " + std::to_string(line) + " twice";
       options.sets.emplace_back(line, value.substr(equals + 1));
+    } else if (arg == "--insert") {
+      const size_t equals = value.find('=');
+      int32_t line = 0;
+      if (equals == std::string::npos || !ReadInt32(value.substr(0, equals), line) || line < 1 ||
+          value.find_first_not_of("0123456789") < equals)
+        return "--insert '" + value +
+               "': expected N=LINE, N the number of the line to put it before in the --calls listing (from 1)";
+      options.inserts.emplace_back(line, value.substr(equals + 1));
+    } else if (arg == "--remove") {
+      int32_t line = 0;
+      if (!ReadInt32(value, line) || line < 1 || value.find_first_not_of("0123456789") != std::string::npos)
+        return "--remove '" + value + "': expected N, the line's number in the --calls listing (from 1)";
+      if (std::find(options.removes.begin(), options.removes.end(), line) != options.removes.end())
+        return "--remove names line " + std::to_string(line) + " twice";
+      options.removes.push_back(line);
     } else if (arg == "--calls") {
       if (value.empty()) return "--calls needs a file name, or - for standard output";
       options.calls = value;

@@ -22,8 +22,10 @@ struct SnapshotOptions {
   double scale = 1;       // the device pixel ratio to render at (--scale)
   int pixelWidth = 1280;  // the picture: the client area times the scale, rounded
   int pixelHeight = 800;
-  int explainX = -1, explainY = -1;               // --explain: the pixel to explain, -1 for none
-  std::vector<std::pair<int, std::string>> sets;  // --set N=LINE: line N (from 1) of the listing as changed
+  int explainX = -1, explainY = -1;                  // --explain: the pixel to explain, -1 for none
+  std::vector<std::pair<int, std::string>> sets;     // --set N=LINE: line N (from 1) of the listing as changed
+  std::vector<std::pair<int, std::string>> inserts;  // --insert N=LINE: LINE put in before line N (from 1)
+  std::vector<int> removes;                          // --remove N: line N (from 1) left out
   bool help = false;
   bool version = false;
 };

@@ -1,0 +1,199 @@
+// The calls a student put into a listing, made through the recording layer's wrappers as
+// if the example made them there: they are listed (as put in), and the explanation's
+// passes treat them as the example's own.
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+
+#include "core/gl_text.h"
+#include "examples/recorded_gl.h"
+
+namespace recorded_gl {
+namespace {
+GLenum Word(const TListedCall& call, size_t argument) {
+  return argument < call.arguments.size() ? GLEnumValue(call.arguments[argument].word) : 0;
+}
+
+// The numbers of an argument, at least four (zeros beyond those given).
+std::array<GLfloat, 4> Values(const TListedCall& call, size_t argument) {
+  std::array<GLfloat, 4> values{};
+  if (argument < call.arguments.size()) {
+    const std::vector<float>& numbers = call.arguments[argument].numbers;
+    std::copy(numbers.begin(), numbers.begin() + std::min<size_t>(numbers.size(), 4), values.begin());
+  }
+  return values;
+}
+
+// The inverse of a column-major 4x4 matrix, by cofactors; false where it has none.
+bool Invert(const GLfloat m[16], GLfloat out[16]) {
+  GLfloat inv[16];
+  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+           m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+           m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+           m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+            m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+           m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+           m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+           m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+            m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] -
+           m[13] * m[3] * m[6];
+  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+           m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+            m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+            m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] +
+           m[9] * m[3] * m[6];
+  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] -
+           m[8] * m[3] * m[6];
+  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] +
+            m[8] * m[3] * m[5];
+  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
+            m[8] * m[2] * m[5];
+  const double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+  if (det == 0) return false;
+  for (int k = 0; k < 16; ++k) out[k] = static_cast<GLfloat>(inv[k] / det);
+  return true;
+}
+
+// A light's position or spot direction as OpenGL holds it (eye coordinates), taken back
+// through the model-view matrix in force, so that the call hands OpenGL the same.
+void FromEye(GLenum pname, GLfloat* values) {
+  GLfloat modelView[16], inverse[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+  if (!Invert(modelView, inverse)) return;
+  const GLfloat w = pname == GL_POSITION ? values[3] : 0;
+  GLfloat object[4];
+  for (int row = 0; row < 4; ++row)
+    object[row] =
+        inverse[row] * values[0] + inverse[4 + row] * values[1] + inverse[8 + row] * values[2] + inverse[12 + row] * w;
+  std::copy(object, object + (pname == GL_POSITION ? 4 : 3), values);
+}
+}  // namespace
+
+std::optional<TListedCall> HeldByOpenGL(const TListedCall& call) {
+  const TCallRow* row = FindCall(call.name);
+  if (row == nullptr || !row->insertable) return std::nullopt;
+  TListedCall held = call;
+  GLfloat values[4] = {0, 0, 0, 0};
+  GLint integers[4] = {0, 0, 0, 0};
+  const auto setNumbers = [&](size_t argument, const GLfloat* from) {
+    if (argument >= held.arguments.size()) return;
+    std::vector<float>& numbers = held.arguments[argument].numbers;
+    for (size_t k = 0; k < numbers.size() && k < 4; ++k) numbers[k] = from[k];
+  };
+  const auto setWord = [&](size_t argument, GLint value) {
+    if (argument < held.arguments.size()) held.arguments[argument].word = GLEnumName(static_cast<GLenum>(value));
+  };
+  switch (row->call) {
+    case TCall::Enable:
+    case TCall::Disable:
+      held.name = glIsEnabled(Word(call, 0)) ? "glEnable" : "glDisable";
+      break;
+    case TCall::Lightf:
+    case TCall::Lightfv:
+      glGetLightfv(Word(call, 0), Word(call, 1), values);
+      if (Word(call, 1) == GL_POSITION || Word(call, 1) == GL_SPOT_DIRECTION) FromEye(Word(call, 1), values);
+      setNumbers(2, values);
+      break;
+    case TCall::Materialf:
+    case TCall::Materialfv: {
+      // Both faces: the front's (the lessons set them alike); ambient and diffuse at once
+      // cannot be read as one value.
+      const GLenum face = Word(call, 0) == GL_BACK ? GL_BACK : GL_FRONT;
+      if (Word(call, 1) == GL_AMBIENT_AND_DIFFUSE) return std::nullopt;
+      glGetMaterialfv(face, Word(call, 1), values);
+      setNumbers(2, values);
+      break;
+    }
+    case TCall::LightModelfv:
+    case TCall::LightModeli:
+      glGetFloatv(Word(call, 0), values);
+      setNumbers(1, values);
+      break;
+    case TCall::ShadeModel:
+      glGetIntegerv(GL_SHADE_MODEL, integers);
+      setWord(0, integers[0]);
+      break;
+    case TCall::FrontFace:
+      glGetIntegerv(GL_FRONT_FACE, integers);
+      setWord(0, integers[0]);
+      break;
+    case TCall::ColorMaterial:
+      glGetIntegerv(GL_COLOR_MATERIAL_FACE, integers);
+      setWord(0, integers[0]);
+      glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, integers);
+      setWord(1, integers[0]);
+      break;
+    case TCall::Color3f:
+      glGetFloatv(GL_CURRENT_COLOR, values);
+      for (size_t k = 0; k < 3 && k < held.arguments.size(); ++k) held.arguments[k].numbers = {values[k]};
+      break;
+    default:
+      return std::nullopt;
+  }
+  return held;
+}
+
+void MakeInsertedCall(const TListedCall& asked) {
+  std::optional<TListedCall> filled;
+  if (CallListing.FillInserted) filled = HeldByOpenGL(asked);
+  const TListedCall& call = filled ? *filled : asked;
+  const TCallRow* row = FindCall(call.name);
+  if (row == nullptr) return;
+  const std::array<GLfloat, 4> first = Values(call, 0), third = Values(call, 2);
+  switch (row->call) {
+    case TCall::Enable:
+      glEnable(Word(call, 0));
+      break;
+    case TCall::Disable:
+      glDisable(Word(call, 0));
+      break;
+    case TCall::Lightf:
+      glLightf(Word(call, 0), Word(call, 1), third[0]);
+      break;
+    case TCall::Lightfv:
+      glLightfv(Word(call, 0), Word(call, 1), third.data());
+      break;
+    case TCall::Materialf:
+      glMaterialf(Word(call, 0), Word(call, 1), third[0]);
+      break;
+    case TCall::Materialfv:
+      glMaterialfv(Word(call, 0), Word(call, 1), third.data());
+      break;
+    case TCall::LightModelfv:
+      glLightModelfv(Word(call, 0), Values(call, 1).data());
+      break;
+    case TCall::LightModeli:
+      glLightModeli(Word(call, 0), static_cast<GLint>(Values(call, 1)[0]));
+      break;
+    case TCall::ShadeModel:
+      glShadeModel(Word(call, 0));
+      break;
+    case TCall::FrontFace:
+      glFrontFace(Word(call, 0));
+      break;
+    case TCall::ColorMaterial:
+      glColorMaterial(Word(call, 0), Word(call, 1));
+      break;
+    case TCall::Color3f:
+      glColor3f(first[0], Values(call, 1)[0], third[0]);
+      break;
+    default:
+      break;
+  }
+}
+
+[[maybe_unused]] const bool kAfterBranch = (MakeCallsAfterBranch = &BeforeOwnCall, true);
+}  // namespace recorded_gl
