@@ -406,24 +406,39 @@ std::string RefusedInsertion(const std::string& line) {
   return "";
 }
 
-std::string RefusedOmission(const TListedCall& call) {
+TOmission OmissionOf(const TListedCall& call) {
   const TCallRow* row = FindCall(call.name);
-  if (row == nullptr) return call.name + " cannot be left out";
+  if (row == nullptr) return TOmission::NoState;
   switch (row->call) {
     case TCall::PushMatrix:
     case TCall::PopMatrix:
-      return call.name + " cannot be left out: the matrix stack keeps its pairs";
+      return TOmission::MatrixPair;
     case TCall::Begin:
     case TCall::End:
-      return "a glBegin ... glEnd block cannot be left out";
+      return TOmission::Block;
     case TCall::Clear:
     case TCall::SolidSphere:
     case TCall::SolidCube:
     case TCall::SolidTorus:
     case TCall::SolidTeapot:
     case TCall::Cylinder:
-      return call.name + " cannot be left out: only state and transform calls can";
+      return TOmission::NoState;
     default:
-      return "";
+      return TOmission::Allowed;
   }
+}
+
+std::string RefusedOmission(const TListedCall& call) {
+  switch (OmissionOf(call)) {
+    case TOmission::Allowed:
+      return "";
+    case TOmission::MatrixPair:
+      return call.name + " cannot be left out: the matrix stack keeps its pairs";
+    case TOmission::Block:
+      return "a glBegin ... glEnd block cannot be left out";
+    case TOmission::NoState:
+      break;
+  }
+  if (FindCall(call.name) == nullptr) return call.name + " cannot be left out";
+  return call.name + " cannot be left out: only state and transform calls can";
 }

@@ -68,6 +68,10 @@ struct TLineChange {
   bool flipped = false;
   bool omitted = false;               // left out: listed commented out, not made
   std::vector<std::string> before{};  // calls put in before this one, in order, as the listing writes them
+  // Per call put in: made with what OpenGL holds there (its own values only once a value
+  // of it is changed), so that putting it in alone changes nothing. Missing ones: false.
+  std::vector<bool> held{};
+  bool Held(size_t k) const { return k < held.size() && held[k]; }
   // The part that belongs to the call at this place (and holds while it has the signature).
   bool ChangesCall() const { return !numbers.empty() || !words.empty() || flipped || omitted; }
   bool empty() const { return !ChangesCall() && before.empty(); }
@@ -129,3 +133,6 @@ std::string RefusedInsertion(const std::string& line);
 // "" when the listed call may be left out, else why not: the matrix stack and glBegin
 // blocks keep their pairs, and a body or glClear is no state to leave out.
 std::string RefusedOmission(const TListedCall& call);
+// Why a call cannot be left out, for a message in the pane's words or the tool's.
+enum class TOmission { Allowed, MatrixPair, Block, NoState };
+TOmission OmissionOf(const TListedCall& call);

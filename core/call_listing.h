@@ -42,12 +42,14 @@ struct TLightingParameters {
 // What was in force when a body was drawn, read from OpenGL as it starts.
 struct TBodyState {
   std::string call;  // the body's line in the listing
+  size_t line = 0;   // and its index there
   bool lighting = true;
   unsigned lights = 0;  // bit n: GL_LIGHTn enabled
   bool smooth = true;
   bool twoSide = false;
   bool clockwiseFront = false;  // glFrontFace(GL_CW)
   bool colorMaterial = false;
+  bool normalize = false;  // GL_NORMALIZE
   unsigned colorMaterialFace = 0, colorMaterialMode = 0;
   float currentColour[4] = {0, 0, 0, 1};
   TLightingParameters parameters{};

@@ -122,6 +122,7 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
   const TBodyState& body = bodies[static_cast<size_t>(polygon.body)];
   e.what = "body";
   e.call = body.call;
+  e.body = body;
   e.lit = body.lighting;
   e.smooth = body.smooth;
   e.twoSide = body.twoSide;

@@ -46,6 +46,9 @@ struct TExplanation {
   bool twoSide = false;
   std::string colorMaterial;  // e.g. "GL_FRONT, GL_AMBIENT" when the material tracks the colour
   std::array<double, 4> currentColour{};
+  // A body's: what was in force as it was drawn (its line in the listing among it), the
+  // inputs of the lighting equation.
+  TBodyState body;
   std::vector<TExplainedVertex> vertices;
   // At the pixel: the corners' terms and factors weighted as the pixel centre sits among
   // them (a flat triangle: its provoking corner's), their sum and its clamp.

@@ -17,6 +17,7 @@ void ReadDrawingState(TBodyState& state) {
   glGetFloatv(GL_LIGHT_MODEL_TWO_SIDE, &twoSide);
   state.twoSide = twoSide != 0;
   state.colorMaterial = glIsEnabled(GL_COLOR_MATERIAL);
+  state.normalize = glIsEnabled(GL_NORMALIZE);
   glGetIntegerv(GL_COLOR_MATERIAL_FACE, &value);
   state.colorMaterialFace = static_cast<unsigned>(value);
   glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &value);

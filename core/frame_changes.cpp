@@ -30,8 +30,37 @@ bool TFrameChanges::OwnLine(size_t line, TListedCall& call, size_t& place) const
   return true;
 }
 
+TFrameChanges::TResult TFrameChanges::EditInserted(size_t line,
+                                                   const std::function<void(TLineChange&, const TListedCall&)>& edit) {
+  size_t place = 0, index = 0;
+  const auto kept = InsertedPlace(line, place, index) ? changes_.find(place) : changes_.end();
+  if (kept == changes_.end() || index >= kept->second.before.size()) return {};
+  // As listed: with the values OpenGL held there, where it is made with them.
+  std::optional<TListedCall> call = ReadListedCall(listing_.lines[line]);
+  if (!call) return {};
+  call->comment.clear();
+  TLineChange change;
+  edit(change, *call);
+  change.signature = Signature(*call);
+  const std::optional<TListedCall> changed = Changed(*call, change);
+  if (!changed) {
+    for (const auto& [index, value] : change.numbers)
+      if (std::string why = RefusedNumber(*call, index, value); !why.empty()) return {false, why};
+    return {};
+  }
+  const std::string written = WriteListedCall(*changed);
+  if (!RefusedInsertion(written).empty()) return {};
+  TLineChange& at = kept->second;
+  at.before[index] = written;
+  at.held.resize(at.before.size());
+  at.held[index] = false;
+  Publish();
+  return {true, ""};
+}
+
 TFrameChanges::TResult TFrameChanges::Edit(size_t line,
                                            const std::function<void(TLineChange&, const TListedCall&)>& edit) {
+  if (listing_.KindOf(line) == TLineKind::Inserted) return EditInserted(line, edit);
   TListedCall call;
   size_t place = 0;
   if (!OwnLine(line, call, place)) return {};
@@ -92,6 +121,8 @@ TFrameChanges::TResult TFrameChanges::Reset(size_t line) {
     const auto kept = changes_.find(place);
     if (kept == changes_.end() || index >= kept->second.before.size()) return {};
     kept->second.before.erase(kept->second.before.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < kept->second.held.size())
+      kept->second.held.erase(kept->second.held.begin() + static_cast<std::ptrdiff_t>(index));
     if (kept->second.empty()) changes_.erase(kept);
     Publish();
     return {true, ""};
@@ -126,7 +157,36 @@ bool TFrameChanges::InsertedPlace(size_t line, size_t& place, size_t& index) con
   return true;
 }
 
-std::string TFrameChanges::InsertLine(size_t line, const std::string& call) {
+std::string TFrameChanges::InsertLine(size_t line, const std::string& call) { return Put(line, call, false); }
+
+TFrameChanges::TResult TFrameChanges::Insert(size_t line, const std::string& call) {
+  if (Put(line, call, true).empty()) return {true, ""};
+  return {false, "Hier kann \u201e" + call + "\u201c nicht eingef\u00fcgt werden."};
+}
+
+TFrameChanges::TResult TFrameChanges::Omit(size_t line) {
+  if (line >= listing_.lines.size() || listing_.KindOf(line) != TLineKind::Own) return {};
+  TListedCall call;
+  size_t place = 0;
+  if (!OwnLine(line, call, place)) return {false, "Diese Zeile kann nicht weggelassen werden."};
+  switch (OmissionOf(call)) {
+    case TOmission::Allowed:
+      break;
+    case TOmission::MatrixPair:
+      return {false, call.name + " kann nicht weggelassen werden: glPushMatrix und glPopMatrix bleiben ein Paar."};
+    case TOmission::Block:
+      return {false, "Ein Block von glBegin bis glEnd kann nicht weggelassen werden."};
+    case TOmission::NoState:
+      return {false,
+              call.name +
+                  " kann nicht weggelassen werden: nur Aufrufe, die einen Zustand setzen oder das Koordinatensystem "
+                  "bewegen, k\u00f6nnen es."};
+  }
+  RemoveLine(line);
+  return {true, ""};
+}
+
+std::string TFrameChanges::Put(size_t line, const std::string& call, bool held) {
   if (line > listing_.lines.size())
     return "the listing has " + std::to_string(listing_.lines.size()) + " lines (one past the last appends)";
   if (std::string why = RefusedInsertion(call); !why.empty()) return why;
@@ -136,8 +196,10 @@ std::string TFrameChanges::InsertLine(size_t line, const std::string& call) {
   TListedCall read = *ReadListedCall(call);
   read.comment.clear();
   const std::string written = WriteListedCall(read);
-  std::vector<std::string>& before = changes_[place].before;
-  before.insert(before.begin() + static_cast<std::ptrdiff_t>(index), written);
+  TLineChange& at = changes_[place];
+  at.held.resize(at.before.size());
+  at.before.insert(at.before.begin() + static_cast<std::ptrdiff_t>(index), written);
+  at.held.insert(at.held.begin() + static_cast<std::ptrdiff_t>(index), held);
   Publish();
   return "";
 }

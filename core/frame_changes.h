@@ -59,6 +59,12 @@ class TFrameChanges {
   TResult Reset(size_t line);
   void ResetAll();
 
+  // The window's: puts the call `call` in before line `line` (after those put in there
+  // before), made with what OpenGL holds there until a value of it is changed, so that
+  // putting it in alone changes no pixel; leaves line `line` out.
+  TResult Insert(size_t line, const std::string& call);
+  TResult Omit(size_t line);
+
   // `kavelmor-snapshot --set N=LINE`: line `line` (0: the first) as `wanted` writes it;
   // "" when taken, else why not (English, for the tool's message).
   std::string SetLine(size_t line, const std::string& wanted);
@@ -82,6 +88,9 @@ class TFrameChanges {
   // its index among the calls put in there.
   bool InsertedPlace(size_t line, size_t& place, size_t& index) const;
   TResult Edit(size_t line, const std::function<void(TLineChange&, const TListedCall&)>& edit);
+  // An edit of a call put in: its text is changed, and it keeps its values from then on.
+  TResult EditInserted(size_t line, const std::function<void(TLineChange&, const TListedCall&)>& edit);
+  std::string Put(size_t line, const std::string& call, bool held);
   // Puts the changes where the recording layer reads them.
   void Publish() const;
 

@@ -109,11 +109,11 @@ std::optional<TListedCall> HeldByOpenGL(const TListedCall& call) {
       break;
     case TCall::Materialf:
     case TCall::Materialfv: {
-      // Both faces: the front's (the lessons set them alike); ambient and diffuse at once
-      // cannot be read as one value.
+      // Both faces: the front's (the lessons set them alike). Ambient and diffuse at once
+      // are one value: the diffuse's, which the lessons set them to where they set both.
       const GLenum face = Word(call, 0) == GL_BACK ? GL_BACK : GL_FRONT;
-      if (Word(call, 1) == GL_AMBIENT_AND_DIFFUSE) return std::nullopt;
-      glGetMaterialfv(face, Word(call, 1), values);
+      const GLenum pname = Word(call, 1) == GL_AMBIENT_AND_DIFFUSE ? GL_DIFFUSE : Word(call, 1);
+      glGetMaterialfv(face, pname, values);
       setNumbers(2, values);
       break;
     }
@@ -146,9 +146,9 @@ std::optional<TListedCall> HeldByOpenGL(const TListedCall& call) {
   return held;
 }
 
-void MakeInsertedCall(const TListedCall& asked) {
+void MakeInsertedCall(const TListedCall& asked, bool held) {
   std::optional<TListedCall> filled;
-  if (CallListing.FillInserted) filled = HeldByOpenGL(asked);
+  if (CallListing.FillInserted || held) filled = HeldByOpenGL(asked);
   const TListedCall& call = filled ? *filled : asked;
   const TCallRow* row = FindCall(call.name);
   if (row == nullptr) return;

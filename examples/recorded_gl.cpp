@@ -99,6 +99,13 @@ GLenum EnumOf(const std::optional<TListedCall>& changed, size_t argument, GLenum
   const GLenum named = GLEnumValue(changed->arguments[argument].word);
   return named != 0 ? named : value;
 }
+
+// The body just listed: its line, for the explanation.
+void NameBody() {
+  if (!CallListing.MarkBodies || CallListing.Bodies.empty()) return;
+  CallListing.Bodies.back().call = CallListing.Lines.back();
+  CallListing.Bodies.back().line = CallListing.Lines.size() - 1;
+}
 }  // namespace
 
 bool Enable(const char* name, GLenum cap) {
@@ -178,7 +185,7 @@ void Body(const char* name, const double* sizes, int sizeCount, const GLint* cou
     Append(line, counts[k]);
   }
   AddLine(line + ")");
-  if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
+  NameBody();
 }
 
 void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, const char* pointProc) {
@@ -191,7 +198,7 @@ void SurfaceMesh(uint32_t u, uint32_t v, const float* params, int paramCount, co
   line += ", ";
   Append(line, paramCount);
   AddLine(line + ", " + pointProc + ")");
-  if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
+  NameBody();
 }
 
 void BeforeOwnCall() {
@@ -202,8 +209,9 @@ void BeforeOwnCall() {
   if (change == CallListing.Changes.end() || change->second.before.empty()) return;
   CallListing.Applied.push_back(place);
   CallListing.Inserting = true;
-  for (const std::string& line : change->second.before)
-    if (const std::optional<TListedCall> call = ReadListedCall(line)) MakeInsertedCall(*call);
+  for (size_t k = 0; k < change->second.before.size(); ++k)
+    if (const std::optional<TListedCall> call = ReadListedCall(change->second.before[k]))
+      MakeInsertedCall(*call, change->second.Held(k));
   CallListing.Inserting = false;
   CallListing.LeftOut = false;
 }
@@ -268,6 +276,6 @@ void End() {
   std::string line = "glBegin(" + GLEnumName(blockMode) + ") \u2026 glEnd()  // ";
   Append(line, blockVertices);
   AddLine(line + " Eckpunkte");
-  if (CallListing.MarkBodies && !CallListing.Bodies.empty()) CallListing.Bodies.back().call = CallListing.Lines.back();
+  NameBody();
 }
 }  // namespace recorded_gl

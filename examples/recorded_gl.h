@@ -54,7 +54,7 @@ void BeforeBody();
 // (through the wrappers below, listed as put in). A call left out is recorded, and then
 // CallListing.LeftOut says not to make it.
 void BeforeOwnCall();
-void MakeInsertedCall(const TListedCall& call);  // examples/inserted_calls.cpp
+void MakeInsertedCall(const TListedCall& call, bool held);  // examples/inserted_calls.cpp
 // An insertable call with the values OpenGL holds now for what it sets (a light's
 // position and spot direction taken back through the model-view matrix in force);
 // nothing for a call whose value cannot be read as one (GL_AMBIENT_AND_DIFFUSE).

@@ -4,14 +4,17 @@
 // them move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/call_changes.h"
 #include "core/call_table.h"
 #include "core/frame_changes.h"
+#include "core/lighting_inputs.h"
 #include "core/number_text.h"
 #include "window/locale_number.h"
 
@@ -378,7 +381,13 @@ TEST(FrameChanges, CallsPutInAndLeftOutKeepToTheirPlaces) {
   EXPECT_EQ(changes.Changes(), made);
   ASSERT_TRUE(changes.SetNumber(3, 0, 40).taken) << "the changed call, on its new line";
   EXPECT_EQ(changes.Changes().at(1).numbers.at(0), 40.0f);
-  EXPECT_FALSE(changes.SetNumber(2, 0, 3).taken) << "a line put in is no example's call to change";
+  // A line put in is changed in its own text, as listed.
+  ASSERT_TRUE(changes.SetNumber(2, 0, 3).taken);
+  EXPECT_EQ(changes.Changes().at(1).before.at(1), "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 3)");
+  const TFrameChanges::TResult negative = changes.SetNumber(2, 0, -1);
+  EXPECT_FALSE(negative.taken);
+  EXPECT_NE(negative.refusal.find("GL_CONSTANT_ATTENUATION"), std::string::npos) << negative.refusal;
+  EXPECT_EQ(changes.Changes().at(1).before.at(1), "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 3)");
   // Put in before a line put in: before it, at the same place.
   ASSERT_EQ(changes.InsertLine(2, "glEnable(GL_LIGHT1)"), "");
   EXPECT_EQ(changes.Changes().at(1).before.at(1), "glEnable(GL_LIGHT1)");
@@ -396,6 +405,131 @@ TEST(FrameChanges, CallsPutInAndLeftOutKeepToTheirPlaces) {
   EXPECT_EQ(changes.Changes().count(4), 0u);
   changes.ResetAll();
   EXPECT_TRUE(changes.Changes().empty());
+}
+
+// What the pane offers to put in: each lighting state call for every light, face and
+// parameter it may name, each one a call that would be taken, none twice, and nothing
+// else (no matrix call, no body, no capability beyond the lighting's).
+TEST(CallTable, ThePaneOffersEveryLightingStateCallToPutIn) {
+  const std::vector<std::string> offered = InsertableCalls();
+  std::set<std::string> seen;
+  for (const std::string& call : offered) {
+    EXPECT_EQ(RefusedInsertion(call), "") << call;
+    EXPECT_TRUE(seen.insert(call).second) << call << " twice";
+  }
+  const auto offers = [&](const std::string& start) {
+    return std::any_of(offered.begin(), offered.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; });
+  };
+  for (const char* call :
+       {"glEnable(GL_LIGHTING)", "glDisable(GL_LIGHT7)", "glEnable(GL_NORMALIZE)", "glDisable(GL_COLOR_MATERIAL)",
+        "glLightfv(GL_LIGHT0, GL_AMBIENT, {", "glLightfv(GL_LIGHT7, GL_SPOT_DIRECTION, {",
+        "glLightfv(GL_LIGHT3, GL_POSITION, {", "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, ",
+        "glLightf(GL_LIGHT5, GL_QUADRATIC_ATTENUATION, ", "glMaterialfv(GL_BACK, GL_EMISSION, {",
+        "glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, {", "glMaterialf(GL_FRONT, GL_SHININESS, ",
+        "glLightModelfv(GL_LIGHT_MODEL_AMBIENT, {", "glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, ",
+        "glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, ", "glShadeModel(", "glColorMaterial(", "glFrontFace(", "glColor3f("})
+    EXPECT_TRUE(offers(call)) << call;
+  for (const char* call :
+       {"glLightf(GL_LIGHT0, GL_AMBIENT", "glLightfv(GL_LIGHT0, GL_SPOT_CUTOFF", "glEnable(GL_DEPTH_TEST)",
+        "glTranslatef", "glPushMatrix", "glutSolidSphere", "glLightModelf(", "glColor4f", "glClear"})
+    EXPECT_FALSE(offers(call)) << call;
+}
+
+// The line that set what a call sets, as the Lichtrechnung's inputs find it: the last
+// one before the body, of the same light and parameter; a material's both faces and
+// both colours count for each; a call left out or after the body does not.
+TEST(LightingInputs, TheLineThatSetAnInputIsTheLastBeforeTheBody) {
+  const std::vector<std::string> lines = {
+      "glEnable(GL_LIGHT2)",                                                    // 0
+      "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)",                                // 1
+      "glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, {1, 0, 0, 1})",  // 2
+      "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)",                                // 3
+      "// glEnable(GL_NORMALIZE)",                                              // 4
+      "glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1)",                              // 5
+      "glColor4f(1, 1, 0, 1)",                                                  // 6
+      "glMaterialfv(GL_FRONT, GL_DIFFUSE, {0, 1, 0, 1})",                       // 7
+      "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)",                      // 8
+      "glDisable(GL_LIGHT2)",                                                   // 9
+  };
+  const size_t body = 8;
+  const std::optional<size_t> none;
+  const struct {
+    const char* call;
+    std::optional<size_t> line;
+  } cases[] = {
+      {"glDisable(GL_LIGHT2)", 0},  // the body's, not the one after it
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 45)", 3},
+      {"glLightfv(GL_LIGHT2, GL_SPOT_CUTOFF, {45})", 3},
+      {"glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 45)", none},
+      {"glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 0)", none},
+      {"glMaterialfv(GL_BACK, GL_AMBIENT, {0, 0, 0, 1})", 2},
+      {"glMaterialfv(GL_FRONT, GL_DIFFUSE, {0, 0, 0, 1})", 7},
+      {"glMaterialfv(GL_BACK, GL_DIFFUSE, {0, 0, 0, 1})", 2},
+      {"glMaterialfv(GL_FRONT, GL_SPECULAR, {0, 0, 0, 1})", none},
+      {"glEnable(GL_NORMALIZE)", none},  // left out
+      {"glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0)", 5},
+      {"glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0)", none},
+      {"glColor3f(0, 0, 0)", 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LineSetting(lines, body, c.call), c.line) << c.call;
+  EXPECT_EQ(LineSetting(lines, 2, "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 45)"), 1u) << "only lines before the body";
+  EXPECT_EQ(LineSetting(lines, body, "not a call"), none);
+}
+
+// The window puts a call in made with what OpenGL holds, until a value of it is changed;
+// it leaves a line out, or says in German why not, and then nothing changes.
+TEST(FrameChanges, TheWindowsCallsPutInHoldOpenGLsValuesUntilChanged) {
+  const std::vector<std::string> own = {"glPushMatrix()", "glEnable(GL_LIGHT2)", "glutSolidSphere(3, 50, 50)",
+                                        "glPopMatrix()", "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)"};
+  TFrameChanges changes;
+  changes.TakeListing({own, {}, {0, 1, 2, 3, 4}, std::vector<TLineKind>(own.size(), TLineKind::Own)}, {});
+  ASSERT_TRUE(changes.Insert(2, "glLightfv(GL_LIGHT2, GL_SPECULAR, {0, 0, 0, 0})").taken);
+  ASSERT_TRUE(changes.Insert(2, "glEnable(GL_NORMALIZE)").taken);
+  EXPECT_EQ(changes.Changes().at(2).held, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(changes.Insert(2, "glTranslatef(0, 0, 1)").taken);
+  // The frame lists them with OpenGL's values.
+  const size_t none = TFrameListing::kNoPlace;
+  const TLineKind in = TLineKind::Inserted, mine = TLineKind::Own;
+  changes.TakeListing({{own[0], own[1], "glLightfv(GL_LIGHT2, GL_SPECULAR, {0, 0, 0, 1})", "glDisable(GL_NORMALIZE)",
+                        own[2], own[3], own[4]},
+                       {},
+                       {0, 1, none, none, 2, 3, 4},
+                       {mine, mine, in, in, mine, mine, mine}},
+                      {2});
+  // Changed, a call put in keeps the values it was listed with, the one changed too.
+  ASSERT_TRUE(changes.SetNumber(2, 0, 1).taken);
+  EXPECT_EQ(changes.Changes().at(2).before.at(0), "glLightfv(GL_LIGHT2, GL_SPECULAR, {1, 0, 0, 1})");
+  EXPECT_EQ(changes.Changes().at(2).held, (std::vector<bool>{false, true}));
+  ASSERT_TRUE(changes.Flip(3).taken);
+  EXPECT_EQ(changes.Changes().at(2).before.at(1), "glEnable(GL_NORMALIZE)");
+  EXPECT_EQ(changes.Changes().at(2).held, (std::vector<bool>{false, false}));
+
+  const struct {
+    size_t line;
+    bool taken;
+    const char* says;
+  } omissions[] = {
+      {0, false, "glPushMatrix kann nicht weggelassen werden"},
+      {5, false, "glPopMatrix kann nicht weggelassen werden"},
+      {4, false, "glutSolidSphere kann nicht weggelassen werden"},
+      {6, false, "DrawSurfaceMesh kann nicht weggelassen werden"},
+      {2, false, ""},  // put in: taken back, not left out
+      {1, true, ""},
+  };
+  for (const auto& c : omissions) {
+    const TCallChanges before = changes.Changes();
+    const TFrameChanges::TResult result = changes.Omit(c.line);
+    EXPECT_EQ(result.taken, c.taken) << c.line;
+    EXPECT_NE(result.refusal.find(c.says), std::string::npos) << c.line << ": " << result.refusal;
+    if (!c.taken) {
+      EXPECT_EQ(changes.Changes(), before) << c.line;
+    }
+  }
+  EXPECT_TRUE(changes.Changes().at(1).omitted);
+  // Taken back, a call put in goes with its held mark.
+  ASSERT_TRUE(changes.Reset(2).taken);
+  EXPECT_EQ(changes.Changes().at(2).before, std::vector<std::string>{"glEnable(GL_NORMALIZE)"});
+  EXPECT_EQ(changes.Changes().at(2).held, std::vector<bool>{false});
 }
 
 TEST(NumberText, WritesEachFormAsItsPlaceShowsIt) {

@@ -566,4 +566,77 @@ TEST_F(Changes, ACallPutInWithWhatOpenGLHoldsChangesNoPixel) {
   }
 }
 
+// 7.2 with the local viewer put in: the left sphere's highlight (light 1 directional
+// along +z, shininess 128, a specular share in red alone on the green material) moves
+// from where the normal is (0, 0, 1), the half vector for an eye infinitely far, to where
+// the normal is the half vector of the light and the direction to the eye at (0, 0, 30),
+// worked out here by iteration: about a quarter of a unit towards the middle.
+TEST_F(Changes, TheLocalViewerMovesTheHighlightWhereTheHalfVectorSays) {
+  FrameRenderer& r = Renderer();
+  TControlValues values = DefaultsFor(2);
+  values.Wert3 = 41;  // 255 slices: the corners lie under two pixels apart
+  // The column of the brightest red along the row through the sphere's middle, inside its
+  // outline (the background is white).
+  const auto highlight = [&](const QImage& picture) {
+    const int row = r.Project(-5, 0, 3).y();
+    int best = -1, at = 0, ties = 0;
+    for (int x = r.Project(-7, 0).x(); x <= r.Project(-3, 0).x(); ++x) {
+      const int red = PixelAt(picture, QPoint(x, row)).r;
+      if (red > best)
+        best = red, at = x, ties = 1;
+      else if (red == best)
+        at += x, ++ties;
+    }
+    return static_cast<double>(at) / ties;
+  };
+  std::array<double, 3> n{0, 0, 1};
+  for (int step = 0; step < 50; ++step) {
+    const std::array<double, 3> p{-5 + 3 * n[0], 3 * n[1], -30 + 3 * n[2]};
+    const double toEye = std::hypot(p[0], p[1], p[2]);
+    const std::array<double, 3> h{-p[0] / toEye, -p[1] / toEye, 1 - p[2] / toEye};
+    const double length = std::hypot(h[0], h[1], h[2]);
+    n = {h[0] / length, h[1] / length, h[2] / length};
+  }
+  TFrameChanges changes;
+  changes.SetListed(true);
+  const double far = highlight(r.Draw(2, values));
+  changes.TakeFrame();
+  ASSERT_EQ(changes.InsertLine(0, "glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1)"), "");
+  const double local = highlight(r.Draw(2, values));
+  changes.ResetAll();
+  EXPECT_NEAR(far, r.Project(-5, 0, 3).x(), 1.5);
+  EXPECT_NEAR(local, r.Project(-5 + 3 * n[0], 0, 3 * n[2]).x(), 1.5) << "n = (" << n[0] << ", " << n[2] << ")";
+  EXPECT_GT(local - far, 3) << "towards the middle";
+}
+
+// The window's call put in is made with what OpenGL holds until a value of it changes:
+// 7.6 with a constant attenuation put in before the plane keeps its picture; set to 2,
+// the spot's shares halve (0.2 + 1.00125 / 2 → 179 at the disc's centre); taken back,
+// the example's own picture returns byte for byte.
+TEST_F(Changes, ACallPutInByTheWindowHoldsOpenGLsValueUntilChanged) {
+  FrameRenderer& r = Renderer();
+  TFrameChanges changes;
+  changes.SetListed(true);
+  const QImage own = r.Draw(13, DefaultsFor(13));
+  changes.TakeFrame();
+  const std::vector<std::string> lines = changes.Listing().lines;
+  const size_t mesh = static_cast<size_t>(
+      std::find(lines.begin(), lines.end(), "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)") - lines.begin());
+  ASSERT_LT(mesh, lines.size());
+  ASSERT_TRUE(changes.Insert(mesh, "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 0)").taken);
+  EXPECT_EQ(r.Draw(13, DefaultsFor(13)), own);
+  changes.TakeFrame();
+  ASSERT_EQ(changes.Listing().lines.at(mesh), "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 1)");
+  EXPECT_EQ(changes.Listing().KindOf(mesh), TLineKind::Inserted);
+  ASSERT_TRUE(changes.SetNumber(mesh, 0, 2).taken);
+  const QImage halved = r.Draw(13, DefaultsFor(13));
+  changes.TakeFrame();
+  EXPECT_EQ(changes.Listing().lines.at(mesh), "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)");
+  EXPECT_TRUE(ColourNear(halved, r.Project(0, 0), {179, 0, 0}, 2));
+  ASSERT_TRUE(changes.Reset(mesh).taken);
+  EXPECT_EQ(r.Draw(13, DefaultsFor(13)), own);
+  changes.TakeFrame();
+  EXPECT_EQ(changes.Listing().lines, lines);
+}
+
 int main(int argc, char** argv) { return RunRenderTests(argc, argv); }

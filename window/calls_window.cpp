@@ -4,6 +4,8 @@
 #include "window/locale_number.h"
 #include "window/numbered_listing.h"
 
+#include "core/lighting_inputs.h"
+
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QHelpEvent>
@@ -28,6 +30,8 @@ const char* const kHelp =
     "klicken; GL_-Wort anklicken; Rechtsklick: umschalten, zurücksetzen.";
 const char* const kHeld = "Auswahl: die Anzeige ist angehalten, bis die Auswahl aufgehoben ist (Strg+C kopiert sie).";
 const QColor kChangedColour(0, 70, 200);
+const QColor kInsertedColour(0, 120, 40);
+const QColor kLeftOutColour(128, 128, 128);
 
 // The number at `index` of a listed line.
 double NumberIn(const std::string& line, size_t index) {
@@ -94,11 +98,13 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
 }
 
 void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QString& none,
-                               const std::vector<std::string>& originals) {
+                               const std::vector<std::string>& originals, const std::vector<TLineKind>& kinds) {
   const qint64 now = clock_.elapsed();
   originals_ = originals;
+  kinds_ = kinds;
   ResetAll->setEnabled(
-      std::any_of(originals.begin(), originals.end(), [](const std::string& o) { return !o.empty(); }));
+      std::any_of(originals.begin(), originals.end(), [](const std::string& o) { return !o.empty(); }) ||
+      std::any_of(kinds.begin(), kinds.end(), [](TLineKind kind) { return kind != TLineKind::Own; }));
   // A selection is kept: the listing waits until the user lets it go.
   if (Listing->textCursor().hasSelection()) {
     held_ = lines;
@@ -128,7 +134,33 @@ void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QStr
     Listing->verticalScrollBar()->setValue(scrolled);
     shown_ = lines;
   }
+  std::vector<QChar> marks;
+  for (TLineKind kind : kinds)
+    marks.push_back(kind == TLineKind::Inserted  ? QLatin1Char('+')
+                    : kind == TLineKind::LeftOut ? QLatin1Char('-')
+                                                 : QLatin1Char(' '));
+  Listing->SetMarks(std::move(marks));
   Highlight();
+}
+
+void TCallsWindow::ShowLine(int line, bool open) {
+  const QTextBlock block = Listing->document()->findBlockByNumber(line);
+  if (!block.isValid() || static_cast<size_t>(line) >= shown_.size()) return;
+  Listing->setTextCursor(QTextCursor(block));
+  Listing->ensureCursorVisible();
+  Listing->setFocus();
+  changedAt_.resize(shown_.size(), -kHighlightMilliseconds);
+  changedAt_[static_cast<size_t>(line)] = clock_.elapsed();
+  Highlight();
+  if (!open) return;
+  const std::string& text = shown_[static_cast<size_t>(line)];
+  const std::optional<TListedCall> call = ReadListedCall(text);
+  if (!call) return;
+  for (const TLineSpan& span : SpansOf(text))
+    if (span.number && UseOf(*call, span.argument) == TArgumentUse::Numbers) {
+      OpenEditor(Pointed{line, text, span});
+      return;
+    }
 }
 
 void TCallsWindow::Say(const QString& text) {
@@ -143,7 +175,41 @@ void TCallsWindow::SayRefused(const QString& why, bool typed) {
 }
 
 bool TCallsWindow::Changed(int line) const {
-  return line >= 0 && static_cast<size_t>(line) < originals_.size() && !originals_[static_cast<size_t>(line)].empty();
+  return (line >= 0 && static_cast<size_t>(line) < originals_.size() &&
+          !originals_[static_cast<size_t>(line)].empty()) ||
+         KindOf(line) != TLineKind::Own;
+}
+
+TLineKind TCallsWindow::KindOf(int line) const {
+  return line >= 0 && static_cast<size_t>(line) < kinds_.size() ? kinds_[static_cast<size_t>(line)] : TLineKind::Own;
+}
+
+QMenu* TCallsWindow::InsertMenu(QMenu* owner, int line) {
+  QMenu* menu = owner->addMenu(QString::fromUtf8("Aufruf einf\u00fcgen \u2026"));
+  menu->setObjectName(QStringLiteral("InsertMenu"));
+  // By call, then by light or face (a parameter call's words before its parameter), then
+  // by parameter; calls without such words are items of their own.
+  for (const std::string& text : InsertableCalls()) {
+    const TListedCall call = *ReadListedCall(text);
+    const TCallRow* row = FindCall(call.name);
+    const bool enable = row->call == TCall::Enable || row->call == TCall::Disable;
+    const size_t levels = enable ? 1 : row->parameter >= 0 ? static_cast<size_t>(row->parameter) + 1 : 0;
+    QMenu* at = menu;
+    QString path = QString::fromStdString(call.name);
+    for (size_t k = 0; k < levels; ++k) {
+      QMenu* next = nullptr;
+      for (QAction* item : at->actions())
+        if (item->menu() != nullptr && item->text() == path) next = item->menu();
+      if (next == nullptr) next = at->addMenu(path);
+      at = next;
+      path = QString::fromStdString(call.arguments[k].word);
+    }
+    QAction* item = at->addAction(path);
+    item->setData(QString::fromStdString(text));
+    connect(item, &QAction::triggered, this,
+            [this, line, text] { emit InsertRequested(line, QString::fromStdString(text)); });
+  }
+  return menu;
 }
 
 QRect TCallsWindow::SpanRect(int line, const TLineSpan& span) const {
@@ -229,7 +295,17 @@ void TCallsWindow::OfferLineMenu(int line, QPoint at) {
     QAction* reset = menu->addAction(QString::fromUtf8("Zur\u00fccksetzen"));
     reset->setEnabled(Changed(line));
     connect(reset, &QAction::triggered, this, [this, line] { emit ResetRequested(line); });
+    menu->addSeparator();
+    InsertMenu(menu, line);
+    QAction* omit = menu->addAction(QStringLiteral("Aufruf weglassen"));
+    omit->setObjectName(QStringLiteral("OmitItem"));
+    omit->setEnabled(call && KindOf(line) == TLineKind::Own);
+    connect(omit, &QAction::triggered, this, [this, line] { emit OmitRequested(line); });
+  } else if (!shown_.empty() && line >= 0) {
+    // Below the last line: a call put in goes after it.
+    InsertMenu(menu, static_cast<int>(shown_.size()));
   }
+  menu->addSeparator();
   QAction* all = menu->addAction(QString::fromUtf8("Alle \u00c4nderungen zur\u00fccksetzen"));
   all->setEnabled(ResetAll->isEnabled());
   connect(all, &QAction::triggered, this, &TCallsWindow::ResetAllRequested);
@@ -298,7 +374,13 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ToolTip: {
       auto* help = static_cast<QHelpEvent*>(event);
       const int line = Listing->cursorForPosition(help->pos()).blockNumber();
-      if (Changed(line))
+      if (KindOf(line) == TLineKind::Inserted)
+        QToolTip::showText(help->globalPos(), QString::fromUtf8("Eingef\u00fcgt, nicht im Beispiel"),
+                           Listing->viewport());
+      else if (KindOf(line) == TLineKind::LeftOut)
+        QToolTip::showText(help->globalPos(), QString::fromUtf8("Weggelassen: im Beispiel steht dieser Aufruf hier"),
+                           Listing->viewport());
+      else if (Changed(line))
         QToolTip::showText(
             help->globalPos(),
             QStringLiteral("Im Beispiel: %1").arg(QString::fromStdString(originals_[static_cast<size_t>(line)])),
@@ -333,6 +415,18 @@ void TCallsWindow::Highlight() {
     mark.cursor = QTextCursor(Listing->document()->findBlockByNumber(line));
     mark.format.setBackground(QColor(255, 236, 140));
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks << mark;
+  }
+  // A line put in, in a colour of its own; one left out, grey.
+  for (size_t line = 0; line < kinds_.size() && line < shown_.size(); ++line) {
+    if (kinds_[line] == TLineKind::Own) continue;
+    QTextEdit::ExtraSelection mark;
+    const QTextBlock block = Listing->document()->findBlockByNumber(static_cast<int>(line));
+    mark.cursor = QTextCursor(block);
+    mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    const bool inserted = kinds_[line] == TLineKind::Inserted;
+    mark.format.setForeground(inserted ? kInsertedColour : kLeftOutColour);
+    if (inserted) mark.format.setFontWeight(QFont::Bold);
     marks << mark;
   }
   // A changed value in a colour of its own: each part of a changed line that differs from

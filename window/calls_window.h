@@ -5,9 +5,12 @@
 //
 // A student changes the calls here: a number is dragged left or right (Shift: finer) or
 // typed after a double-click; an enum word offers its alternatives on a click; the
-// line's context menu flips glEnable and glDisable and takes a change back. The pane
-// asks the window for each change (the signals below); a changed value stands in a
-// colour of its own, with the example's own line in its tooltip.
+// line's context menu flips glEnable and glDisable, puts a lighting call in before the
+// line ("Aufruf einfügen …", below the last line: after it), leaves the line out
+// (listed commented out) and takes a change back. The pane asks the window for each
+// change (the signals below); a changed value stands in a colour of its own, with the
+// example's own line in its tooltip; a line put in stands in a colour of its own with
+// a "+" beside its number, a line left out in grey with a "−".
 #pragma once
 
 #include <QElapsedTimer>
@@ -33,8 +36,13 @@ class TCallsWindow : public QWidget {
 
   // The listing of the latest frame; `none` stands there when it has no line. `originals`:
   // per line, the example's own text where a change made the line differ ("" elsewhere).
+  // `kinds`: per line, the example's own call, one put in, or one left out.
   void ShowListing(const std::vector<std::string>& lines, const QString& none,
-                   const std::vector<std::string>& originals = {});
+                   const std::vector<std::string>& originals = {}, const std::vector<TLineKind>& kinds = {});
+
+  // Shows line `line` (0: the first) with the text cursor on it and highlights it; with
+  // `open`, its first number is opened for typing.
+  void ShowLine(int line, bool open);
 
   // Says in the pane's message line (a refused value, a change dropped), beside the help
   // line. The message belongs to what caused it: it stays until ClearMessage, which the
@@ -65,6 +73,9 @@ class TCallsWindow : public QWidget {
   void FlipRequested(int line);
   void ResetRequested(int line);
   void ResetAllRequested();
+  // `call` put in before line `line` (one past the last: after it); line `line` left out.
+  void InsertRequested(int line, const QString& call);
+  void OmitRequested(int line);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,7 +94,10 @@ class TCallsWindow : public QWidget {
   void OpenEditor(const Pointed& part);
   void OfferChoices(const Pointed& part, QPoint at);
   void OfferLineMenu(int line, QPoint at);
+  // The calls that may be put in before `line`, by call, light or face, and parameter.
+  QMenu* InsertMenu(QMenu* owner, int line);
   bool Changed(int line) const;
+  TLineKind KindOf(int line) const;
 
   struct Drag {
     Pointed part;
@@ -93,6 +107,7 @@ class TCallsWindow : public QWidget {
   std::optional<Drag> drag_;
   Pointed editing_;
   std::vector<std::string> originals_;
+  std::vector<TLineKind> kinds_;
   std::vector<std::string> shown_;
   std::optional<std::vector<std::string>> held_;  // the latest listing, while a selection holds it back
   QString heldNone_;

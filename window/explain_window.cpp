@@ -102,6 +102,30 @@ QString Equation(const TExplainedVertex& v) {
   return html + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
+// The inputs, each a link: the material's and the light model's, then by light.
+QString InputLinks(const std::vector<TLightingInput>& inputs) {
+  QString html = QString::fromUtf8(
+      "<p><b>Eingaben</b> (ein Klick zeigt den Aufruf, der sie setzt, oder f\u00fcgt ihn vor dem K\u00f6rper ein, "
+      "mit dem Wert, den OpenGL dort h\u00e4lt):");
+  int group = -2;
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    const TLightingInput& input = inputs[k];
+    if (input.light != group) {
+      group = input.light;
+      html += QStringLiteral("<br>%1: ")
+                  .arg(group < 0 ? QStringLiteral("Material und Modell") : QStringLiteral("Licht %1").arg(group));
+    } else {
+      html += QStringLiteral(" \u00b7 ");
+    }
+    // "L_d (diffus)": L<sub>d</sub>.
+    QString what = Text(input.what);
+    if (what.size() > 2 && what[1] == QLatin1Char('_'))
+      what = what.left(1) + QStringLiteral("<sub>%1</sub>").arg(what[2]) + what.mid(3);
+    html += QStringLiteral("<a href=\"#eingabe-%1\">%2</a> %3").arg(k).arg(what, Text(input.value));
+  }
+  return html + QStringLiteral("</p>");
+}
+
 // The terms with their factors, the sum and the clamp.
 QString TermTable(const TExplainedVertex& v) {
   QString html = QStringLiteral(
@@ -150,7 +174,10 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
   Text = new QTextBrowser(this);
   Text->setOpenLinks(false);
   connect(Text, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-    if (url.toString() == QStringLiteral("#ecken")) ShowCorners(!cornersShown_);
+    const QString link = url.toString();
+    if (link == QStringLiteral("#ecken")) ShowCorners(!cornersShown_);
+    if (link == QStringLiteral("#eingaben")) ShowInputs(!inputsShown_);
+    if (link.startsWith(QStringLiteral("#eingabe-"))) ChooseInput(link.mid(9).toULongLong());
   });
   new TKeepsCopyKey(Text);
   layout->addWidget(Text);
@@ -177,6 +204,19 @@ void TExplainWindow::ShowFrame(const QString& frame, const QString& state) {
   State->setVisible(!frame.isEmpty());
 }
 
+void TExplainWindow::ChooseInput(size_t index) {
+  if (index < inputs_.size())
+    emit InputChosen(QString::fromStdString(inputs_[index].call), static_cast<int>(explanation_.body.line));
+}
+
+void TExplainWindow::ShowInputs(bool shown) {
+  inputsShown_ = shown;
+  if (!shown_) return;
+  const int scrolled = Text->verticalScrollBar()->value();
+  Render();
+  Text->verticalScrollBar()->setValue(scrolled);
+}
+
 void TExplainWindow::ShowCorners(bool shown) {
   cornersShown_ = shown;
   if (!shown_) return;
@@ -187,6 +227,7 @@ void TExplainWindow::ShowCorners(bool shown) {
 
 void TExplainWindow::Render() {
   const TExplanation& e = explanation_;
+  inputs_ = InputsOf(e);
   // First the answer in one sentence, then what it is made of.
   QString html = QStringLiteral("<p><b>%1</b></p><p>").arg(QString::fromStdString(WhySentence(e)).toHtmlEscaped());
   html += QStringLiteral("<b>Pixel (%1; %2)</b>: Farbe %3 von 255, das ist %4.<br>")
@@ -240,8 +281,13 @@ void TExplainWindow::Render() {
                                                e.colour255[2] - e.pixel[2]}));
     if (e.smooth && e.vertices.size() > 1)
       html += QStringLiteral(" Das Ergebnis mischt die begrenzten Ecken; Faktoren und Anteile oben sind gewichtet.");
-    html += QStringLiteral(" <a href=\"#ecken\">%1 Ecken einzeln</a></p>")
+    html += QStringLiteral(" <a href=\"#ecken\">%1 Ecken einzeln</a>")
                 .arg(cornersShown_ ? QStringLiteral("\u25be") : QStringLiteral("\u25b8"));
+    if (!inputs_.empty())
+      html += QStringLiteral(" <a href=\"#eingaben\">%1 Eingaben</a>")
+                  .arg(inputsShown_ ? QStringLiteral("\u25be") : QStringLiteral("\u25b8"));
+    html += QStringLiteral("</p>");
+    if (inputsShown_) html += InputLinks(inputs_);
     if (cornersShown_)
       for (size_t k = 0; k < e.vertices.size(); ++k) {
         const TExplainedVertex& v = e.vertices[k];

@@ -9,12 +9,14 @@
 #include <algorithm>
 
 #include "core/example_table.h"
+#include "core/lighting_inputs.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
 #include "window/calls_window.h"
 #include "window/control_groups.h"
+#include "window/explain_window.h"
 #include "window/lessons_menu.h"
 #include "window/picture_menu.h"
 
@@ -69,6 +71,13 @@ void TForm1::CreatePanes() {
           [this](int line) { Took(changes_.Flip(static_cast<size_t>(line))); });
   connect(CallsWindow, &TCallsWindow::ResetRequested, this,
           [this](int line) { Took(changes_.Reset(static_cast<size_t>(line))); });
+  connect(CallsWindow, &TCallsWindow::InsertRequested, this, [this](int line, const QString& call) {
+    Took(changes_.Insert(static_cast<size_t>(line), call.toStdString()));
+  });
+  connect(CallsWindow, &TCallsWindow::OmitRequested, this,
+          [this](int line) { Took(changes_.Omit(static_cast<size_t>(line))); });
+  connect(ExplainWindow, &TExplainWindow::InputChosen, this,
+          [this](const QString& call, int body) { RunGuarded(this, [&] { OpenInput(call.toStdString(), body); }); });
   connect(CallsWindow, &TCallsWindow::ResetAllRequested, this, [this] {
     DropChanges();
     DrawChangeSoon();
@@ -109,6 +118,27 @@ void TForm1::DrawChangeSoon() {
     if (!onScreen_ || *onScreen_ != CurrentInputs(SampleControls()) || Explainer.CrosshairMustMove())
       RunGuarded(this, [this] { FormPaint(); });
   });
+}
+
+void TForm1::OpenInput(const std::string& call, int body) {
+  // The listing of the frame on screen is where the line is looked for and a call put in.
+  Workspace.ShowCallsPane();
+  const std::vector<std::string>& lines = changes_.Listing().lines;
+  // The listing must be the explained frame's, with the body on that line.
+  if (body < 0 || static_cast<size_t>(body) >= lines.size() ||
+      lines[static_cast<size_t>(body)] != ExplainWindow->Explanation().call)
+    return;
+  if (const std::optional<size_t> line = LineSetting(lines, static_cast<size_t>(body), call)) {
+    CallsWindow->ShowLine(static_cast<int>(*line), false);
+    return;
+  }
+  // Left at what OpenGL starts with: the call that sets it goes in just before the body's,
+  // made with what OpenGL holds there, and is opened for changing.
+  const TFrameChanges::TResult result = changes_.Insert(static_cast<size_t>(body), call);
+  Took(result);
+  if (!result.taken) return;
+  FormPaint();
+  CallsWindow->ShowLine(body, true);
 }
 
 void TForm1::DropChanges() {
@@ -182,7 +212,7 @@ void TForm1::FormPaint() {
                              example ? QStringLiteral("(Beispiel %1 macht keinen eigenen OpenGL-Aufruf)")
                                            .arg(QString::fromLatin1(example->Label))
                                      : QString::fromUtf8("(kein Beispiel gew\u00e4hlt)"),
-                             changes_.Listing().originals);
+                             changes_.Listing().originals, changes_.Listing().kinds);
   }
   if (shown) Explainer.KeepCurrent();
 }

@@ -172,6 +172,9 @@ class TForm1 : public QMainWindow {
   // DropChanges takes back all.
   TFrameChanges changes_;
   void Took(const TFrameChanges::TResult& result, bool typed = false);
+  // An input of the lighting equation chosen in the Lichtrechnung: `call` sets it for the
+  // body on line `body`; the line that sets it is shown, or the call put in before the body.
+  void OpenInput(const std::string& call, int body);
   void DropChanges();
   bool changeToDraw_ = false;
 };

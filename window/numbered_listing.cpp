@@ -44,8 +44,20 @@ void TNumberedListing::SetNumberedLines(int count) {
   Gutter->update();
 }
 
+void TNumberedListing::SetMarks(std::vector<QChar> marks) {
+  if (marks == marks_) return;
+  const bool had = HasMarks();
+  marks_ = std::move(marks);
+  if (had != HasMarks()) FitGutter();
+  Gutter->update();
+}
+
+bool TNumberedListing::HasMarks() const {
+  return std::any_of(marks_.begin(), marks_.end(), [](QChar mark) { return mark != QLatin1Char(' '); });
+}
+
 int TNumberedListing::GutterWidth() const {
-  int digits = 1;
+  int digits = HasMarks() ? 2 : 1;
   for (int highest = std::max(numbered_, 1); highest >= 10; highest /= 10) ++digits;
   return 2 * kGutterPadding + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
 }
@@ -76,8 +88,9 @@ std::vector<TNumberedListing::TShownNumber> TNumberedListing::ShownNumbers() con
     if (at.top() > height) break;
     if (!block.isVisible() || at.bottom() < 0) continue;
     // The listed call on block k is line k + 1 of `kavelmor-snapshot --calls`.
-    shown.push_back(
-        {QRect(0, qRound(at.top()), Gutter->width() - kGutterPadding, qRound(at.height())), block.blockNumber() + 1});
+    const size_t line = static_cast<size_t>(block.blockNumber());
+    shown.push_back({QRect(0, qRound(at.top()), Gutter->width() - kGutterPadding, qRound(at.height())),
+                     block.blockNumber() + 1, line < marks_.size() ? marks_[line] : QLatin1Char(' ')});
   }
   return shown;
 }
@@ -91,9 +104,16 @@ int TNumberedListing::NumberAt(int y) const {
 void TNumberedListing::PaintGutter(QPaintEvent* event) {
   QPainter painter(Gutter);
   painter.fillRect(event->rect(), palette().color(QPalette::Window));
-  painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
   painter.setFont(font());
-  for (const TShownNumber& shown : ShownNumbers())
-    if (shown.place.intersects(event->rect()))
-      painter.drawText(shown.place, Qt::AlignRight | Qt::AlignTop, QString::number(shown.number));
+  const QColor number = palette().color(QPalette::Disabled, QPalette::Text);
+  for (const TShownNumber& shown : ShownNumbers()) {
+    if (!shown.place.intersects(event->rect())) continue;
+    painter.setPen(number);
+    painter.drawText(shown.place, Qt::AlignRight | Qt::AlignTop, QString::number(shown.number));
+    if (shown.mark == QLatin1Char(' ')) continue;
+    // The mark at the gutter's left, in the colour of its line.
+    painter.setPen(shown.mark == QLatin1Char('+') ? MarkColour : number);
+    painter.drawText(shown.place.adjusted(kGutterPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                     shown.mark == QLatin1Char('-') ? QString(QChar(0x2212)) : QString(shown.mark));
+  }
 }

@@ -17,12 +17,16 @@ class TNumberedListing : public QPlainTextEdit {
   // How many of the document's first lines are listed calls and get a number (the rest,
   // such as the text that says why there is no listing, gets none).
   void SetNumberedLines(int count);
+  // A mark before a line's number ('+': put in, '-': left out; none where the vector ends
+  // or holds a blank); the gutter makes room for it only while a line has one.
+  void SetMarks(std::vector<QChar> marks);
 
   // A number as the gutter shows it: where (in the gutter's coordinates, which share their
   // height with the viewport's) and which.
   struct TShownNumber {
     QRect place;
     int number = 0;
+    QChar mark = QLatin1Char(' ');
   };
   // The numbers of the lines that can be seen now, top to bottom: what the gutter paints.
   std::vector<TShownNumber> ShownNumbers() const;
@@ -30,6 +34,7 @@ class TNumberedListing : public QPlainTextEdit {
   int NumberAt(int y) const;
 
   QWidget* Gutter = nullptr;
+  QColor MarkColour{0, 120, 40};  // of a line put in
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -42,4 +47,6 @@ class TNumberedListing : public QPlainTextEdit {
   void PaintGutter(QPaintEvent* event);
 
   int numbered_ = 0;
+  std::vector<QChar> marks_;
+  bool HasMarks() const;
 };

@@ -61,6 +61,11 @@ void TWorkspace::ToggleCallsPane() {
     form_.CallsPane->close();
     return;
   }
+  ShowCallsPane();
+}
+
+void TWorkspace::ShowCallsPane() {
+  if (form_.CallsPane->isVisible()) return;
   OpenPane(form_.CallsPane);
   form_.ListCalls(true);
   form_.ShowCallsItem->setChecked(true);

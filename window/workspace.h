@@ -21,6 +21,8 @@ class TWorkspace {
   // Opens the calls pane with the listing of the frame at once, or closes it where it
   // can be seen.
   void ToggleCallsPane();
+  // Opens it (in front of its tab) where it cannot be seen, with the listing at once.
+  void ShowCallsPane();
 
   // The picture alone on the whole screen, and back to the layout before.
   void ToggleFullScreen();
