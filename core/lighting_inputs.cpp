@@ -91,8 +91,7 @@ std::string OnOff(bool on) { return on ? "an" : "aus"; }
 
 std::vector<std::string> InsertableCalls() {
   std::vector<std::string> calls;
-  const auto parameters = [&](TCall call, const std::vector<TCallArgument>& words,
-                              std::span<const char* const> names) {
+  const auto parameters = [&](TCall call, const std::vector<TCallArgument>& words, std::span<const char* const> names) {
     const bool vector = call == TCall::Lightfv || call == TCall::Materialfv || call == TCall::LightModelfv;
     for (const char* name : names)
       if ((FindParameter(name)->shows > 1) == vector) {
@@ -143,7 +142,8 @@ std::vector<TLightingInput> InputsOf(const TExplanation& e) {
                                                   body.colorMaterialFace == (back ? GL_BACK : GL_FRONT));
   const auto tracked = [&](GLenum pname) {
     const GLenum mode = body.colorMaterialMode;
-    return faceTracked && (mode == pname || (mode == GL_AMBIENT_AND_DIFFUSE && (pname == GL_AMBIENT || pname == GL_DIFFUSE)));
+    return faceTracked &&
+           (mode == pname || (mode == GL_AMBIENT_AND_DIFFUSE && (pname == GL_AMBIENT || pname == GL_DIFFUSE)));
   };
   const auto material = [&](const char* what, const char* pname, GLenum value, const float* values) {
     if (tracked(value)) {
@@ -155,9 +155,9 @@ std::vector<TLightingInput> InputsOf(const TExplanation& e) {
       return;
     }
     const bool vector = FindParameter(pname)->shows > 1;
-    inputs.push_back({-1, what, vector ? Colour(values) : Scalar(values[0]),
-                      ParameterCall(vector ? TCall::Materialfv : TCall::Materialf, {Word(face), Word(pname)}, pname,
-                                    values)});
+    inputs.push_back(
+        {-1, what, vector ? Colour(values) : Scalar(values[0]),
+         ParameterCall(vector ? TCall::Materialfv : TCall::Materialf, {Word(face), Word(pname)}, pname, values)});
   };
   material("M_a (Umgebung)", "GL_AMBIENT", GL_AMBIENT, m.ambient);
   material("M_d (diffus)", "GL_DIFFUSE", GL_DIFFUSE, m.diffuse);
@@ -165,19 +165,19 @@ std::vector<TLightingInput> InputsOf(const TExplanation& e) {
   material("Emission", "GL_EMISSION", GL_EMISSION, m.emission);
   material("Glanz s", "GL_SHININESS", GL_SHININESS, &m.shininess);
 
-  inputs.push_back({-1, "Umgebung global", Colour(p.modelAmbient),
-                    ParameterCall(TCall::LightModelfv, {Word("GL_LIGHT_MODEL_AMBIENT")}, "GL_LIGHT_MODEL_AMBIENT",
-                                  p.modelAmbient)});
+  inputs.push_back(
+      {-1, "Umgebung global", Colour(p.modelAmbient),
+       ParameterCall(TCall::LightModelfv, {Word("GL_LIGHT_MODEL_AMBIENT")}, "GL_LIGHT_MODEL_AMBIENT", p.modelAmbient)});
   const float local = p.localViewer ? 1.0f : 0.0f, twoSide = body.twoSide ? 1.0f : 0.0f;
   inputs.push_back({-1, "lokaler Betrachter", OnOff(p.localViewer),
                     ParameterCall(TCall::LightModeli, {Word("GL_LIGHT_MODEL_LOCAL_VIEWER")},
                                   "GL_LIGHT_MODEL_LOCAL_VIEWER", &local)});
-  inputs.push_back({-1, "zweiseitig", OnOff(body.twoSide),
-                    ParameterCall(TCall::LightModeli, {Word("GL_LIGHT_MODEL_TWO_SIDE")}, "GL_LIGHT_MODEL_TWO_SIDE",
-                                  &twoSide)});
-  inputs.push_back({-1, "Normalisierung", OnOff(body.normalize),
-                    WriteListedCall({CallName(body.normalize ? TCall::Enable : TCall::Disable), {Word("GL_NORMALIZE")},
-                                     ""})});
+  inputs.push_back(
+      {-1, "zweiseitig", OnOff(body.twoSide),
+       ParameterCall(TCall::LightModeli, {Word("GL_LIGHT_MODEL_TWO_SIDE")}, "GL_LIGHT_MODEL_TWO_SIDE", &twoSide)});
+  inputs.push_back(
+      {-1, "Normalisierung", OnOff(body.normalize),
+       WriteListedCall({CallName(body.normalize ? TCall::Enable : TCall::Disable), {Word("GL_NORMALIZE")}, ""})});
 
   for (int light = 0; light < 8; ++light) {
     if ((body.lights & (1u << light)) == 0) continue;
@@ -185,9 +185,9 @@ std::vector<TLightingInput> InputsOf(const TExplanation& e) {
     const std::string name = "GL_LIGHT" + std::to_string(light);
     const auto add = [&](const char* what, const char* pname, const float* values, std::string value) {
       const bool vector = FindParameter(pname)->shows > 1;
-      inputs.push_back({light, what, std::move(value),
-                        ParameterCall(vector ? TCall::Lightfv : TCall::Lightf, {Word(name.c_str()), Word(pname)},
-                                      pname, values)});
+      inputs.push_back(
+          {light, what, std::move(value),
+           ParameterCall(vector ? TCall::Lightfv : TCall::Lightf, {Word(name.c_str()), Word(pname)}, pname, values)});
     };
     add("L_a (Umgebung)", "GL_AMBIENT", l.ambient, Colour(l.ambient));
     add("L_d (diffus)", "GL_DIFFUSE", l.diffuse, Colour(l.diffuse));

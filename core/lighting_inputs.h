@@ -23,10 +23,10 @@ std::optional<size_t> LineSetting(const std::vector<std::string>& lines, size_t 
 
 // One input of the lighting equation at an explained pixel.
 struct TLightingInput {
-  int light = -1;      // the light it belongs to; -1: the material's or the light model's
-  std::string what;    // in German: "L_d (diffus)", "Öffnungswinkel", "GL_NORMALIZE"
-  std::string value;   // in German numbers, or "an" / "aus"
-  std::string call;    // the call that sets it, with its value
+  int light = -1;     // the light it belongs to; -1: the material's or the light model's
+  std::string what;   // in German: "L_d (diffus)", "Öffnungswinkel", "GL_NORMALIZE"
+  std::string value;  // in German numbers, or "an" / "aus"
+  std::string call;   // the call that sets it, with its value
 };
 
 // The inputs the lit body under an explained pixel was drawn with: the material of the

@@ -321,6 +321,119 @@ TEST_F(Form, ZuruecksetzenInALinesMenuGivesTheExamplesOwnPictureBack) {
     }
 }
 
+// A call put in and one left out with the lines' menu: put in, a call is listed in a
+// colour of its own with a "+" beside its number and holds what OpenGL holds (the picture
+// stays); flipped, the picture equals the snapshot tool's with the same --insert, and
+// the Lichtrechnung's normal is no longer "nicht normiert"; a line left out is listed
+// commented out, the picture as the tool's --remove; a body cannot be left out and the
+// pane says why in German; "Zurücksetzen" takes each back, another example all.
+TEST_F(Form, CallsPutInAndLeftOutFromALinesMenuDrawAsTheSnapshotToolDoes) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  const auto lineMenuAt = [&](int line) {
+    // Scrolled into view, as a student does; -1: the empty line below the last.
+    const QTextCursor start(line < 0 ? pane.Listing->document()->lastBlock()
+                                     : pane.Listing->document()->findBlockByNumber(line));
+    pane.Listing->setTextCursor(start);
+    pane.Listing->ensureCursorVisible();
+    const QPoint at = pane.Listing->cursorRect(start).center() + QPoint(8, 0);
+    QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menuAt);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  };
+  const auto choose = [&](int line, const QString& text, const QString& call = {}) {
+    QMenu* menu = lineMenuAt(line);
+    if (menu == nullptr) return false;
+    QAction* chosen = nullptr;
+    const std::function<void(QMenu*)> look = [&](QMenu* in) {
+      for (QAction* action : in->actions()) {
+        if (action->menu() != nullptr) look(action->menu());
+        if (call.isEmpty() ? action->text() == text : action->data().toString() == call) chosen = action;
+      }
+    };
+    look(menu);
+    if (chosen != nullptr) chosen->trigger();
+    menu->close();
+    form->Timer1Timer();
+    return chosen != nullptr;
+  };
+  const auto explained = [&] {
+    const double ratio = form->Surface->devicePixelRatio();
+    form->ExplainPoint(scene_view::Project(0, 0, 0, static_cast<int>(form->Surface->width() * ratio),
+                                           static_cast<int>(form->Surface->height() * ratio), true) /
+                       ratio);
+    return form->ExplainWindow->Text->toPlainText();
+  };
+  const auto snapshot = [&](const QStringList& options) {
+    QTemporaryDir dir;
+    QProcess tool;
+    const double ratio = form->Surface->devicePixelRatio();
+    tool.start(SNAPSHOT_TOOL,
+               QStringList{"--out", dir.filePath("s.png"), "--example", "7.6", "--scale", QString::number(ratio),
+                           "--size", QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height())} +
+                   options);
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    return QImage(dir.filePath("s.png")).convertToFormat(QImage::Format_RGB888);
+  };
+  const auto picture = [&] { return form->RenderPicture().convertToFormat(QImage::Format_RGB888); };
+  const std::string meshCall = "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)";
+  const int mesh = ListedLine(meshCall), light = ListedLine("glEnable(GL_LIGHT2)");
+  ASSERT_GE(mesh, 0);
+  ASSERT_GE(light, 0);
+  EXPECT_TRUE(explained().contains("nicht normiert"));
+
+  // Put in before the plane: listed with what OpenGL holds, and marked.
+  ASSERT_TRUE(choose(mesh, {}, "glEnable(GL_NORMALIZE)"));
+  ASSERT_EQ(CallListing.Lines.at(static_cast<size_t>(mesh)), "glDisable(GL_NORMALIZE)");
+  EXPECT_EQ(CallListing.Lines.at(static_cast<size_t>(mesh) + 1), meshCall);
+  EXPECT_TRUE(form->RenderPicture() == own) << "put in alone, it changes nothing";
+  bool marked = false;
+  for (const TNumberedListing::TShownNumber& shown : pane.Listing->ShownNumbers())
+    if (shown.number == mesh + 1) marked = shown.mark == QLatin1Char('+');
+  EXPECT_TRUE(marked) << "a '+' beside the line put in";
+  EXPECT_TRUE(pane.ResetAll->isEnabled());
+
+  // Flipped, as any glDisable: normalised, the diffuse share lights the disc.
+  ASSERT_TRUE(choose(mesh, "glEnable statt glDisable"));
+  ASSERT_EQ(CallListing.Lines.at(static_cast<size_t>(mesh)), "glEnable(GL_NORMALIZE)");
+  const QString insert = QString("%1=glEnable(GL_NORMALIZE)").arg(mesh + 1);
+  EXPECT_TRUE(picture() == snapshot({"--insert", insert}));
+  EXPECT_FALSE(explained().contains("nicht normiert"));
+
+  // Left out: listed commented out, light 2 is off.
+  ASSERT_TRUE(choose(light, "Aufruf weglassen"));
+  EXPECT_EQ(CallListing.Lines.at(static_cast<size_t>(light)), "// glEnable(GL_LIGHT2)");
+  EXPECT_TRUE(picture() == snapshot({"--insert", insert, "--remove", QString::number(light + 1)}));
+
+  // A body cannot be left out: said, and nothing changes.
+  const TCallChanges before = form->Changes();
+  ASSERT_TRUE(choose(mesh + 1, "Aufruf weglassen"));
+  EXPECT_TRUE(pane.Status->isVisible());
+  EXPECT_TRUE(pane.Status->text().contains("DrawSurfaceMesh kann nicht weggelassen werden"))
+      << pane.Status->text().toStdString();
+  EXPECT_EQ(form->Changes(), before);
+
+  // Taken back one by one: the example's own picture.
+  ASSERT_TRUE(choose(mesh, QString::fromUtf8("Zur\u00fccksetzen")));
+  EXPECT_EQ(CallListing.Lines.at(static_cast<size_t>(mesh)), meshCall) << "the line put in is gone";
+  ASSERT_TRUE(choose(light, QString::fromUtf8("Zur\u00fccksetzen")));
+  EXPECT_EQ(CallListing.Lines.at(static_cast<size_t>(light)), "glEnable(GL_LIGHT2)");
+  EXPECT_TRUE(form->Changes().empty());
+  EXPECT_TRUE(form->RenderPicture() == own);
+
+  // Below the last line: after it. Another example drops it.
+  ASSERT_TRUE(choose(-1, {}, "glShadeModel(GL_FLAT)"));
+  EXPECT_EQ(CallListing.Lines.back(), "glShadeModel(GL_SMOOTH)");
+  EXPECT_EQ(CallListing.Kinds.back(), TLineKind::Inserted);
+  Choose("7.6");
+  form->Timer1Timer();
+  EXPECT_TRUE(form->Changes().empty());
+  EXPECT_EQ(CallListing.Lines.back(), meshCall);
+}
+
 // A message belongs to what caused it: a refused value's or a dropped change's message
 // stands beside the help line until the window takes the next change (typed, dragged,
 // flipped, picked, a line or all taken back) or another example is chosen; a spin edit

@@ -377,3 +377,73 @@ TEST_F(Form, ThePixelsSummaryFitsThePaneAt1024x768) {
   emit form->ExplainWindow->Text->anchorClicked(QUrl(QStringLiteral("#ecken")));
   EXPECT_FALSE(form->ExplainWindow->Text->toPlainText().contains("Ecke 1"));
 }
+
+// The inputs of the equation at 7.6's disc, behind their fold, are links: one the example
+// set selects its line; one it left at OpenGL's default puts the call in just before the
+// plane, with what OpenGL holds (the picture stays), and opens its number for typing; a
+// constant attenuation of 2 typed there halves the spot's share (179 at the centre), and
+// the picture equals the snapshot tool's with that --insert.
+TEST_F(Form, TheLichtrechnungsInputsOpenTheLineThatSetThemOrPutItIn) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  ASSERT_NO_FATAL_FAILURE(OpenLichtrechnung());
+  const double ratio = form->Surface->devicePixelRatio();
+  const auto centre = [&] {
+    return scene_view::Project(0, 0, 0, static_cast<int>(form->Surface->width() * ratio),
+                               static_cast<int>(form->Surface->height() * ratio), true);
+  };
+  form->ExplainPoint(centre() / ratio);
+  TExplainWindow& explain = *form->ExplainWindow;
+  QTextBrowser* text = explain.Text;
+  EXPECT_FALSE(text->toPlainText().contains("Abschw\u00e4chung konstant")) << "folded";
+  // Clicks a link as a student does: found in light 2's inputs, scrolled into view.
+  const auto click = [&](const QString& link) {
+    QTextCursor at = text->document()->find(QStringLiteral("Licht 2:"));
+    at = text->document()->find(link, at);
+    if (at.isNull()) return false;
+    at.setPosition(at.selectionStart() + 1);
+    text->setTextCursor(at);
+    text->ensureCursorVisible();
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(at).center());
+    QApplication::processEvents();
+    return true;
+  };
+  const QTextCursor fold = text->document()->find(QStringLiteral("Eingaben"));
+  ASSERT_FALSE(fold.isNull());
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(fold).center());
+  ASSERT_TRUE(explain.InputsShown());
+  ASSERT_TRUE(text->toPlainText().contains("Abschw\u00e4chung konstant")) << text->toPlainText().toStdString();
+
+  // Set by the example: its line, nothing put in.
+  const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  ASSERT_TRUE(click(QString::fromUtf8("\u00d6ffnungswinkel")));
+  EXPECT_EQ(form->CallsWindow->Listing->textCursor().blockNumber(), cutoff);
+  EXPECT_TRUE(form->Changes().empty());
+
+  // Left at the default: put in before the plane, opened for typing.
+  const int mesh = ListedLine("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)");
+  ASSERT_TRUE(click(QString::fromUtf8("Abschw\u00e4chung konstant")));
+  ASSERT_EQ(CallListing.Lines.at(static_cast<size_t>(mesh)), "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 1)");
+  EXPECT_TRUE(form->RenderPicture() == own) << "put in with OpenGL's value";
+  TCallsWindow& pane = *form->CallsWindow;
+  ASSERT_TRUE(pane.Editor->isVisible()) << "its number opened for typing";
+  EXPECT_EQ(pane.Editor->text(), "1");
+  pane.Editor->selectAll();
+  QTest::keyClicks(pane.Editor, "2");
+  QTest::keyClick(pane.Editor, Qt::Key_Return);
+  form->Timer1Timer();
+  ASSERT_EQ(CallListing.Lines.at(static_cast<size_t>(mesh)), "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)");
+  const QImage changed = form->RenderPicture().convertToFormat(QImage::Format_RGB888);
+  EXPECT_TRUE(ColourNear(changed, centre(), {179, 0, 0}, 2));
+  QTemporaryDir dir;
+  QProcess tool;
+  tool.start(SNAPSHOT_TOOL, {"--out", dir.filePath("in.png"), "--example", "7.6", "--scale", QString::number(ratio),
+                             "--size", QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()),
+                             "--insert", QString("%1=glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)").arg(mesh + 1)});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  EXPECT_TRUE(QImage(dir.filePath("in.png")).convertToFormat(QImage::Format_RGB888) == changed);
+  // The Lichtrechnung follows: the attenuation it says is the one typed.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 5000));
+  EXPECT_TRUE(text->toPlainText().contains("Abschw\u00e4chung 0,5")) << text->toPlainText().toStdString();
+}
