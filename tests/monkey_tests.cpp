@@ -320,8 +320,9 @@ class Monkey {
   }
 
   // A change made in the calls pane as a student makes it: a number dragged or typed, an
-  // enum's menu, a line's menu, a changed line taken back from its menu, the line numbers
-  // clicked, everything taken back.
+  // enum's menu, a line's menu (a line left out among it), a call put in, a changed line
+  // taken back from its menu, the line numbers clicked, everything taken back, an input of
+  // the Lichtrechnung followed.
   std::string ChangeTheListing() {
     TCallsWindow& pane = *form_.CallsWindow;
     if (!pane.isVisible()) {
@@ -346,7 +347,46 @@ class Monkey {
       menu->close();
       return chosen;
     };
-    switch (Pick(8)) {
+    switch (Pick(10)) {
+      case 8: {
+        // A call put in from a line's menu (or below the last line), any the menu offers.
+        const int before = Pick(static_cast<int>(CallListing.Lines.size()) + 1);
+        const QTextCursor start(before == static_cast<int>(CallListing.Lines.size())
+                                    ? pane.Listing->document()->lastBlock()
+                                    : pane.Listing->document()->findBlockByNumber(before));
+        pane.Listing->setTextCursor(start);
+        pane.Listing->ensureCursorVisible();
+        const QPoint on = pane.Listing->cursorRect(start).center() + QPoint(4, 0);
+        QContextMenuEvent open(QContextMenuEvent::Mouse, on, viewport->mapToGlobal(on));
+        QApplication::sendEvent(viewport, &open);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return "no menu before line " + std::to_string(before);
+        QMenu* insert = menu->findChild<QMenu*>(QStringLiteral("InsertMenu"));
+        std::string chosen = " (none)";
+        for (QMenu* at = insert; at != nullptr;) {
+          const QList<QAction*> items = at->actions();
+          if (items.isEmpty()) break;
+          QAction* item = items[Pick(static_cast<int>(items.size()))];
+          at = item->menu();
+          if (at == nullptr) {
+            chosen = " (" + item->data().toString().toStdString() + ")";
+            item->trigger();
+          }
+        }
+        menu->close();
+        return "put a call in before line " + std::to_string(before) + chosen;
+      }
+      case 9: {
+        // One of the Lichtrechnung's inputs followed: its line shown, or its call put in.
+        if (!explaining_) return "no input followed in a round that compares memory";
+        TExplainWindow& explain = *form_.ExplainWindow;
+        explain.ShowInputs(true);
+        const size_t count = explain.Inputs().size();
+        const int which = Pick(64);
+        if (count == 0) return "no inputs to follow";
+        emit explain.Text->anchorClicked(QUrl(QStringLiteral("#eingabe-%1").arg(static_cast<size_t>(which) % count)));
+        return "followed input " + std::to_string(static_cast<size_t>(which) % count);
+      }
       case 0: {
         const QRect number = pane.NumberRect(line, static_cast<size_t>(Pick(4)));
         if (number.isEmpty()) return "no number to drag on line " + std::to_string(line);
