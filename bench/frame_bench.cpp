@@ -211,6 +211,7 @@ struct FeltTimes {
   int followed = 0;
   double stillCpu = 0;  // % of a core
   double change = 0;    // the slowest from a change in the calls pane to the pane painted
+  double inserted = 0;  // the slowest warm point of 7.6 with calls put in
 };
 
 // Counts paint events of a widget.
@@ -293,6 +294,32 @@ FeltTimes MeasureFelt(QApplication& app) {
       while (!form.ExplanationIsCurrent() && clock.elapsed() < 20000) app.processEvents(QEventLoop::WaitForMoreEvents);
       times.change = std::max(times.change, clock.nsecsElapsed() / 1e6);
     }
+  // Calls put in before the plane, as the line's menu puts them in (made with what OpenGL
+  // holds, then changed): GL_NORMALIZE switched on, a constant attenuation of 2. Then the
+  // slowest of the grid's points, after one to warm up.
+  const auto mesh = std::find(CallListing.Lines.begin(), CallListing.Lines.end(),
+                              "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)");
+  if (mesh != CallListing.Lines.end()) {
+    const int line = static_cast<int>(mesh - CallListing.Lines.begin());
+    emit form.CallsWindow->InsertRequested(line, QStringLiteral("glEnable(GL_NORMALIZE)"));
+    settle(300);
+    emit form.CallsWindow->FlipRequested(line);
+    settle(300);
+    emit form.CallsWindow->InsertRequested(line + 1, QStringLiteral("glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 0)"));
+    settle(300);
+    emit form.CallsWindow->NumberChangeRequested(line + 1, 0, 2);
+    settle(300);
+    const QSize client = form.Surface->size();
+    Felt(app, form, QPoint(client.width() / 2, client.height() / 2));
+    settle(300);
+    for (int gy = 1; gy <= 4; ++gy)
+      for (int gx = 1; gx <= 4; ++gx) {
+        times.inserted =
+            std::max(times.inserted, Felt(app, form, QPoint(client.width() * gx / 5, client.height() * gy / 5)));
+        settle(50);
+      }
+    emit form.CallsWindow->ResetAllRequested();
+  }
   form.CallsPane->close();
 
   // 7.6 turning, the Lichtrechnung following the middle of the picture.
@@ -333,9 +360,9 @@ std::optional<FeltTimes> MeasureFeltAtScale2() {
     const QList<QByteArray> words = line.split(' ');
     if (words.size() == 3 && words[0] == "felt")
       times.perExample.emplace_back(words[1].toDouble(), words[2].toDouble());
-    if (words.size() == 5 && words[0] == "gap")
+    if (words.size() == 6 && words[0] == "gap")
       times.gap = words[1].toDouble(), times.followed = words[2].toInt(), times.stillCpu = words[3].toDouble(),
-      times.change = words[4].toDouble();
+      times.change = words[4].toDouble(), times.inserted = words[5].toDouble();
   }
   if (times.perExample.size() != Examples.size()) return std::nullopt;
   return times;
@@ -344,7 +371,7 @@ std::optional<FeltTimes> MeasureFeltAtScale2() {
 int ExplainFelt(QApplication& app) {
   const FeltTimes times = MeasureFelt(app);
   for (const auto& [cold, warm] : times.perExample) std::printf("felt %.1f %.1f\n", cold, warm);
-  std::printf("gap %.1f %d %.2f %.1f\n", times.gap, times.followed, times.stillCpu, times.change);
+  std::printf("gap %.1f %d %.2f %.1f %.1f\n", times.gap, times.followed, times.stillCpu, times.change, times.inserted);
   return 0;
 }
 
@@ -371,6 +398,10 @@ int ExplainTimes(QApplication& app) {
       "\nFrom a change of 7.6's cut-off in the calls pane to the Lichtrechnung painted with it, the slowest "
       "of 20: %.0f ms at 1080p, %.0f ms at 4K\n",
       hd.change, uhd ? uhd->change : 0.0);
+  std::printf(
+      "With calls put in before 7.6's plane (GL_NORMALIZE switched on, a constant attenuation of 2), the slowest "
+      "of 16 points: %.0f ms at 1080p, %.0f ms at 4K\n",
+      hd.inserted, uhd ? uhd->inserted : 0.0);
   std::printf(
       "Longest gap between ticks while the Lichtrechnung follows a turning 7.6 (5 s): %.0f ms at 1080p "
       "(%d explanations), %.0f ms at 4K (%d explanations)\n",
