@@ -291,7 +291,11 @@ FeltTimes MeasureFelt(QApplication& app) {
       clock.start();
       emit form.CallsWindow->NumberChangeRequested(static_cast<int>(cutoff - CallListing.Lines.begin()), 0,
                                                    change % 2 == 0 ? 30 : 15);
-      while (!form.ExplanationIsCurrent() && clock.elapsed() < 20000) app.processEvents(QEventLoop::WaitForMoreEvents);
+      // Until the frame with the change is on screen and explained.
+      const auto shown = [&] {
+        return form.OnScreen() && form.OnScreen()->changes == form.Changes() && form.ExplanationIsCurrent();
+      };
+      while (!shown() && clock.elapsed() < 20000) app.processEvents(QEventLoop::WaitForMoreEvents);
       times.change = std::max(times.change, clock.nsecsElapsed() / 1e6);
     }
   // Calls put in before the plane, as the line's menu puts them in (made with what OpenGL
