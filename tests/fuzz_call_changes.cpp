@@ -12,6 +12,8 @@
 #include <string>
 
 #include "core/call_changes.h"
+#include "core/call_listing.h"
+#include "core/frame_changes.h"
 #include "core/german_numbers.h"
 #include "core/gl_text.h"
 
@@ -41,6 +43,9 @@ void Require(bool ok, const char* what, const std::string& listed, const std::st
   std::abort();
 }
 }  // namespace
+
+// What the changes hand the recording layer, which is not linked here.
+TCallListing CallListing;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -82,6 +87,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TLineChange again;
     Require(ChangeToLine(written, written, again).empty() && again.empty(), "a call put in cannot be changed", listed,
             written);
+  }
+
+  // Put in by the window before the listed line (with what OpenGL holds there, listed
+  // here as written), then its first value changed as a student drags it: taken, it keeps
+  // a call that may be put in, with its own values from then on; refused, nothing changed.
+  if (TFrameChanges changes; RefusedInsertion(typed).empty()) {
+    changes.TakeListing({{listed}, {}, {0}, {TLineKind::Own}}, {});
+    Require(changes.Insert(0, typed).taken, "a call that may be put in is refused by the window", listed, typed);
+    const std::string written = changes.Changes().at(0).before.at(0);
+    changes.TakeListing({{written, listed}, {}, {TFrameListing::kNoPlace, 0}, {TLineKind::Inserted, TLineKind::Own}},
+                        {0});
+    const TCallChanges before = changes.Changes();
+    const double value = (static_cast<int>(data[0]) - 100) / 4.0;
+    if (changes.SetNumber(0, 0, value).taken) {
+      const TLineChange& now = changes.Changes().at(0);
+      Require(RefusedInsertion(now.before.at(0)).empty() && !now.Held(0), "a changed call put in is not kept", listed,
+              now.before.at(0));
+    } else {
+      Require(changes.Changes() == before, "a refused change of a call put in changed it", listed, typed);
+    }
   }
 
   // A typed number, with a point or a comma: written as the listing writes it and as a
