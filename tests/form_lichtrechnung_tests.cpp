@@ -418,6 +418,9 @@ TEST_F(Form, TheLichtrechnungsInputsOpenTheLineThatSetThemOrPutItIn) {
   const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
   ASSERT_TRUE(click(QString::fromUtf8("\u00d6ffnungswinkel")));
   EXPECT_EQ(form->CallsWindow->Listing->textCursor().blockNumber(), cutoff);
+  form->Timer1Timer();
+  QTest::qWait(1100);  // longer than a changed line's highlight
+  EXPECT_EQ(form->CallsWindow->ShownLine(), cutoff) << "marked until the listing is clicked";
   EXPECT_TRUE(form->Changes().empty());
 
   // Left at the default: put in before the plane, opened for typing.

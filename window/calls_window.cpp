@@ -32,6 +32,7 @@ const char* const kHeld = "Auswahl: die Anzeige ist angehalten, bis die Auswahl 
 const QColor kChangedColour(0, 70, 200);
 const QColor kInsertedColour(0, 120, 40);
 const QColor kLeftOutColour(128, 128, 128);
+const QColor kShownColour(200, 225, 255);
 
 // The number at `index` of a listed line.
 double NumberIn(const std::string& line, size_t index) {
@@ -124,6 +125,8 @@ void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QStr
       changed = true;
     }
   if (changed) {
+    // Another listing: the line marked for an input is another line now.
+    if (lines.size() != shown_.size()) shownLine_ = -1;
     QString text;
     for (const std::string& line : lines) text += QString::fromUtf8(line) + QLatin1Char('\n');
     if (text.isEmpty()) text = none;
@@ -149,8 +152,7 @@ void TCallsWindow::ShowLine(int line, bool open) {
   Listing->setTextCursor(QTextCursor(block));
   Listing->ensureCursorVisible();
   Listing->setFocus();
-  changedAt_.resize(shown_.size(), -kHighlightMilliseconds);
-  changedAt_[static_cast<size_t>(line)] = clock_.elapsed();
+  shownLine_ = line;
   Highlight();
   if (!open) return;
   const std::string& text = shown_[static_cast<size_t>(line)];
@@ -192,10 +194,12 @@ QMenu* TCallsWindow::InsertMenu(QMenu* owner, int line) {
   for (const std::string& text : InsertableCalls()) {
     const TListedCall call = *ReadListedCall(text);
     const TCallRow* row = FindCall(call.name);
-    const bool enable = row->call == TCall::Enable || row->call == TCall::Disable;
+    // A capability comes in as OpenGL holds it, on or off, and is then flipped: one menu.
+    if (row->call == TCall::Disable) continue;
+    const bool enable = row->call == TCall::Enable;
     const size_t levels = enable ? 1 : row->parameter >= 0 ? static_cast<size_t>(row->parameter) + 1 : 0;
     QMenu* at = menu;
-    QString path = QString::fromStdString(call.name);
+    QString path = enable ? QStringLiteral("glEnable / glDisable") : QString::fromStdString(call.name);
     for (size_t k = 0; k < levels; ++k) {
       QMenu* next = nullptr;
       for (QAction* item : at->actions())
@@ -328,6 +332,10 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
+      if (shownLine_ >= 0) {
+        shownLine_ = -1;
+        Highlight();
+      }
       if (mouse->button() != Qt::LeftButton) return false;
       const std::optional<Pointed> part = PartAt(mouse->position().toPoint());
       if (!part) return false;
@@ -416,6 +424,14 @@ void TCallsWindow::Highlight() {
     mark.format.setBackground(QColor(255, 236, 140));
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
     marks << mark;
+  }
+  // The line shown for an input of the Lichtrechnung, until the listing is clicked.
+  if (shownLine_ >= 0 && static_cast<size_t>(shownLine_) < shown_.size()) {
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(Listing->document()->findBlockByNumber(shownLine_));
+    mark.format.setBackground(kShownColour);
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marks.prepend(mark);
   }
   // A line put in, in a colour of its own; one left out, grey.
   for (size_t line = 0; line < kinds_.size() && line < shown_.size(); ++line) {

@@ -40,8 +40,8 @@ class TCallsWindow : public QWidget {
   void ShowListing(const std::vector<std::string>& lines, const QString& none,
                    const std::vector<std::string>& originals = {}, const std::vector<TLineKind>& kinds = {});
 
-  // Shows line `line` (0: the first) with the text cursor on it and highlights it; with
-  // `open`, its first number is opened for typing.
+  // Shows line `line` (0: the first) with the text cursor on it, marked until the
+  // listing is clicked; with `open`, its first number is opened for typing.
   void ShowLine(int line, bool open);
 
   // Says in the pane's message line (a refused value, a change dropped), beside the help
@@ -59,6 +59,8 @@ class TCallsWindow : public QWidget {
 
   // The lines highlighted now (for tests and the status line).
   QList<int> HighlightedLines() const;
+  // The line ShowLine marked; -1 where none is.
+  int ShownLine() const { return shownLine_; }
 
   TNumberedListing* Listing = nullptr;  // with the lines' numbers beside them
   QLabel* Status = nullptr;             // the message, hidden while there is none
@@ -108,6 +110,7 @@ class TCallsWindow : public QWidget {
   Pointed editing_;
   std::vector<std::string> originals_;
   std::vector<TLineKind> kinds_;
+  int shownLine_ = -1;  // marked by ShowLine until the listing is clicked
   std::vector<std::string> shown_;
   std::optional<std::vector<std::string>> held_;  // the latest listing, while a selection holds it back
   QString heldNone_;

@@ -190,10 +190,14 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
 }
 
 void TExplainWindow::ShowExplanation(const TExplanation& e, const QString& frame) {
+  // The same point explained again (its frame changed) keeps where the reader scrolled to.
+  const bool samePoint = shown_ && e.x == explanation_.x && e.y == explanation_.y;
+  const int scrolled = Text->verticalScrollBar()->value();
   explanation_ = e;
   shown_ = true;
   ShowFrame(frame, State->text());
   Render();
+  if (samePoint) Text->verticalScrollBar()->setValue(scrolled);
 }
 
 void TExplainWindow::ShowFrame(const QString& frame, const QString& state) {
