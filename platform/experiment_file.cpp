@@ -121,8 +121,8 @@ class TReader {
       // Qt says "unterminated" also where a comma is missing between two members: only
       // a text that ends there breaks off.
       const bool atEnd = text_.mid(error.offset).trimmed().isEmpty();
-      const bool unterminated = error.error == QJsonParseError::UnterminatedObject ||
-                                error.error == QJsonParseError::UnterminatedArray;
+      const bool unterminated =
+          error.error == QJsonParseError::UnterminatedObject || error.error == QJsonParseError::UnterminatedArray;
       return Bad("ist kein gültiges JSON: Zeile " + std::to_string(LineAt(text_, error.offset)) + ": " +
                  (unterminated && !atEnd ? "hier fehlt ein Komma oder eine schließende Klammer"
                                          : ParseErrorText(error.error)));
@@ -276,8 +276,8 @@ std::string ExperimentText(const TExperimentFile& experiment) {
   out += "  \"example\": " + (experiment.example.empty() ? std::string("null") : Quoted(experiment.example)) + ",\n";
   // Without values, the example's menu gives them as it opens.
   if (experiment.valuesGiven)
-    out += "  \"values\": [" + std::to_string(experiment.values[0]) + ", " +
-           std::to_string(experiment.values[1]) + ", " + std::to_string(experiment.values[2]) + "],\n";
+    out += "  \"values\": [" + std::to_string(experiment.values[0]) + ", " + std::to_string(experiment.values[1]) +
+           ", " + std::to_string(experiment.values[2]) + "],\n";
   out += std::string("  \"projection\": \"") + (experiment.parallel ? "parallel" : "perspective") + "\",\n";
   out += std::string("  \"axes\": ") + (experiment.axes ? "true" : "false") + ",\n";
   char angle[64];

@@ -46,7 +46,8 @@ const char* const kIssueText = R"json({
 
 std::string Write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return "cannot write " + path.toStdString();
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    return "cannot write " + path.toStdString();
   return "";
 }
 }  // namespace
@@ -67,7 +68,8 @@ TEST(ExperimentFile, ReadsBackWhatItWrote) {
   cases[3].values[0] = 2147483647, cases[3].values[1] = -2147483647 - 1, cases[3].axisItem = 1, cases[3].angle = 3e38f;
   cases[4].note = "Zeile 1\nZeile 2 \"zitiert\" \\ \t \x01 \xc3\xa4\xe2\x82\xac";
   cases[5].example = "7.10", cases[5].axisItem = 3, cases[5].changes.resize(1);
-  cases[6] = TExperimentFile{}, cases[6].example = "7.3", cases[6].valuesGiven = false;  // the example's menu values, as a hand-written file may leave them
+  cases[6] = TExperimentFile{}, cases[6].example = "7.3",
+  cases[6].valuesGiven = false;  // the example's menu values, as a hand-written file may leave them
   for (const TExperimentFile& experiment : cases) {
     const std::string text = ExperimentText(experiment);
     TExperimentFile read;
@@ -111,7 +113,9 @@ TEST(ExperimentFile, BadFilesAreRefusedWithAGermanReasonNamingTheFile) {
     std::vector<const char*> said;  // every one of these in the message
   } cases[] = {
       {"empty", "", {"ist leer"}},
-      {"truncated", QByteArray::fromStdString(good.substr(0, good.size() / 2)), {"kein gültiges JSON", "Zeile 10", "bricht ab"}},
+      {"truncated",
+       QByteArray::fromStdString(good.substr(0, good.size() / 2)),
+       {"kein gültiges JSON", "Zeile 10", "bricht ab"}},
       {"foreign", R"({"name": "a shopping list"})", {"keine KAVELMOR-Versuchsdatei"}},
       {"array", "[1, 2, 3]", {"keine KAVELMOR-Versuchsdatei"}},
       {"damaged", "\x01\x02\xff\xfe garbage", {"kein gültiges JSON", "Zeile 1"}},
@@ -128,7 +132,8 @@ TEST(ExperimentFile, BadFilesAreRefusedWithAGermanReasonNamingTheFile) {
       {"angle without axis", replaced("\"axis\": \"y\"", "\"axis\": \"none\""), {"braucht eine Achse"}},
       {"speed", replaced("\"speed\": 1", "\"speed\": 1e10"), {"\"speed\""}},
       {"line", replaced("\"line\": 10", "\"line\": 0"), {"Änderung 1", "\"line\""}},
-      {"two kinds", replaced("\"remove\": true", "\"remove\": true, \"set\": \"glEnable(GL_LIGHT0)\""),
+      {"two kinds",
+       replaced("\"remove\": true", "\"remove\": true, \"set\": \"glEnable(GL_LIGHT0)\""),
        {"Änderung 3", "genau einen"}},
       {"note", replaced("\"note\": \"Aufgabe", "\"note\": [\"Aufgabe"), {"kein gültiges JSON"}},
   };

@@ -225,6 +225,7 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
       options.controls.Wert3 = controls.Wert3;
       valuesGiven = true;
     }
+    options.controls.Speed = file.speed;  // the frame samples it as the viewer's spin edit holds it
     if (!axisGiven) options.axisItem = file.axisItem;
     if (!angleGiven) options.angle = axisGiven && options.axisItem == 0 ? 0 : file.angle;
     options.parallel = options.parallel || file.parallel;
