@@ -335,3 +335,31 @@ TEST_F(FormExperiment, KeysMenuAndDropSaveAndOpen) {
       << rows.join('|').toStdString();
   form->KeysWindow->close();
 }
+
+// Changes go with the example they were made for: choosing another one with the calls
+// pane closed leaves the pane's last listing behind, and the experiment saved then holds
+// no change of it (it opens again without a message).
+TEST_F(FormExperiment, ChangesOfAnExampleLeftAreNotSaved) {
+  QTemporaryDir dir;
+  form->resize(900, 620);
+  Choose("7.2");
+  Activate();
+  ASSERT_TRUE(OpenCallsPane());
+  form->Timer1Timer();
+  emit form->CallsWindow->FlipRequested(0);
+  QApplication::processEvents();
+  ASSERT_FALSE(form->Changes().empty());
+  form->CallsPane->close();
+  Choose("7.1");
+  form->Timer1Timer();
+  ASSERT_TRUE(form->Changes().empty());
+  const QString file = dir.filePath("v.kavelmor");
+  SaveExperiment(*form, file);
+  TExperimentFile read;
+  ASSERT_EQ(ReadExperimentFile(file.toStdString(), read), "");
+  EXPECT_EQ(read.example, "7.1");
+  EXPECT_TRUE(read.changes.empty()) << ExperimentText(read);
+  MessageBoxWatcher watcher;
+  RunGuarded(form.get(), [&] { OpenExperiment(*form, file); });
+  EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
+}

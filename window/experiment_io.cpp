@@ -114,12 +114,16 @@ TExperimentFile CurrentExperiment(TForm1& form) {
   experiment.motionOn = ViewerState.MotionEnabled;
   experiment.axisItem = std::max(0, form.RadioGroup1->ItemIndex());
   experiment.angle = experiment.axisItem == 0 ? 0.0f : ViewerState.RotationAngle;
-  // The changes as lines of the listing of this very frame.
+  // The changes as lines of the listing of this very frame. Without a change there is
+  // nothing to count: the listing kept may be of a frame before another example was
+  // chosen, whose changes went with it.
   TFrameChanges& changes = form.FrameChanges();
-  const bool listed = changes.Listed();
-  if (!changes.Changes().empty()) ListFrame(form, changes, controls);
-  changes.SetListed(listed);
-  experiment.changes = ListedChanges(changes);
+  if (!changes.Changes().empty()) {
+    const bool listed = changes.Listed();
+    ListFrame(form, changes, controls);
+    changes.SetListed(listed);
+    experiment.changes = ListedChanges(changes);
+  }
   experiment.note = form.NoteEdit->toPlainText().toStdString();
   return experiment;
 }
