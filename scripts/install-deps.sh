@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   openbox x11-utils
   desktop-file-utils appstream dpkg-dev file lintian man-db groff-base strace
+  shared-mime-info xdg-utils
   qt6-translations-l10n locales
   clang libclang-rt-14-dev clang-format
 )

@@ -694,3 +694,205 @@ TEST(SnapshotTool, ListingAndExplanationSayWhatTheFrameDid) {
     EXPECT_FALSE(QFile::exists(dir.filePath("bad.png")));
   }
 }
+
+// --open: an experiment file, or a PNG the tool wrote, renders the very PNG that the
+// options it holds render (the experiment it carries included); options beside it
+// override the file's.
+namespace {
+struct Experiment {
+  const char* example;  // nullptr: none
+  const char* values;   // V1,V2,V3
+  bool parallel, axes;
+  const char* axis;
+  int angle;
+  QStringList changes;  // as the command line gives them: --set N=LINE, --insert N=LINE, --remove N
+};
+
+QStringList ToolArguments(const Experiment& e) {
+  QStringList args = {"--example", e.example ? e.example : "none", "--values", e.values, "--axis", e.axis};
+  if (e.angle != 0) args << "--angle" << QString::number(e.angle);
+  if (e.parallel) args << "--parallel";
+  if (e.axes) args << "--axes";
+  return args + e.changes;
+}
+
+// The same experiment as a file, its changes in the order the tool takes them.
+QByteArray FileText(const Experiment& e, const QString& note) {
+  QStringList changes;
+  for (const char* kind : {"--set", "--insert", "--remove"})
+    for (qsizetype k = 0; k + 1 < e.changes.size(); k += 2) {
+      if (e.changes[k] != kind) continue;
+      const QString value = e.changes[k + 1];
+      const qsizetype equals = value.indexOf('=');
+      if (QLatin1String(kind) == "--remove")
+        changes << QStringLiteral("{\"line\": %1, \"remove\": true}").arg(value);
+      else
+        changes << QStringLiteral("{\"line\": %1, \"%2\": \"%3\"}")
+                       .arg(value.left(equals), QLatin1String(kind + 2), value.mid(equals + 1));
+    }
+  return QStringLiteral(
+             "{\"format\": \"kavelmor-experiment\", \"version\": 1, \"example\": %1, \"values\": [%2],\n"
+             " \"projection\": \"%3\", \"axes\": %4,\n"
+             " \"motion\": {\"on\": false, \"axis\": \"%5\", \"speed\": 1, \"angle\": %6},\n"
+             " \"changes\": [%7], \"note\": \"%8\", \"unknown\": {\"kept\": false}}\n")
+      .arg(e.example ? QStringLiteral("\"%1\"").arg(e.example) : QStringLiteral("null"), e.values,
+           e.parallel ? "parallel" : "perspective", e.axes ? "true" : "false", e.axis, QString::number(e.angle),
+           changes.join(", "), note)
+      .toUtf8();
+}
+}  // namespace
+
+TEST(SnapshotTool, OpenRendersTheExperimentAsTheOptionsItHolds) {
+  QTemporaryDir dir;
+  const QString v = "--set", i = "--insert", r = "--remove";
+  const Experiment cases[] = {
+      {nullptr, "0,0,10", false, false, "none", 0, {}},
+      {"7.1", "3,4,5", false, true, "x", 30, {}},
+      {"7.2", "-7,2,20", true, false, "y", -45, {}},
+      {"7.3", "1,1,1", false, false, "z", 390, {}},
+      {"7.4", "2147483647,-2147483648,0", true, true, "all", 12, {}},
+      {"7.5", "10,20,30", false, false, "none", 0, {}},
+      {"7.6",
+       "5,0,10",
+       false,
+       false,
+       "y",
+       30,
+       {v, "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)", i, "14=glEnable(GL_NORMALIZE)", r, "3"}},
+      {"7.6",
+       "20,0,10",
+       true,
+       false,
+       "none",
+       0,
+       {v, "6=glLightfv(GL_LIGHT2, GL_AMBIENT, {0, 0, 0, 1})", i, "1=glEnable(GL_NORMALIZE)", i,
+        "15=glShadeModel(GL_FLAT)"}},
+      {"7.7", "0,0,10", false, true, "x", 90, {}},
+      {"7.8", "4,5,6", true, false, "z", 7, {}},
+      {"7.9", "9,8,7", false, false, "all", 200, {}},
+      {"7.10", "1,2,3", true, true, "y", 1, {}},
+  };
+  const QStringList size = {"--size", "160x100"};
+  int n = 0;
+  for (const Experiment& e : cases) {
+    const QStringList args = ToolArguments(e);
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const QString stem = dir.filePath(QString::number(n++));
+    const ToolRun direct = Snapshot(QStringList{"--out", stem + "-direct.png"} + size + args);
+    ASSERT_EQ(direct.exitCode, 0) << direct.stdErr.toStdString();
+    const QByteArray picture = ReadAll(stem + "-direct.png");
+    // The file as a teacher writes it, and the PNG the tool wrote.
+    QFile file(stem + ".kavelmor");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(FileText(e, ""));
+    file.close();
+    for (const QString& opened : {stem + ".kavelmor", stem + "-direct.png"}) {
+      const ToolRun run = Snapshot(QStringList{"--out", stem + "-open.png", "--open", opened} + size);
+      ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+      EXPECT_EQ(ReadAll(stem + "-open.png"), picture) << opened.toStdString();
+    }
+  }
+  // Options beside it override the file's: the values, the projection, the example; the
+  // changes given replace the file's.
+  const Experiment& spot = cases[6];
+  QFile file(dir.filePath("spot.kavelmor"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(FileText(spot, "Aufgabe: Warum ist der Lichtkreis in der Mitte heller?"));
+  file.close();
+  const struct {
+    QStringList given;
+    Experiment meant;
+  } overrides[] = {
+      {{"--values", "1,2,3"}, {"7.6", "1,2,3", false, false, "y", 30, spot.changes}},
+      {{"--parallel", "--axes"}, {"7.6", "5,0,10", true, true, "y", 30, spot.changes}},
+      {{"--axis", "x", "--angle", "5"}, {"7.6", "5,0,10", false, false, "x", 5, spot.changes}},
+      {{"--remove", "4"}, {"7.6", "5,0,10", false, false, "y", 30, {r, "4"}}},
+      {{"--example", "7.2"}, {"7.2", "5,0,10", false, false, "y", 30, spot.changes}},
+  };
+  for (const auto& o : overrides) {
+    SCOPED_TRACE(o.given.join(' ').toStdString());
+    const ToolRun opened =
+        Snapshot(QStringList{"--out", dir.filePath("o.png"), "--open", file.fileName()} + size + o.given);
+    if (QLatin1String(o.meant.example) == "7.2") {
+      // 7.6's changes do not fit 7.2's listing: refused as any change of the file.
+      EXPECT_EQ(opened.exitCode, 2);
+      EXPECT_TRUE(opened.stdErr.contains("passt nicht zum Beispiel")) << opened.stdErr.toStdString();
+      continue;
+    }
+    ASSERT_EQ(opened.exitCode, 0) << opened.stdErr.toStdString();
+    const ToolRun direct = Snapshot(QStringList{"--out", dir.filePath("d.png")} + size + ToolArguments(o.meant));
+    ASSERT_EQ(direct.exitCode, 0) << direct.stdErr.toStdString();
+    EXPECT_EQ(QImage(dir.filePath("o.png")), QImage(dir.filePath("d.png")));
+    EXPECT_TRUE(ReadAll(dir.filePath("o.png")).contains("Lichtkreis in der Mitte")) << "the note goes along";
+  }
+}
+
+// A file that cannot be taken: status 2, its reason naming the file in one line, and
+// nothing written.
+TEST(SnapshotTool, OpenRefusesBadFilesWithStatus2AndWritesNothing) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("out.png"), calls = dir.filePath("out.txt");
+  const auto file = [&](const char* name, const QByteArray& content) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return f.fileName();
+  };
+  const QByteArray head = "{\"format\": \"kavelmor-experiment\", \"version\": 1, ";
+  const ToolRun plain = Snapshot({"--out", dir.filePath("plain.png"), "--size", "8x8"});
+  ASSERT_EQ(plain.exitCode, 0);
+  QImage(8, 8, QImage::Format_RGB32).save(dir.filePath("foreign.png"));
+  const struct {
+    QString path;
+    const char* why;
+  } cases[] = {
+      {dir.filePath("missing.kavelmor"), "gibt es nicht"},
+      {dir.path(), "ist ein Ordner"},
+      {file("empty.kavelmor", ""), "ist leer"},
+      {file("cut.kavelmor", head), "kein gültiges JSON: Zeile 1"},
+      {file("newer.kavelmor", "{\"format\": \"kavelmor-experiment\", \"version\": 7}"), "neueren Fassung"},
+      {file("example.kavelmor", head + "\"example\": \"7.11\"}"), "das es nicht gibt"},
+      {file("values.kavelmor", head + "\"values\": [1, 2]}"), "\"values\""},
+      {file("set.kavelmor", head + "\"example\": \"7.6\", \"changes\": [{\"line\": 10, \"set\": "
+                                   "\"glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 30)\"}]}"),
+       "passt nicht zum Beispiel"},
+      {file("refused.kavelmor", head + "\"example\": \"7.6\", \"changes\": [{\"line\": 10, \"set\": "
+                                       "\"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 100)\"}]}"),
+       "die \u00c4nderung 1"},
+      {file("mesh.kavelmor", head + "\"example\": \"7.6\", \"changes\": [{\"line\": 14, \"remove\": true}]}"),
+       "Zeile 14 weggelassen"},
+      {dir.filePath("foreign.png"), "PNG-Bild ohne Versuch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const ToolRun run = Snapshot({"--out", out, "--calls", calls, "--open", c.path, "--size", "40x30"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.stdErr.contains(c.why)) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdErr.contains(c.path)) << run.stdErr.toStdString();
+    EXPECT_EQ(run.stdErr.count('\n'), 1) << run.stdErr.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(calls));
+  }
+  EXPECT_TRUE(Snapshot({"--help"}).stdOut.contains("--open"));
+}
+
+// `kavelmor FILE` takes an experiment (or a PNG) to open at start and starts with it; a
+// word that names no file and is not named as one is still refused (see above).
+TEST(Viewer, StartsWithAnExperimentFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("versuch.kavelmor");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("{\"format\": \"kavelmor-experiment\", \"version\": 1, \"example\": \"7.6\", \"values\": [20, 0, 10]}\n");
+  out.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", dir.path());
+  env.insert("KAVELMOR_EXIT_AFTER_FIRST_FRAME", "1");
+  const ToolRun run = Start(VIEWER, {file}, env);
+  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  EXPECT_TRUE(run.stdOut.contains("first frame")) << run.stdErr.toStdString();
+  const ToolRun help = Start(VIEWER, {"--help"}, env);
+  EXPECT_TRUE(help.stdOut.contains("FILE")) << help.stdOut.toStdString();
+  const ToolRun two = Start(VIEWER, {file, file}, env);
+  EXPECT_EQ(two.exitCode, 2) << "one file at a time";
+}

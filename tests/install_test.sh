@@ -27,7 +27,8 @@ usr/share/doc/kavelmor/copyright
 usr/share/icons/hicolor/scalable/apps/org.kavelmor.Kavelmor.svg
 usr/share/man/man1/kavelmor-snapshot.1.gz
 usr/share/man/man1/kavelmor.1.gz
-usr/share/metainfo/org.kavelmor.Kavelmor.metainfo.xml"
+usr/share/metainfo/org.kavelmor.Kavelmor.metainfo.xml
+usr/share/mime/packages/org.kavelmor.Kavelmor.xml"
 actual=$(cd "$work/stage" && find . -type f -o -type l | sed 's#^\./##' | sort)
 if [ "$actual" != "$expected" ]; then
   echo "the staging install holds other files than expected:"; diff <(echo "$expected") <(echo "$actual") || true
@@ -36,6 +37,33 @@ fi
 desktop-file-validate "$work/stage/usr/share/applications/org.kavelmor.Kavelmor.desktop"
 appstreamcli validate --no-net "$work/stage/usr/share/metainfo/org.kavelmor.Kavelmor.metainfo.xml"
 grep -qx 'Categories=Education;Graphics;' "$work/stage/usr/share/applications/org.kavelmor.Kavelmor.desktop"
+grep -qx 'MimeType=application/x-kavelmor-experiment;' "$work/stage/usr/share/applications/org.kavelmor.Kavelmor.desktop"
+grep -qx 'Exec=kavelmor %f' "$work/stage/usr/share/applications/org.kavelmor.Kavelmor.desktop"
+grep -q '<mediatype>application/x-kavelmor-experiment</mediatype>' \
+  "$work/stage/usr/share/metainfo/org.kavelmor.Kavelmor.metainfo.xml"
+
+echo "== the experiment's file type"
+# In a root of its own (a copy of the staging install, with the caches the package's
+# triggers make): the desktop finds the type by its name and opens it with the viewer.
+root="$work/root"
+cp -a "$work/stage" "$root"
+mime_xml="$root/usr/share/mime/packages/org.kavelmor.Kavelmor.xml"
+for lang in '' 'xml:lang="de"'; do
+  grep -qE "<comment${lang:+ $lang}>[^<]+</comment>" "$mime_xml" || { echo "the MIME type has no comment ${lang:-in English}"; exit 1; }
+done
+# (An empty file is text/plain to GLib whatever its name: the file holds an experiment.)
+printf '{\n  "format": "kavelmor-experiment",\n  "version": 1,\n  "example": "7.6"\n}\n' >"$work/x.kavelmor"
+mkdir -p "$work/home/config" "$work/home/data"
+in_root=(env HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_CONFIG_DIRS="$work/home/config"
+         XDG_DATA_HOME="$work/home/data" XDG_DATA_DIRS="$root/usr/share" XDG_CURRENT_DESKTOP=GNOME)
+# (It says what it cannot read, and then goes on: its output is a failure here.)
+mime_errors=$("${in_root[@]}" update-mime-database "$root/usr/share/mime" 2>&1)
+[ -z "$mime_errors" ] || { echo "update-mime-database: $mime_errors"; exit 1; }
+"${in_root[@]}" update-desktop-database "$root/usr/share/applications"
+filetype=$("${in_root[@]}" xdg-mime query filetype "$work/x.kavelmor")
+[ "$filetype" = application/x-kavelmor-experiment ] || { echo "xdg-mime query filetype x.kavelmor: '$filetype'"; exit 1; }
+default=$("${in_root[@]}" xdg-mime query default application/x-kavelmor-experiment)
+[ "$default" = org.kavelmor.Kavelmor.desktop ] || { echo "xdg-mime query default: '$default'"; exit 1; }
 # (Outputs are read whole before they are matched: grep -q stops reading at its first
 # match, and under pipefail the writer's broken pipe would fail the test at random.)
 version=$("$work/stage/usr/bin/kavelmor" --version)

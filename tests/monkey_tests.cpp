@@ -35,10 +35,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -55,12 +57,14 @@
 
 #include "core/call_listing.h"
 #include "core/example_table.h"
+#include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
 #include "tests/message_box_watcher.h"
 #include "tests/render_fixture.h"
 #include "window/calls_window.h"
+#include "window/experiment_io.h"
 #include "window/explain_window.h"
 #include "window/form.h"
 #include "window/numbered_listing.h"
@@ -183,7 +187,7 @@ class Monkey {
 
   // One random action; returns what it did, for the failure message.
   std::string Act() {
-    switch (Pick(15)) {
+    switch (Pick(16)) {
       case 0: {
         const int item = Pick(5);
         Click(form_.RadioGroup1->Item(item));
@@ -304,6 +308,8 @@ class Monkey {
         }
         return "explained the picture at " + where;
       }
+      case 14:
+        return UseExperiment();
       default: {
         const int ms = Pick(150);
         QTest::qWait(ms);  // the timer ticks meanwhile
@@ -314,6 +320,51 @@ class Monkey {
 
  private:
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+  // The experiment: saved, opened again, dropped on the window, saved within a picture
+  // and opened from it, and the note written.
+  std::string UseExperiment() {
+    const QString file = files_.filePath(QStringLiteral("versuch.kavelmor"));
+    const QString png = files_.filePath(QStringLiteral("bild.png"));
+    switch (Pick(5)) {
+      case 0:
+        RunGuarded(&form_, [&] { SaveExperiment(form_, file); });
+        return "experiment saved";
+      case 1:
+        RunGuarded(&form_, [&] {
+          if (!QFile::exists(file)) SaveExperiment(form_, file);
+          OpenExperiment(form_, file);
+        });
+        return "experiment opened";
+      case 2: {
+        RunGuarded(&form_, [&] {
+          if (!QFile::exists(file)) SaveExperiment(form_, file);
+        });
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        const QPointF at(Pick(std::max(1, form_.width())), Pick(std::max(1, form_.height())));
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form_, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form_, &drop);
+        return "experiment dropped on the window";
+      }
+      case 3:
+        RunGuarded(&form_, [&] {
+          form_.SavePicture(png);
+          OpenExperiment(form_, png);
+        });
+        return "picture saved and opened as an experiment";
+      default:
+        form_.ShowNoteItem->trigger();
+        if (form_.NotePane->isVisible()) {
+          form_.NoteEdit->setFocus();
+          QTest::keyClicks(form_.NoteEdit, AnyText(/*typeable=*/true));
+        }
+        QApplication::processEvents();
+        return "note pane toggled";
+    }
+  }
 
   void Click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
@@ -554,6 +605,7 @@ class Monkey {
   }
 
   TForm1& form_;
+  QTemporaryDir files_;  // where the experiments are saved
   std::mt19937_64 random_;
   bool explaining_ = true;
 };

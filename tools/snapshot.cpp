@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/context_resources.h"
+#include "core/experiment.h"
 #include "core/explain.h"
 #include "core/explain_json.h"
 #include "core/frame.h"
@@ -16,9 +17,11 @@
 
 int main(int argc, char** argv) {
   SnapshotOptions options;
-  const std::string error = ParseSnapshotArgs(std::vector<std::string>(argv + 1, argv + argc), options);
+  bool fileRefused = false;
+  const std::string error = ParseSnapshotArgs(std::vector<std::string>(argv + 1, argv + argc), options, &fileRefused);
   if (!error.empty()) {
-    std::fprintf(stderr, "kavelmor-snapshot: %s (see --help)\n", error.c_str());
+    std::fprintf(stderr, fileRefused ? "kavelmor-snapshot: %s\n" : "kavelmor-snapshot: %s (see --help)\n",
+                 error.c_str());
     return 2;
   }
   if (options.help) {
@@ -59,35 +62,28 @@ int main(int argc, char** argv) {
   ViewerState.ShowAxes = options.axes;
   ViewerState.CurrentExample = options.example;
   TFrameChanges changes;
-  if (!options.sets.empty() || !options.inserts.empty() || !options.removes.empty()) {
+  if (!options.changes.empty()) {
     // The changes are read against the listing of the frame as the example draws it.
     const TViewerState start = ViewerState;
     changes.SetListed(true);
     DrawFrame(glyphs, options.pixelWidth, options.pixelHeight, options.controls);
     changes.TakeFrame();
     ViewerState = start;
-    for (const auto& [number, line] : options.sets) {
-      const std::string why = changes.SetLine(static_cast<size_t>(number - 1), line);
-      if (!why.empty()) {
-        std::fprintf(stderr, "kavelmor-snapshot: --set '%d=%s': %s (see --help)\n", number, line.c_str(), why.c_str());
-        return 2;
-      }
-    }
     // Line numbers of the same listing: what is put in or left out moves none of them.
-    for (const int number : options.removes) {
-      const std::string why = changes.RemoveLine(static_cast<size_t>(number - 1));
-      if (!why.empty()) {
-        std::fprintf(stderr, "kavelmor-snapshot: --remove %d: %s (see --help)\n", number, why.c_str());
-        return 2;
-      }
-    }
-    for (const auto& [number, line] : options.inserts) {
-      const std::string why = changes.InsertLine(static_cast<size_t>(number - 1), line);
-      if (!why.empty()) {
-        std::fprintf(stderr, "kavelmor-snapshot: --insert '%d=%s': %s (see --help)\n", number, line.c_str(),
-                     why.c_str());
-        return 2;
-      }
+    if (const auto refused = TakeListingChanges(changes, options.changes)) {
+      const TExperimentChange& change = options.changes[refused->index];
+      if (options.changesFromFile)
+        std::fprintf(stderr, "kavelmor-snapshot: %s\n",
+                     RefusedChangeMessage(options.openName, options.changes, *refused).c_str());
+      else if (change.kind == TExperimentChange::Kind::Set)
+        std::fprintf(stderr, "kavelmor-snapshot: --set '%d=%s': %s (see --help)\n", change.line, change.call.c_str(),
+                     refused->why.c_str());
+      else if (change.kind == TExperimentChange::Kind::Remove)
+        std::fprintf(stderr, "kavelmor-snapshot: --remove %d: %s (see --help)\n", change.line, refused->why.c_str());
+      else
+        std::fprintf(stderr, "kavelmor-snapshot: --insert '%d=%s': %s (see --help)\n", change.line, change.call.c_str(),
+                     refused->why.c_str());
+      return 2;
     }
   }
   changes.SetListed(!options.calls.empty());
@@ -125,8 +121,9 @@ int main(int argc, char** argv) {
       return file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size());
     };
   };
-  std::vector<OutputFile> outputs = {
-      {QString::fromLocal8Bit(options.out.c_str()), [&](QIODevice& file) { return image.save(&file, "PNG"); }}};
+  std::vector<OutputFile> outputs = {{QString::fromLocal8Bit(options.out.c_str()), [&](QIODevice& file) {
+                                        return WritePngWithExperiment(file, image, ExperimentText(options.experiment));
+                                      }}};
   if (!options.calls.empty()) outputs.push_back({QString::fromLocal8Bit(options.calls.c_str()), text(listing)});
   if (!explanation.empty()) outputs.push_back({QStringLiteral("-"), text(explanation)});
   if (const QString why = SaveFilesWhole(outputs); !why.isEmpty()) {

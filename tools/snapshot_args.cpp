@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include "core/example_table.h"
+#include "core/experiment.h"
 
 const char* const kSnapshotUsage =
     "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"
     "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
     "                         [--scale R] [--calls FILE|-] [--explain X,Y] [--set 'N=LINE' ...]\n"
-    "                         [--insert 'N=LINE' ...] [--remove N ...]\n"
+    "                         [--insert 'N=LINE' ...] [--remove N ...] [--open FILE]\n"
     "       kavelmor-snapshot --help | --version\n"
     "Renders one frame of the viewer into a PNG file.\n"
     "  --example   7.1 to 7.10, or none (default: the title only)\n"
@@ -39,7 +40,12 @@ const char* const kSnapshotUsage =
     "  --remove    draw the frame without the call of line N (listed commented out); not\n"
     "              glPushMatrix, glPopMatrix, a glBegin block, a body or glClear; may be repeated\n"
     "              --set, --insert and --remove all count the lines of the example's own\n"
-    "              listing (--calls without them); --calls marks a line put in\n";
+    "              listing (--calls without them); --calls marks a line put in\n"
+    "  --open      render the experiment FILE, a .kavelmor file or a PNG that KAVELMOR\n"
+    "              wrote; the options given beside it override its values (--set, --insert\n"
+    "              and --remove replace all of its changes); a file that cannot be taken\n"
+    "              ends the run with status 2 and its reason, and nothing is written\n"
+    "The PNG holds the experiment it shows as the text \"kavelmor-experiment\".\n";
 
 namespace {
 bool ReadInt32(const std::string& text, int32_t& value) {
@@ -102,8 +108,8 @@ bool ReadSize(const std::string& text, int& width, int& height) {
 }
 }  // namespace
 
-std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOptions& options) {
-  bool valuesGiven = false;
+std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOptions& options, bool* fileRefused) {
+  bool valuesGiven = false, exampleGiven = false, axisGiven = false, angleGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -124,7 +130,8 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     }
     const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" || arg == "--axis" ||
                             arg == "--angle" || arg == "--size" || arg == "--scale" || arg == "--calls" ||
-                            arg == "--explain" || arg == "--set" || arg == "--insert" || arg == "--remove";
+                            arg == "--explain" || arg == "--set" || arg == "--insert" || arg == "--remove" ||
+                            arg == "--open";
     if (!takesValue) return "unknown argument '" + arg + "'";
     if (i + 1 >= args.size()) return arg + " needs a value";
     const std::string& value = args[++i];
@@ -133,6 +140,7 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
       options.out = value;
     } else if (arg == "--example") {
       if (!ReadExample(value, options.example)) return "--example '" + value + "': expected 7.1 to 7.10 or none";
+      exampleGiven = true;
     } else if (arg == "--values") {
       if (!ReadValues(value, options.controls))
         return "--values '" + value + "': expected three signed 32-bit integers V1,V2,V3";
@@ -144,8 +152,12 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
         if (value == kAxes[k]) item = k;
       if (item < 0) return "--axis '" + value + "': expected none, x, y, z or all";
       options.axisItem = item;
+      axisGiven = true;
     } else if (arg == "--angle") {
-      if (!ReadInt32(value, options.angle)) return "--angle '" + value + "': expected a whole number of degrees";
+      int32_t angle = 0;
+      if (!ReadInt32(value, angle)) return "--angle '" + value + "': expected a whole number of degrees";
+      options.angle = static_cast<float>(angle);
+      angleGiven = true;
     } else if (arg == "--size") {
       if (!ReadSize(value, options.width, options.height))
         return "--size '" + value + "': expected WxH with each side 1 to 8192";
@@ -180,6 +192,9 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
       if (std::find(options.removes.begin(), options.removes.end(), line) != options.removes.end())
         return "--remove names line " + std::to_string(line) + " twice";
       options.removes.push_back(line);
+    } else if (arg == "--open") {
+      if (value.empty()) return "--open needs a file name";
+      options.open = value;
     } else if (arg == "--calls") {
       if (value.empty()) return "--calls needs a file name, or - for standard output";
       options.calls = value;
@@ -188,6 +203,39 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     }
   }
   if (options.out.empty()) return "--out FILE.png is missing";
+  // The command line's changes, in the order they are taken.
+  for (const auto& [line, call] : options.sets) options.changes.push_back({TExperimentChange::Kind::Set, line, call});
+  for (const auto& [line, call] : options.inserts)
+    options.changes.push_back({TExperimentChange::Kind::Insert, line, call});
+  for (const int line : options.removes) options.changes.push_back({TExperimentChange::Kind::Remove, line, ""});
+  if (!options.open.empty()) {
+    TExperimentFile file;
+    std::string why = ReadExperimentFile(options.open, file);
+    options.openName = "Die Datei \u201e" + options.open + "\u201c";
+    int8_t code = 0;
+    if (why.empty()) why = ExperimentExample(file, options.openName, code);
+    if (!why.empty()) {
+      if (fileRefused) *fileRefused = true;
+      return why;
+    }
+    if (!exampleGiven) options.example = code;
+    if (!valuesGiven) {
+      const TControlValues controls = ExperimentControls(file, options.example);
+      options.controls.Wert1 = controls.Wert1, options.controls.Wert2 = controls.Wert2;
+      options.controls.Wert3 = controls.Wert3;
+      valuesGiven = true;
+    }
+    options.controls.Speed = file.speed;  // the frame samples it as the viewer's spin edit holds it
+    if (!axisGiven) options.axisItem = file.axisItem;
+    if (!angleGiven) options.angle = axisGiven && options.axisItem == 0 ? 0 : file.angle;
+    options.parallel = options.parallel || file.parallel;
+    options.axes = options.axes || file.axes;
+    if (options.changes.empty()) {
+      options.changes = file.changes;
+      options.changesFromFile = true;
+    }
+    options.experiment = file;
+  }
   options.pixelWidth = static_cast<int>(std::lround(options.width * options.scale));
   options.pixelHeight = static_cast<int>(std::lround(options.height * options.scale));
   if (options.explainX >= options.pixelWidth || options.explainY >= options.pixelHeight)
@@ -200,7 +248,7 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     return "--size and --scale give a picture of " + std::to_string(options.pixelWidth) + "x" +
            std::to_string(options.pixelHeight) + ", more than 8192 on a side";
   if (options.angle != 0 && options.axisItem == 0)
-    return "--angle " + std::to_string(options.angle) +
+    return "--angle " + std::to_string(static_cast<int64_t>(options.angle)) +
            " needs --axis x, y, z or all (the viewer turns only about an axis)";
   if (!valuesGiven) {
     const TControlValues defaults = DropDownDefaults(options.example);
@@ -208,5 +256,17 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     options.controls.Wert2 = defaults.Wert2;
     options.controls.Wert3 = defaults.Wert3;
   }
+  // What the picture shows, as the file that goes into it.
+  TExperimentFile& shown = options.experiment;
+  const TExample* example = FindExample(options.example);
+  shown.example = example ? example->Label : "";
+  shown.valuesGiven = true;
+  shown.values[0] = options.controls.Wert1, shown.values[1] = options.controls.Wert2;
+  shown.values[2] = options.controls.Wert3;
+  shown.parallel = options.parallel;
+  shown.axes = options.axes;
+  shown.axisItem = options.axisItem;
+  shown.angle = options.angle;
+  shown.changes = options.changes;
   return "";
 }

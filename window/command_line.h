@@ -1,4 +1,4 @@
-// The viewer's command line: it takes --help and --version, and nothing else.
+// The viewer's command line: --help, --version, or one experiment to open at start.
 #pragma once
 
 #include <string>
@@ -6,6 +6,7 @@
 struct ViewerCommandLine {
   enum Action { Run, PrintHelp, PrintVersion, Refuse } action = Run;
   std::string refused;  // the argument that made it refuse
+  std::string file;     // a .kavelmor file or a PNG to open at start, "" for none
 };
 
 ViewerCommandLine ReadViewerCommandLine(int argc, const char* const* argv);

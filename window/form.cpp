@@ -16,6 +16,7 @@
 #include "platform/spin_edit.h"
 #include "window/calls_window.h"
 #include "window/control_groups.h"
+#include "window/experiment_io.h"
 #include "window/explain_window.h"
 #include "window/lessons_menu.h"
 #include "window/picture_menu.h"
@@ -36,6 +37,7 @@ TForm1::TForm1() : Resources([this] { return Surface != nullptr && Surface->Make
   CreateControlGroups(*this);
   CreatePanes();
   CreatePictureMenu(*this);
+  MakeExperimentParts(*this);
   Explainer.Start();
 
   Timer1 = new QTimer(this);
@@ -47,7 +49,7 @@ TForm1::TForm1() : Resources([this] { return Surface != nullptr && Surface->Make
 TForm1::~TForm1() {
   // The panes are hidden as the window goes, and their signals must no longer reach
   // a form that is half gone.
-  for (QDockWidget* pane : {CallsPane, ExplainPane}) QObject::disconnect(pane, nullptr, this, nullptr);
+  for (QDockWidget* pane : {CallsPane, ExplainPane, NotePane}) QObject::disconnect(pane, nullptr, this, nullptr);
   // FormDestroy: the glyph sets go in their own context, then the context.
   Timer1->stop();
   changes_.SetListed(false);

@@ -25,6 +25,7 @@ class QDialog;
 class QDockWidget;
 class QFrame;
 class QLabel;
+class QPlainTextEdit;
 class QMenu;
 class QTimer;
 class GLSurface;
@@ -95,11 +96,16 @@ class TForm1 : public QMainWindow {
   QAction* LeaveFullScreenItem = nullptr;  // Esc, in full screen only
   QAction* ControlsItem = nullptr;         // "Bedienelemente aus / ein", Ctrl+B
   QAction* KeysItem = nullptr;             // "Tastenkürzel", F1
+  QAction* SaveExperimentItem = nullptr;   // "Versuch speichern …", Ctrl+Shift+S
+  QAction* OpenExperimentItem = nullptr;   // "Versuch öffnen …", Ctrl+O
+  QAction* ShowNoteItem = nullptr;         // "Notiz anzeigen"
   // The panes at the right of the picture: dock widgets, tabbed together at first.
   QDockWidget* CallsPane = nullptr;    // "OpenGL-Aufrufe"
   QDockWidget* ExplainPane = nullptr;  // "Lichtrechnung"
   TCallsWindow* CallsWindow = nullptr;
   TExplainWindow* ExplainWindow = nullptr;
+  QDockWidget* NotePane = nullptr;  // "Notiz": the experiment's note, saved with it
+  QPlainTextEdit* NoteEdit = nullptr;
   QDialog* KeysWindow = nullptr;
   int FrameNumber = 0;  // frames drawn so far
 
@@ -135,6 +141,8 @@ class TForm1 : public QMainWindow {
   const TCallChanges& Changes() const { return changes_.Changes(); }
   // Whether the frames' calls are listed (their pane can be seen).
   void ListCalls(bool listed) { changes_.SetListed(listed); }
+  // The changes themselves, for saving and opening an experiment (window/experiment_io.h).
+  TFrameChanges& FrameChanges() { return changes_; }
 
  public slots:
   void Timer1Timer();

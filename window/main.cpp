@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/startup.h"
 #include "window/command_line.h"
+#include "window/experiment_io.h"
 #include "window/form.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +31,10 @@ int main(int argc, char** argv) {
   Form1 = &form;
   form.FormCreate();
   form.ShowAsLeft();
+  if (!line.file.empty()) {
+    const QString file = QString::fromLocal8Bit(line.file.c_str());
+    RunGuarded(&form, [&form, &file] { OpenExperiment(form, file); });
+  }
   // For the start-up benchmark: say when the first frame is on screen, then end.
   if (qEnvironmentVariableIsSet("KAVELMOR_EXIT_AFTER_FIRST_FRAME"))
     QObject::connect(form.Surface, &GLSurface::swapped, application.get(), [] {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableWidget>
@@ -11,6 +12,7 @@
 
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
+#include "window/experiment_io.h"
 #include "window/form.h"
 #include "window/picture_output.h"
 
@@ -50,6 +52,23 @@ void CreatePictureMenu(TForm1& form) {
                   Qt::ApplicationShortcut, [f] { f->Workspace.ToggleControlGroups(); });
   form.ControlsItem->setCheckable(true);
   form.ControlsItem->setChecked(true);
+  form.SaveExperimentItem = AddShortcut(form, "SaveExperimentItem", QString::fromUtf8("Versuch speichern \u2026"),
+                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), Qt::ApplicationShortcut,
+                                        [f] { SaveExperimentAs(*f); });
+  form.OpenExperimentItem =
+      AddShortcut(form, "OpenExperimentItem", QString::fromUtf8("Versuch \u00f6ffnen \u2026"),
+                  QKeySequence(Qt::CTRL | Qt::Key_O), Qt::ApplicationShortcut, [f] { OpenExperimentAs(*f); });
+  form.ShowNoteItem = new QAction(QStringLiteral("Notiz anzeigen"), f);
+  form.ShowNoteItem->setObjectName(QStringLiteral("ShowNoteItem"));
+  form.ShowNoteItem->setCheckable(true);
+  QObject::connect(form.ShowNoteItem, &QAction::triggered, f, [f] {
+    if (f->NotePane->isVisible())
+      f->NotePane->close();
+    else
+      f->Workspace.OpenPane(f->NotePane);
+  });
+  QObject::connect(form.NotePane, &QDockWidget::visibilityChanged, f,
+                   [f] { f->ShowNoteItem->setChecked(!f->NotePane->isHidden()); });
   form.KeysItem = AddShortcut(form, "KeysItem", QString::fromUtf8("Tastenk\u00fcrzel"), Qt::Key_F1,
                               Qt::ApplicationShortcut, [f] { ShowKeys(*f); });
 
@@ -65,6 +84,9 @@ void CreatePictureMenu(TForm1& form) {
   menu->addSeparator();
   menu->addAction(form.SavePictureItem);
   menu->addAction(form.CopyPictureItem);
+  menu->addAction(form.SaveExperimentItem);
+  menu->addAction(form.OpenExperimentItem);
+  menu->addAction(form.ShowNoteItem);
   menu->addSeparator();
   menu->addAction(form.FullScreenItem);
   menu->addAction(form.ControlsItem);

@@ -12,6 +12,7 @@
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"
 #include "platform/save_file.h"
+#include "window/experiment_io.h"
 #include "window/form.h"
 
 void RequireContext(GLSurface* surface) {
@@ -32,8 +33,11 @@ QImage RenderPicture(TForm1& form) {
 }
 
 void SavePicture(TForm1& form, const QString& fileName) {
+  // The picture carries the experiment that made it.
+  const std::string experiment = ExperimentText(CurrentExperiment(form));
   const QImage picture = RenderPicture(form);
-  const QString error = SaveFileWhole(fileName, [&](QIODevice& file) { return picture.save(&file, "PNG"); });
+  const QString error =
+      SaveFileWhole(fileName, [&](QIODevice& file) { return WritePngWithExperiment(file, picture, experiment); });
   if (!error.isEmpty())
     throw std::runtime_error(QString(QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1\n%2"))
                                  .arg(QDir::toNativeSeparators(fileName), error)

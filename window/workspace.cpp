@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
 #include <algorithm>
@@ -38,6 +39,10 @@ void TWorkspace::MakePanes() {
   form_.CallsPane = makePane("CallsPane", QStringLiteral("OpenGL-Aufrufe"), form_.CallsWindow);
   form_.ExplainWindow = new TExplainWindow(nullptr);
   form_.ExplainPane = makePane("ExplainPane", QStringLiteral("Lichtrechnung"), form_.ExplainWindow);
+  form_.NoteEdit = new QPlainTextEdit(nullptr);
+  form_.NoteEdit->setObjectName(QStringLiteral("NoteEdit"));
+  form_.NoteEdit->setPlaceholderText(QString::fromUtf8("Notiz zum Versuch: wird mit ihm gespeichert"));
+  form_.NotePane = makePane("NotePane", QStringLiteral("Notiz"), form_.NoteEdit);
 }
 
 void TWorkspace::OpenPane(QDockWidget* pane) {
@@ -86,7 +91,7 @@ void TWorkspace::ToggleFullScreen() {
   if (!fullScreen_.on) {
     fullScreen_ = {true, form_.saveGeometry(), form_.saveState()};
     form_.menuBar()->hide();
-    for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane}) pane->hide();
+    for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane}) pane->hide();
     ShowControlGroups();
     // Without a window manager nothing would size the window: it is sized here.
     form_.setGeometry(form_.screen()->geometry());

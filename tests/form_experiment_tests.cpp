@@ -1,0 +1,365 @@
+// The experiment (Versuch) in the window: saved and opened in a fresh window as the same
+// picture and the same controls, carried by "Bild speichern"'s PNG, rendered alike by
+// kavelmor-snapshot --open; a file that cannot be taken leaves the window as it was; the
+// picture's menu, the keys list and a drop on the window.
+#include <QMimeData>
+
+#include "core/experiment.h"
+#include "tests/form_fixture.h"
+#include "window/experiment_io.h"
+
+namespace {
+// Types a file name into the file dialog when it shows and presses Enter.
+class FileDialogDriver {
+ public:
+  explicit FileDialogDriver(QString fileName) : fileName_(std::move(fileName)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        title = dialog->windowTitle();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+          dialog->reject();
+          continue;
+        }
+        name->setText(fileName_);
+        QTest::keyClick(name, Qt::Key_Return);
+        timer_.stop();
+      }
+    });
+    timer_.start();
+  }
+  QString title;
+
+ private:
+  QString fileName_;
+  QTimer timer_;
+};
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QImage Snapshot(const QStringList& args) {
+  QProcess tool;
+  tool.start(SNAPSHOT_TOOL, args);
+  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+    ADD_FAILURE() << "kavelmor-snapshot " << args.join(' ').toStdString() << ": "
+                  << tool.readAllStandardError().toStdString();
+    return {};
+  }
+  return QImage(args[args.indexOf("--out") + 1]);
+}
+}  // namespace
+
+class FormExperiment : public Form {
+ protected:
+  // A fresh window, as a new start of the viewer makes it.
+  void Restart() {
+    form.reset();
+    form = MakeForm();
+    form->resize(900, 620);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Activate();
+  }
+  // The picture with no pane beside it.
+  QImage Picture() {
+    for (QDockWidget* pane : {form->CallsPane, form->ExplainPane, form->NotePane}) pane->close();
+    form->resize(900, 620);
+    QApplication::processEvents();
+    form->FormPaint();  // not a tick: the motion would move the angle on
+    return form->RenderPicture();
+  }
+  // After a dialog the window must be active again for its keys (no window manager
+  // hands the focus back under Xvfb).
+  void Activate() {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  QStringList ToolSize() const {
+    return {"--size", QStringLiteral("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()), "--scale",
+            QString::number(form->Surface->devicePixelRatio())};
+  }
+};
+
+// Every example, with values, both projections, the axes, the motion and an angle, and
+// with lines changed in the pane, put in and left out: saved, opened in a fresh window,
+// the picture and the controls are the same; so for "Bild speichern"'s PNG; and
+// kavelmor-snapshot --open draws the file as the window did.
+TEST_F(FormExperiment, SavedAndOpenedInAFreshWindowIsTheSamePicture) {
+  QTemporaryDir dir;
+  struct Change {
+    enum { Number, Flip, Insert, Remove } kind;
+    int line;  // from 0
+    double value;
+    const char* call;
+  };
+  const struct {
+    const char* label;
+    const char* values[3];
+    const char* speed;
+    int axis, ticks;
+    bool motion, parallel, axes;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"7.1", {"3", "4", "5"}, "5", 1, 3, false, false, true, {}},
+      {"7.2", {"-7", "2", "20"}, "1", 2, 0, true, true, false, {{Change::Insert, 0, 0, "glShadeModel(GL_FLAT)"}}},
+      {"7.3", {"1", "1", "1"}, "30", 3, 13, false, false, false, {}},
+      {"7.4", {"2147483647", "-2147483648", "0"}, "12", 4, 1, true, true, true, {}},
+      {"7.5", {"10", "20", "30"}, "1", 0, 0, false, false, false, {}},
+      {"7.6",
+       {"5", "0", "10"},
+       "10",
+       2,
+       3,
+       false,
+       false,
+       false,
+       {{Change::Number, 9, 30, nullptr},
+        {Change::Flip, 0, 0, nullptr},
+        {Change::Insert, 13, 0, "glEnable(GL_NORMALIZE)"},
+        {Change::Remove, 2, 0, nullptr}}},
+      {"7.7", {"0", "0", "10"}, "90", 1, 1, false, false, true, {}},
+      {"7.8", {"4", "5", "6"}, "7", 3, 1, true, true, false, {}},
+      {"7.9", {"3", "8", "7"}, "200", 4, 1, false, false, false, {}},
+      {"7.10", {"1", "2", "3"}, "1", 2, 1, true, true, true, {}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Restart();
+    Choose(c.label);
+    TSpinEdit* const edits[3] = {form->Wert1, form->Wert2, form->Wert3};
+    for (int k = 0; k < 3; ++k) Type(edits[k], c.values[k]);
+    Type(form->SpinEdit1, c.speed);
+    Click(form->RadioGroup1->Item(c.axis));
+    for (int k = 0; k < c.ticks; ++k) form->Timer1Timer();
+    if (!c.motion) Click(form->CheckBox2);
+    if (c.parallel) Click(form->RadioGroup2->Item(1));
+    if (c.axes) Click(form->CheckBox1);
+    if (!c.changes.empty()) {
+      Activate();
+      ASSERT_TRUE(OpenCallsPane());
+      form->Timer1Timer();
+      for (const Change& change : c.changes) {
+        TFrameChanges& changes = form->FrameChanges();
+        if (change.kind == Change::Number) emit form->CallsWindow->NumberChangeRequested(change.line, 0, change.value);
+        if (change.kind == Change::Flip) emit form->CallsWindow->FlipRequested(change.line);
+        if (change.kind == Change::Insert) {
+          ASSERT_EQ(changes.InsertLine(size_t(change.line), change.call), "");
+        }
+        if (change.kind == Change::Remove) {
+          ASSERT_EQ(changes.RemoveLine(size_t(change.line)), "");
+        }
+      }
+      QApplication::processEvents();
+    }
+    form->NoteEdit->setPlainText(QStringLiteral("Notiz %1: Warum? \u2192 Licht").arg(c.label));
+    const QImage picture = Picture();
+    const TControlValues controls = form->SampleControls();
+    const TViewerState state = ViewerState;
+    const TCallChanges changes = form->Changes();
+    ASSERT_EQ(changes.empty(), c.changes.empty());
+    const QString file = dir.filePath(QStringLiteral("v%1.kavelmor").arg(n)),
+                  png = dir.filePath(QStringLiteral("b%1.png").arg(n++));
+    SaveExperiment(*form, file);
+    form->SavePicture(png);
+    EXPECT_TRUE(form->windowTitle().startsWith(QFileInfo(file).fileName())) << form->windowTitle().toStdString();
+    const QStringList tool = QStringList{"--open", file, "--out", dir.filePath("tool.png")} + ToolSize();
+
+    for (const QString& opened : {file, png}) {
+      SCOPED_TRACE(opened.toStdString());
+      Restart();
+      MessageBoxWatcher watcher;
+      RunGuarded(form.get(), [&] { OpenExperiment(*form, opened); });
+      EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(form->NotePane->isVisible()) << "the note shows";
+      EXPECT_EQ(form->NoteEdit->toPlainText(), QStringLiteral("Notiz %1: Warum? \u2192 Licht").arg(c.label));
+      EXPECT_TRUE(form->windowTitle().startsWith(QFileInfo(opened).fileName()));
+      EXPECT_EQ(Picture(), picture);
+      EXPECT_EQ(form->SampleControls(), controls);
+      EXPECT_EQ(ViewerState, state);
+      EXPECT_EQ(form->RadioGroup1->ItemIndex(), c.axis);
+      EXPECT_EQ(form->RadioGroup2->ItemIndex(), c.parallel ? 1 : 0);
+      EXPECT_EQ(form->CheckBox1->isChecked(), c.axes);
+      EXPECT_EQ(form->CheckBox2->isChecked(), c.motion);
+      EXPECT_EQ(form->Changes(), changes);
+    }
+    const QImage rendered = Snapshot(tool);
+
+    ASSERT_EQ(rendered.size(), picture.size());
+    EXPECT_EQ(rendered.convertToFormat(QImage::Format_RGB888), picture.convertToFormat(QImage::Format_RGB888))
+        << tool.join(' ').toStdString();
+  }
+}
+
+// A file that cannot be taken: a German message naming the file and what is wrong, and
+// the window shows what it showed, with every control and change as it was.
+TEST_F(FormExperiment, ABadFileLeavesTheWindowAsItWas) {
+  QTemporaryDir dir;
+  form->resize(900, 620);
+  Choose("7.6");
+  Type(form->Wert1, "20");
+  ASSERT_TRUE(OpenCallsPane());
+  form->Timer1Timer();
+  emit form->CallsWindow->NumberChangeRequested(9, 0, 30);
+  QApplication::processEvents();
+  const QImage picture = Picture();
+  const TCallChanges changes = form->Changes();
+  const TViewerState state = ViewerState;
+  const QString title = form->windowTitle();
+  ASSERT_FALSE(changes.empty());
+
+  const QByteArray head = "{\"format\": \"kavelmor-experiment\", \"version\": 1,\n";
+  const QByteArray spot = head + "\"example\": \"7.6\", \"values\": [0, 0, 10], \"changes\": [";
+  QImage(8, 8, QImage::Format_RGB32).save(dir.filePath("fremd.png"));
+  const auto file = [&](const char* name, const QByteArray& bytes) {
+    EXPECT_TRUE(WriteFile(dir.filePath(name), bytes));
+    return dir.filePath(name);
+  };
+  QFile big(file("gross.kavelmor", ""));
+  ASSERT_TRUE(big.resize(kExperimentFileLimit + 10));
+  const struct {
+    QString path;
+    const char* why;
+  } cases[] = {
+      {dir.filePath("fehlt.kavelmor"), "gibt es nicht"},
+      {dir.path(), "ist ein Ordner"},
+      {big.fileName(), "zu gro\u00df"},
+      {file("leer.kavelmor", ""), "ist leer"},
+      {file("halb.kavelmor", head), "Zeile 2"},
+      {file("fremd.kavelmor", "{\"einkauf\": [\"Brot\"]}"), "keine KAVELMOR-Versuchsdatei"},
+      {dir.filePath("fremd.png"), "PNG-Bild ohne Versuch"},
+      {file("neu.kavelmor", "{\"format\": \"kavelmor-experiment\", \"version\": 2}"), "neueren Fassung"},
+      {file("beispiel.kavelmor", head + "\"example\": \"8.1\"}"), "das es nicht gibt"},
+      {file("werte.kavelmor", head + "\"values\": [1, 2, 1e12]}"), "\"values\""},
+      {file("abgelehnt.kavelmor", spot + "{\"line\": 10, \"set\": \"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 100)\"}]}"),
+       "\u00c4nderung 1"},
+      {file("andere.kavelmor", spot + "{\"line\": 9, \"set\": \"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)\"}]}"),
+       "passt nicht zum Beispiel"},
+      {file("zweite.kavelmor", spot + "{\"line\": 3, \"remove\": true}, {\"line\": 14, \"remove\": true}]}"),
+       "\u00c4nderung 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    MessageBoxWatcher watcher;
+    RunGuarded(form.get(), [&] { OpenExperiment(*form, c.path); });
+    ASSERT_EQ(watcher.Texts().size(), 1);
+    EXPECT_TRUE(watcher.Texts()[0].contains(c.path)) << watcher.Texts()[0].toStdString();
+    EXPECT_TRUE(watcher.Texts()[0].contains(QString::fromUtf8(c.why))) << watcher.Texts()[0].toStdString();
+    EXPECT_EQ(form->Changes(), changes);
+    EXPECT_EQ(ViewerState, state);
+    EXPECT_EQ(form->windowTitle(), title);
+    EXPECT_EQ(Text(form->Wert1), "20");
+    EXPECT_EQ(Picture(), picture);
+  }
+  // A save that cannot be made says so and writes nothing.
+  MessageBoxWatcher watcher;
+  RunGuarded(form.get(), [&] { SaveExperiment(*form, dir.filePath("kein/ordner/v.kavelmor")); });
+  ASSERT_EQ(watcher.Texts().size(), 1);
+  EXPECT_TRUE(watcher.Texts()[0].contains("nicht gespeichert")) << watcher.Texts()[0].toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("kein")));
+  EXPECT_EQ(form->windowTitle(), title);
+}
+
+// Ctrl+Shift+S and Ctrl+O from anywhere in the window, both in the picture's menu and
+// the keys list; a file dropped on the window opens.
+TEST_F(FormExperiment, KeysMenuAndDropSaveAndOpen) {
+  QTemporaryDir dir;
+  form->resize(900, 620);
+  Choose("7.3");
+  Type(form->Wert2, "7");
+  const QString saved = dir.filePath("gespeichert.kavelmor");
+  {
+    FileDialogDriver driver(saved);
+    Activate();
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(driver.title.toStdString(), "Versuch speichern");
+  }
+  TExperimentFile read;
+  ASSERT_EQ(ReadExperimentFile(saved.toStdString(), read), "");
+  EXPECT_EQ(read.example, "7.3");
+  EXPECT_EQ(read.values[1], 7);
+
+  TExperimentFile other;
+  other.example = "7.9";
+  other.values[0] = 11;
+  ASSERT_TRUE(WriteFile(dir.filePath("andere.kavelmor"), QByteArray::fromStdString(ExperimentText(other))));
+  {
+    FileDialogDriver driver(dir.filePath("andere.kavelmor"));
+    Activate();
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(driver.title.toStdString(), "Versuch \u00f6ffnen");
+  }
+  EXPECT_EQ(ViewerState.CurrentExample, Examples[8].Code);
+  EXPECT_EQ(Text(form->Wert1), "11");
+  EXPECT_TRUE(form->windowTitle().startsWith("andere.kavelmor"));
+
+  // Dropped on the window: the file opens.
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(saved)});
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &drop);
+  EXPECT_EQ(ViewerState.CurrentExample, Examples[2].Code);
+  EXPECT_EQ(Text(form->Wert2), "7");
+  EXPECT_TRUE(form->windowTitle().startsWith("gespeichert.kavelmor"));
+  // Something else dropped is not taken.
+  QMimeData text;
+  text.setText(QStringLiteral("7.6"));
+  QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &refused);
+  EXPECT_FALSE(refused.isAccepted());
+
+  const QList<QAction*> items = form->PictureMenu->actions();
+  for (QAction* item : {form->SaveExperimentItem, form->OpenExperimentItem, form->ShowNoteItem})
+    EXPECT_TRUE(items.contains(item)) << item->text().toStdString();
+  Activate();
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->KeysWindow != nullptr && form->KeysWindow->isVisible(); }));
+  auto* table = form->KeysWindow->findChild<QTableWidget*>(QStringLiteral("KeysTable"));
+  QStringList rows;
+  for (int row = 0; row < table->rowCount(); ++row)
+    rows << table->item(row, 0)->text() + " " + table->item(row, 1)->text();
+  const auto key = [](const QKeySequence& sequence) { return sequence.toString(QKeySequence::NativeText); };
+  EXPECT_TRUE(rows.contains(key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)) +
+                            QString::fromUtf8(" Versuch speichern \u2026")))
+      << rows.join('|').toStdString();
+  EXPECT_TRUE(rows.contains(key(QKeySequence(Qt::CTRL | Qt::Key_O)) + QString::fromUtf8(" Versuch \u00f6ffnen \u2026")))
+      << rows.join('|').toStdString();
+  form->KeysWindow->close();
+}
+
+// Changes go with the example they were made for: choosing another one with the calls
+// pane closed leaves the pane's last listing behind, and the experiment saved then holds
+// no change of it (it opens again without a message).
+TEST_F(FormExperiment, ChangesOfAnExampleLeftAreNotSaved) {
+  QTemporaryDir dir;
+  form->resize(900, 620);
+  Choose("7.2");
+  Activate();
+  ASSERT_TRUE(OpenCallsPane());
+  form->Timer1Timer();
+  emit form->CallsWindow->FlipRequested(0);
+  QApplication::processEvents();
+  ASSERT_FALSE(form->Changes().empty());
+  form->CallsPane->close();
+  Choose("7.1");
+  form->Timer1Timer();
+  ASSERT_TRUE(form->Changes().empty());
+  const QString file = dir.filePath("v.kavelmor");
+  SaveExperiment(*form, file);
+  TExperimentFile read;
+  ASSERT_EQ(ReadExperimentFile(file.toStdString(), read), "");
+  EXPECT_EQ(read.example, "7.1");
+  EXPECT_TRUE(read.changes.empty()) << ExperimentText(read);
+  MessageBoxWatcher watcher;
+  RunGuarded(form.get(), [&] { OpenExperiment(*form, file); });
+  EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
+}
