@@ -10,7 +10,7 @@ const char* const kSnapshotUsage =
     "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"
     "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
     "                         [--scale R] [--calls FILE|-] [--explain X,Y] [--set 'N=LINE' ...]\n"
-    "                         [--insert 'N=LINE' ...] [--remove N ...]\n"
+    "                         [--insert 'N=LINE' ...] [--remove N ...] [--program FILE.c]\n"
     "       kavelmor-snapshot --help | --version\n"
     "Renders one frame of the viewer into a PNG file.\n"
     "  --example   7.1 to 7.10, or none (default: the title only)\n"
@@ -39,7 +39,13 @@ const char* const kSnapshotUsage =
     "  --remove    draw the frame without the call of line N (listed commented out); not\n"
     "              glPushMatrix, glPopMatrix, a glBegin block, a body or glClear; may be repeated\n"
     "              --set, --insert and --remove all count the lines of the example's own\n"
-    "              listing (--calls without them); --calls marks a line put in\n";
+    "              listing (--calls without them); --calls marks a line put in\n"
+    "  --program   also write the frame as one C99 program that draws the same picture with\n"
+    "              freeglut, GLU and OpenGL (bodies turning as with --axis from --angle, one\n"
+    "              degree every 100 ms), changes, calls put in and left out included; build\n"
+    "              and run it with\n"
+    "                cc -std=c99 -Wall -Wextra -pedantic prog.c -o prog -lglut -lGLU -lGL -lm\n"
+    "                ./prog [--frame N] [--ppm FILE]   (--ppm: the first, or N-th, frame as PPM)\n";
 
 namespace {
 bool ReadInt32(const std::string& text, int32_t& value) {
@@ -124,7 +130,8 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     }
     const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" || arg == "--axis" ||
                             arg == "--angle" || arg == "--size" || arg == "--scale" || arg == "--calls" ||
-                            arg == "--explain" || arg == "--set" || arg == "--insert" || arg == "--remove";
+                            arg == "--explain" || arg == "--set" || arg == "--insert" || arg == "--remove" ||
+                            arg == "--program";
     if (!takesValue) return "unknown argument '" + arg + "'";
     if (i + 1 >= args.size()) return arg + " needs a value";
     const std::string& value = args[++i];
@@ -180,6 +187,9 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
       if (std::find(options.removes.begin(), options.removes.end(), line) != options.removes.end())
         return "--remove names line " + std::to_string(line) + " twice";
       options.removes.push_back(line);
+    } else if (arg == "--program") {
+      if (value.empty() || value == "-") return "--program needs a file name";
+      options.program = value;
     } else if (arg == "--calls") {
       if (value.empty()) return "--calls needs a file name, or - for standard output";
       options.calls = value;
