@@ -564,8 +564,8 @@ std::string Header(const TProgramFacts& facts, const TExample* example, size_t c
                   (facts.perspective ? "Zentralprojektion" : "Parallelprojektion") +
                   (facts.axes ? ", mit Achsen" : ", ohne Achsen") + "; " + std::to_string(facts.width) + " x " +
                   std::to_string(facts.height) + " Pixel");
-  const std::string axis = "(" + NumberText(facts.axis[0]) + ", " + NumberText(facts.axis[1]) + ", " +
-                           NumberText(facts.axis[2]) + ")";
+  const std::string axis =
+      "(" + NumberText(facts.axis[0]) + ", " + NumberText(facts.axis[1]) + ", " + NumberText(facts.axis[2]) + ")";
   if (facts.turning)
     lines.push_back("Drehung um die Achse " + axis + ", " + std::to_string(facts.controls.Speed) +
                     " Grad je 100 ms, ab " + NumberText(facts.angle) + " Grad");
@@ -587,8 +587,7 @@ std::string Header(const TProgramFacts& facts, const TExample* example, size_t c
 }
 }  // namespace
 
-std::optional<std::string> WriteCProgram(const TProgramRecords& records, const TProgramFacts& facts,
-                                         std::string& why) {
+std::optional<std::string> WriteCProgram(const TProgramRecords& records, const TProgramFacts& facts, std::string& why) {
   why.clear();
   const TExample* example = FindExample(facts.example);
   std::vector<TStatement> setUp = Statements(records.setUp, false, why);
@@ -650,8 +649,7 @@ std::optional<std::string> WriteCProgram(const TProgramRecords& records, const T
 }
 
 std::optional<std::string> FrameAsCProgram(const TGlyphSets& Glyphs, int width, int height,
-                                           const TControlValues& controls, std::string& why,
-                                           const std::string& note) {
+                                           const TControlValues& controls, std::string& why, const std::string& note) {
   const TViewerState start = ViewerState;
   TProgramFacts facts;
   facts.example = start.CurrentExample;

@@ -12,7 +12,8 @@
 #include "gltools/frame_record.h"
 
 // How the program is built and run, as its header, the tool's help and the manual say.
-inline constexpr const char* kCompileCommand = "cc -std=c99 -Wall -Wextra -pedantic prog.c -o prog -lglut -lGLU -lGL -lm";
+inline constexpr const char* kCompileCommand =
+    "cc -std=c99 -Wall -Wextra -pedantic prog.c -o prog -lglut -lGLU -lGL -lm";
 
 // What the header of the program names beside the calls.
 struct TProgramFacts {
@@ -35,8 +36,7 @@ struct TProgramRecords {
 };
 
 // The program, or nothing and why not in `why` (a line of the record that it cannot write).
-std::optional<std::string> WriteCProgram(const TProgramRecords& records, const TProgramFacts& facts,
-                                         std::string& why);
+std::optional<std::string> WriteCProgram(const TProgramRecords& records, const TProgramFacts& facts, std::string& why);
 
 // Records the frame as DrawFrame draws it now (the context that owns `Glyphs` must be
 // current; the viewer state and a student's changes as they are) and writes it. The

@@ -61,10 +61,8 @@ Difference Compare(const QImage& expected, const QImage& actual) {
         }
       if (uniform) {
         if (d.inside == 0)
-          d.first = QString("(%1, %2): %3 for %4")
-                        .arg(x)
-                        .arg(y)
-                        .arg(QColor(actual.pixel(x, y)).name(), QColor(e).name());
+          d.first =
+              QString("(%1, %2): %3 for %4").arg(x).arg(y).arg(QColor(actual.pixel(x, y)).name(), QColor(e).name());
         ++d.inside;
       }
     }
@@ -104,7 +102,8 @@ TEST_P(CProgram, DrawsTheSnapshotsPictureAndTurnsAsTheViewer) {
   QTemporaryDir dir;
   const QString source = dir.filePath("prog.c"), binary = dir.filePath("prog");
   const QStringList size = {"--size", "400x260"};
-  const ProcessRun snapshot = Start(SNAPSHOT_TOOL, c.args + size + QStringList{"--out", dir.filePath("a.png"), "--program", source});
+  const ProcessRun snapshot =
+      Start(SNAPSHOT_TOOL, c.args + size + QStringList{"--out", dir.filePath("a.png"), "--program", source});
   ASSERT_EQ(snapshot.exitCode, 0) << snapshot.stdErr.toStdString();
   const ProcessRun compiled = Compile(source, binary);
   ASSERT_EQ(compiled.exitCode, 0) << compiled.stdErr.toStdString();
@@ -114,9 +113,7 @@ TEST_P(CProgram, DrawsTheSnapshotsPictureAndTurnsAsTheViewer) {
   QStringList next = c.args;
   const int angle = next.indexOf("--angle");
   if (angle >= 0) next[angle + 1] = QString::number(next[angle + 1].toInt() + 1);
-  const struct {
-    QStringList frame, snapshot;
-  } frames[] = {{{}, c.args}, {{"--frame", "2"}, next}};
+  const struct { QStringList frame, snapshot; } frames[] = {{{}, c.args}, {{"--frame", "2"}, next}};
   for (const auto& f : frames) {
     SCOPED_TRACE(f.frame.join(' ').toStdString());
     const QString expectedFile = dir.filePath("expected.png"), actualFile = dir.filePath("actual.ppm");
@@ -172,7 +169,9 @@ TEST(CProgramTexts, NoTextBreaksTheFile) {
       {"a trigraph that makes a backslash", "Was?\?/"},
       {"quotes and backslashes", "\"zitiert\" \\n und \\\""},
       {"Windows-1252 bytes", "\xC4nderung \x80 \xFF 0\x01"},
-      {"a digit after an octal escape", "\xE4" "123"},
+      {"a digit after an octal escape",
+       "\xE4"
+       "123"},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {
@@ -188,7 +187,8 @@ TEST(CProgramTexts, NoTextBreaksTheFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(program.data(), static_cast<qint64>(program.size()));
     file.close();
-    const ProcessRun run = Start("cc", {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-fsyntax-only", source});
+    const ProcessRun run =
+        Start("cc", {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-fsyntax-only", source});
     EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString() << program.substr(0, 1200);
   }
 }

@@ -32,6 +32,7 @@
 #include <QDockWidget>
 #include <QDrag>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -55,6 +57,7 @@
 
 #include "core/call_listing.h"
 #include "core/example_table.h"
+#include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
@@ -183,7 +186,7 @@ class Monkey {
 
   // One random action; returns what it did, for the failure message.
   std::string Act() {
-    switch (Pick(15)) {
+    switch (Pick(16)) {
       case 0: {
         const int item = Pick(5);
         Click(form_.RadioGroup1->Item(item));
@@ -303,6 +306,18 @@ class Monkey {
           return "the picture's menu did not close";
         }
         return "explained the picture at " + where;
+      }
+      case 14: {
+        // "Als C-Programm speichern …" with a file name chosen, as the dialog hands it over.
+        const QString file = programs_.filePath(QStringLiteral("prog.c"));
+        QFile::remove(file);
+        RunGuarded(&form_, [&] { form_.SaveProgram(file); });
+        QFile written(file);
+        if (!written.open(QIODevice::ReadOnly) || !written.readLine().startsWith("// KAVELMOR")) {
+          ADD_FAILURE() << "saving the frame as a C program wrote no program to " << file.toStdString();
+          return "saving the frame as a C program wrote no program";
+        }
+        return "saved the frame as a C program";
       }
       default: {
         const int ms = Pick(150);
@@ -516,6 +531,7 @@ class Monkey {
   TForm1& form_;
   std::mt19937_64 random_;
   bool explaining_ = true;
+  QTemporaryDir programs_;  // where the frame is saved as a C program
 };
 
 // What every frame leaves behind, read in the window's own context.
