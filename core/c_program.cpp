@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -239,44 +241,88 @@ std::vector<TStatement> Statements(const TFrameRecord& record, bool branch, std:
 
 // ---- 3. The numbers that follow the angle -------------------------------------------------
 
-// A number that is `first` at the first frame's angle and `next` a degree further, as an
-// expression of `angle`: c + k * angle.
-std::string AngleExpression(double first, double next, double angle) {
-  const double k = next - first;
-  const double c = first - k * angle;
-  std::string term;
-  if (k == 1)
-    term = "angle";
-  else if (k == -1)
-    term = "-angle";
-  else
-    term = NumberText(k) + " * angle";
-  if (c == 0) return term;
-  if (term.front() == '-') return NumberText(c) + " - " + term.substr(1);
-  return NumberText(c) + " + " + term;
+// pi as the examples take it, and the angle in radians as they form it: in extended
+// precision, pi * angle / 180.
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+long double Radians(double angle) { return kPi * static_cast<long double>(static_cast<float>(angle)) / 180; }
+
+// A number of the frame at angles angle0, angle0 + 1, ... (one sample each), as an
+// expression of `angle` that gives every sample exactly as OpenGL was handed it: c + k *
+// angle, or r times the cosine or sine of the angle (a light going round). Nothing where
+// neither fits.
+std::optional<std::string> AngleExpression(const std::vector<float>& samples, double angle0, bool& trigonometry) {
+  const auto fits = [&](const std::function<long double(double)>& value) {
+    for (size_t j = 0; j < samples.size(); ++j)
+      if (static_cast<float>(value(angle0 + static_cast<double>(j))) != samples[j]) return false;
+    return true;
+  };
+  const double k = static_cast<double>(samples[1]) - samples[0];
+  const double c = samples[0] - k * angle0;
+  if (fits([&](double a) { return static_cast<long double>(c + k * static_cast<float>(a)); })) {
+    std::string term = k == 1 ? "angle" : k == -1 ? "-angle" : NumberText(k) + " * angle";
+    if (k == 0) return NumberText(samples[0]);
+    if (c == 0) return term;
+    if (term.front() == '-') return NumberText(c) + " - " + term.substr(1);
+    return NumberText(c) + " + " + term;
+  }
+  // r * cos or r * sin: r from the sample where the function is largest, then the
+  // shortest literal of it (a double, a float or a long double one) that gives every
+  // sample again.
+  for (const bool sine : {false, true}) {
+    const auto f = [sine](double a) { return sine ? std::sin(Radians(a)) : std::cos(Radians(a)); };
+    size_t best = 0;
+    for (size_t j = 1; j < samples.size(); ++j)
+      if (std::fabs(f(angle0 + static_cast<double>(j))) > std::fabs(f(angle0 + static_cast<double>(best)))) best = j;
+    const long double r = samples[best] / f(angle0 + static_cast<double>(best));
+    for (int digits = 1; digits <= 21; ++digits)
+      for (const char* suffix : {"", "f", "L"}) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*Lg", digits, r);
+        const long double literal = *suffix == 'f'   ? static_cast<long double>(std::strtof(text, nullptr))
+                                    : *suffix == 'L' ? std::strtold(text, nullptr)
+                                                     : static_cast<long double>(std::strtod(text, nullptr));
+        if (!fits([&](double a) { return literal * f(a); })) continue;
+        std::string number = text;
+        if (*suffix != 0 && number.find_first_of(".e") == std::string::npos) number += ".0";
+        trigonometry = true;
+        return "(GLfloat)(" + number + suffix + " * " + (sine ? "sinl" : "cosl") + "(pi * angle / 180))";
+      }
+  }
+  return std::nullopt;
 }
 
-// Where a number of the frame one degree further differs, it becomes its expression.
-bool FollowAngle(std::vector<TStatement>& first, const std::vector<TStatement>& next, double angle) {
-  if (first.size() != next.size()) return false;
-  bool follows = false;
+// Where a number differs between the frames at further angles, it becomes its expression
+// of the angle. False where the frames made other calls or a number fits no expression.
+bool FollowAngle(std::vector<TStatement>& first, const std::vector<std::vector<TStatement>>& further, double angle,
+                 bool& trigonometry) {
+  for (const auto& next : further)
+    if (next.size() != first.size()) return false;
   for (size_t s = 0; s < first.size(); ++s) {
     TStatement& a = first[s];
-    const TStatement& b = next[s];
-    if (a.kind != b.kind || a.name != b.name || a.arguments.size() != b.arguments.size()) return false;
+    for (const auto& next : further) {
+      const TStatement& b = next[s];
+      if (a.kind != b.kind || a.name != b.name || a.arguments.size() != b.arguments.size()) return false;
+      for (size_t k = 0; k < a.arguments.size(); ++k)
+        if (a.arguments[k].numbers.size() != b.arguments[k].numbers.size()) return false;
+    }
     for (size_t k = 0; k < a.arguments.size(); ++k) {
       TArgument& x = a.arguments[k];
-      const TArgument& y = b.arguments[k];
-      if (x.numbers.size() != y.numbers.size()) return false;
-      for (size_t n = 0; n < x.numbers.size(); ++n)
-        if (x.numbers[n] != y.numbers[n]) {
-          x.numbers[n] = AngleExpression(std::stod(x.numbers[n]), std::stod(y.numbers[n]), angle);
-          if (!x.vector) x.text = x.numbers[n];
-          follows = true;
+      for (size_t n = 0; n < x.numbers.size(); ++n) {
+        std::vector<float> samples = {std::strtof(x.numbers[n].c_str(), nullptr)};
+        bool differs = false;
+        for (const auto& next : further) {
+          const std::string& text = next[s].arguments[k].numbers[n];
+          samples.push_back(std::strtof(text.c_str(), nullptr));
+          differs = differs || text != x.numbers[n];
         }
+        if (!differs) continue;
+        const std::optional<std::string> expression = AngleExpression(samples, angle, trigonometry);
+        if (!expression) return false;
+        x.numbers[n] = *expression;
+        if (!x.vector) x.text = x.numbers[n];
+      }
     }
   }
-  (void)follows;
   return true;
 }
 
@@ -594,12 +640,17 @@ std::optional<std::string> WriteCProgram(const TProgramRecords& records, const T
   std::vector<TStatement> frame = Statements(records.frame, false, why);
   std::vector<TStatement> branch = Statements(records.frame, true, why);
   if (!why.empty()) return std::nullopt;
+  bool trigonometry = false;
   if (facts.turning) {
-    std::vector<TStatement> nextFrame = Statements(records.nextDegree, false, why);
-    std::vector<TStatement> nextBranch = Statements(records.nextDegree, true, why);
+    std::vector<std::vector<TStatement>> furtherFrames, furtherBranches;
+    for (const TFrameRecord& record : records.further) {
+      furtherFrames.push_back(Statements(record, false, why));
+      furtherBranches.push_back(Statements(record, true, why));
+    }
     if (!why.empty()) return std::nullopt;
-    if (!FollowAngle(frame, nextFrame, facts.angle) || !FollowAngle(branch, nextBranch, facts.angle)) {
-      why = "the frame one degree further made other calls";
+    if (records.further.size() < 2 || !FollowAngle(frame, furtherFrames, facts.angle, trigonometry) ||
+        !FollowAngle(branch, furtherBranches, facts.angle, trigonometry)) {
+      why = "the frames at further angles make other calls, or a number follows the angle in a way not written";
       return std::nullopt;
     }
   }
@@ -625,12 +676,16 @@ std::optional<std::string> WriteCProgram(const TProgramRecords& records, const T
     branchBody = "  GLUquadric *quadric = gluNewQuadric();\n" + branchBody + "  gluDeleteQuadric(quadric);\n";
 
   std::string out = Header(facts, example, changed, inserted, leftOut);
-  out += "#include <GL/freeglut.h>\n#include <stdio.h>\n#include <stdlib.h>\n#include <string.h>\n\n";
+  out += "#include <GL/freeglut.h>\n";
+  if (trigonometry) out += "#include <math.h>\n";
+  out += "#include <stdio.h>\n#include <stdlib.h>\n#include <string.h>\n\n";
   out += "#define WIDTH " + std::to_string(facts.width) + "\n#define HEIGHT " + std::to_string(facts.height) + "\n\n";
   if (facts.turning) {
     out += "// The bodies' angle in degrees, and how far they turn every 100 ms.\n";
     out += "static GLfloat angle = " + NumberText(facts.angle) + ";\n";
-    out += "static const int speed = " + std::to_string(facts.controls.Speed) + ";\n\n";
+    out += "static const int speed = " + std::to_string(facts.controls.Speed) + ";\n";
+    if (trigonometry) out += "static const long double pi = 3.141592653589793238462643383279502884L;\n";
+    out += "\n";
   }
   out += kText;
   out += GlyphTables(records, {&frame, &branch});
@@ -668,12 +723,14 @@ std::optional<std::string> FrameAsCProgram(const TGlyphSets& Glyphs, int width, 
   records.largeFont = Glyphs.FontListLarge;
   FrameRecord = &records.setUp;
   SetUpStartingState();
-  if (facts.turning) {
-    FrameRecord = &records.nextDegree;
-    ViewerState.RotationAngle = static_cast<float>(static_cast<double>(start.RotationAngle) + 1);
-    DrawFrame(Glyphs, width, height, controls);
-    ViewerState = start;
-  }
+  // Turning bodies: the frame at a few further angles, for the numbers that follow it.
+  if (facts.turning)
+    for (int degrees = 1; degrees <= 4; ++degrees) {
+      FrameRecord = &records.further.emplace_back();
+      ViewerState.RotationAngle = static_cast<float>(static_cast<double>(start.RotationAngle) + degrees);
+      DrawFrame(Glyphs, width, height, controls);
+      ViewerState = start;
+    }
   // The frame itself last: the listing the recording layer leaves is the frame's.
   FrameRecord = &records.frame;
   DrawFrame(Glyphs, width, height, controls);

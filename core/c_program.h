@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/frame.h"
 #include "core/viewer_state.h"
@@ -29,9 +30,10 @@ struct TProgramFacts {
 };
 
 // The records a program is written from: the set-up, the first frame and, for bodies that
-// turn, the frame one degree further (the numbers that differ follow the angle).
+// turn, the frames one, two, ... degrees further (the numbers that differ follow the angle).
 struct TProgramRecords {
-  TFrameRecord setUp, frame, nextDegree;
+  TFrameRecord setUp, frame;
+  std::vector<TFrameRecord> further;
   GLuint smallFont = 0, largeFont = 0;  // the glyph sets' list bases, for their names
 };
 

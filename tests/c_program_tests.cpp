@@ -80,6 +80,7 @@ const Case kCases[] = {
     {"7.1 turning about y", {"--example", "7.1", "--axis", "y", "--angle", "30"}},
     {"7.2 parallel", {"--example", "7.2", "--parallel", "--axis", "x", "--angle", "40"}},
     {"7.3 turning about all axes", {"--example", "7.3", "--axis", "all", "--angle", "75"}},
+    {"7.3 light going round an ellipse", {"--example", "7.3", "--axis", "z", "--angle", "-100", "--values", "3,17,0"}},
     {"7.4 with its cone", {"--example", "7.4", "--axis", "z", "--angle", "10", "--values", "3,-2,7"}},
     {"7.5 other values", {"--example", "7.5", "--values", "1,2,3", "--axes"}},
     {"7.6 spot, still", {"--example", "7.6", "--values", "20,5,3"}},
@@ -108,12 +109,17 @@ TEST_P(CProgram, DrawsTheSnapshotsPictureAndTurnsAsTheViewer) {
   const ProcessRun compiled = Compile(source, binary);
   ASSERT_EQ(compiled.exitCode, 0) << compiled.stdErr.toStdString();
 
-  // The first frame, then the second: the snapshot one degree (one tick at speed 1)
-  // further where the bodies turn.
-  QStringList next = c.args;
-  const int angle = next.indexOf("--angle");
-  if (angle >= 0) next[angle + 1] = QString::number(next[angle + 1].toInt() + 1);
-  const struct { QStringList frame, snapshot; } frames[] = {{{}, c.args}, {{"--frame", "2"}, next}};
+  // The first frame, the second and the 31st: the snapshot one and thirty degrees (ticks
+  // at speed 1) further where the bodies turn.
+  const auto turned = [&](int degrees) {
+    QStringList args = c.args;
+    const int angle = args.indexOf("--angle");
+    if (angle >= 0) args[angle + 1] = QString::number(args[angle + 1].toInt() + degrees);
+    return args;
+  };
+  const struct {
+    QStringList frame, snapshot;
+  } frames[] = {{{}, c.args}, {{"--frame", "2"}, turned(1)}, {{"--frame", "31"}, turned(30)}};
   for (const auto& f : frames) {
     SCOPED_TRACE(f.frame.join(' ').toStdString());
     const QString expectedFile = dir.filePath("expected.png"), actualFile = dir.filePath("actual.ppm");
