@@ -92,6 +92,7 @@ const Case kCases[] = {
     {"7.7 colours", {"--example", "7.7", "--values", "1,2,0", "--axis", "x", "--angle", "33", "--parallel"}},
     {"7.8 colour material", {"--example", "7.8", "--axis", "y", "--angle", "200"}},
     {"7.9 materials", {"--example", "7.9", "--values", "2,1,0", "--axes", "--parallel"}},
+    {"7.9 on a screen of scale 2", {"--example", "7.9", "--axis", "y", "--angle", "15", "--scale", "2"}},
     {"7.10 text only", {"--example", "7.10", "--parallel", "--axes"}},
     {"the title alone", {"--example", "none"}},
 };
