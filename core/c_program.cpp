@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -246,41 +247,49 @@ std::vector<TStatement> Statements(const TFrameRecord& record, bool branch, std:
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 long double Radians(double angle) { return kPi * static_cast<long double>(static_cast<float>(angle)) / 180; }
 
-// A number of the frame at angles angle0, angle0 + 1, ... (one sample each), as an
-// expression of `angle` that gives every sample exactly as OpenGL was handed it: c + k *
-// angle, or r times the cosine or sine of the angle (a light going round). Nothing where
-// neither fits.
-std::optional<std::string> AngleExpression(const std::vector<float>& samples, double angle0, bool& trigonometry) {
+// A number of the frames at `angles` (one sample each), as an expression of `angle` that
+// gives every sample exactly as OpenGL was handed it: c + k * angle, or r times the cosine
+// or sine of the angle (a light going round). Nothing where neither fits.
+std::optional<std::string> AngleExpression(const std::vector<float>& samples, const std::vector<float>& angles,
+                                           bool& trigonometry) {
   const auto fits = [&](const std::function<long double(double)>& value) {
     for (size_t j = 0; j < samples.size(); ++j)
-      if (static_cast<float>(value(angle0 + static_cast<double>(j))) != samples[j]) return false;
+      if (static_cast<float>(value(angles[j])) != samples[j]) return false;
     return true;
   };
-  const double k = static_cast<double>(samples[1]) - samples[0];
-  const double c = samples[0] - k * angle0;
-  if (fits([&](double a) { return static_cast<long double>(c + k * static_cast<float>(a)); })) {
+  if (angles[1] == angles[0]) return std::nullopt;
+  const double k = (static_cast<double>(samples[1]) - samples[0]) / (static_cast<double>(angles[1]) - angles[0]);
+  const double c = samples[0] - k * angles[0];
+  if (fits([&](double a) { return static_cast<long double>(c + k * a); })) {
     std::string term = k == 1 ? "angle" : k == -1 ? "-angle" : NumberText(k) + " * angle";
     if (k == 0) return NumberText(samples[0]);
     if (c == 0) return term;
     if (term.front() == '-') return NumberText(c) + " - " + term.substr(1);
     return NumberText(c) + " + " + term;
   }
-  // r * cos or r * sin: r from the sample where the function is largest, then the
-  // shortest literal of it (a double, a float or a long double one) that gives every
+  // r * cos or r * sin: the r that round to every sample lie between bounds; the
+  // shortest literal of their middle (a double or a long double one) that gives every
   // sample again.
   for (const bool sine : {false, true}) {
     const auto f = [sine](double a) { return sine ? std::sin(Radians(a)) : std::cos(Radians(a)); };
-    size_t best = 0;
-    for (size_t j = 1; j < samples.size(); ++j)
-      if (std::fabs(f(angle0 + static_cast<double>(j))) > std::fabs(f(angle0 + static_cast<double>(best)))) best = j;
-    const long double r = samples[best] / f(angle0 + static_cast<double>(best));
+    long double low = -std::numeric_limits<long double>::infinity(), high = -low;
+    for (size_t j = 0; j < samples.size(); ++j) {
+      const long double fj = f(angles[j]);
+      if (fj == 0) continue;
+      const float v = samples[j];
+      long double a = (static_cast<long double>(v) + std::nextafter(v, -HUGE_VALF)) / 2 / fj;
+      long double b = (static_cast<long double>(v) + std::nextafter(v, HUGE_VALF)) / 2 / fj;
+      if (a > b) std::swap(a, b);
+      low = std::max(low, a), high = std::min(high, b);
+    }
+    if (!(low <= high) || std::isinf(low) || std::isinf(high)) continue;
+    const long double r = (low + high) / 2;
     for (int digits = 1; digits <= 21; ++digits)
-      for (const char* suffix : {"", "f", "L"}) {
+      for (const char* suffix : {"", "L"}) {
         char text[64];
         std::snprintf(text, sizeof text, "%.*Lg", digits, r);
-        const long double literal = *suffix == 'f'   ? static_cast<long double>(std::strtof(text, nullptr))
-                                    : *suffix == 'L' ? std::strtold(text, nullptr)
-                                                     : static_cast<long double>(std::strtod(text, nullptr));
+        const long double literal =
+            *suffix == 'L' ? std::strtold(text, nullptr) : static_cast<long double>(std::strtod(text, nullptr));
         if (!fits([&](double a) { return literal * f(a); })) continue;
         std::string number = text;
         if (*suffix != 0 && number.find_first_of(".e") == std::string::npos) number += ".0";
@@ -293,8 +302,8 @@ std::optional<std::string> AngleExpression(const std::vector<float>& samples, do
 
 // Where a number differs between the frames at further angles, it becomes its expression
 // of the angle. False where the frames made other calls or a number fits no expression.
-bool FollowAngle(std::vector<TStatement>& first, const std::vector<std::vector<TStatement>>& further, double angle,
-                 bool& trigonometry) {
+bool FollowAngle(std::vector<TStatement>& first, const std::vector<std::vector<TStatement>>& further,
+                 const std::vector<float>& angles, bool& trigonometry) {
   for (const auto& next : further)
     if (next.size() != first.size()) return false;
   for (size_t s = 0; s < first.size(); ++s) {
@@ -316,7 +325,7 @@ bool FollowAngle(std::vector<TStatement>& first, const std::vector<std::vector<T
           differs = differs || text != x.numbers[n];
         }
         if (!differs) continue;
-        const std::optional<std::string> expression = AngleExpression(samples, angle, trigonometry);
+        const std::optional<std::string> expression = AngleExpression(samples, angles, trigonometry);
         if (!expression) return false;
         x.numbers[n] = *expression;
         if (!x.vector) x.text = x.numbers[n];
@@ -566,9 +575,14 @@ static void keyboard(unsigned char key, int x, int y) {
 
 )";
   if (facts.turning)
-    out += R"(// Every 100 ms the bodies turn on by `speed` degrees.
+    out += R"(// The bodies turn on by `speed` degrees: the sum formed exactly, kept as a GLfloat.
+static void turn(void) {
+  angle = (GLfloat)((double)angle + speed);
+}
+
+// Every 100 ms the bodies turn on.
 static void tick(int value) {
-  angle += speed;
+  turn();
   glutPostRedisplay();
   glutTimerFunc(100, tick, value);
 }
@@ -589,7 +603,7 @@ static void tick(int value) {
     }
   }
 )";
-  out += facts.turning ? "  angle += (frame - 1) * speed;\n" : "  (void)frame;\n";
+  out += facts.turning ? "  for (; frame > 1; --frame)\n    turn();\n" : "  (void)frame;\n";
   out += "  glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);\n";
   out += "  glutInitWindowSize(WIDTH, HEIGHT);\n";
   out += "  glutCreateWindow(" + StringLiteral(title) + ");\n";
@@ -616,7 +630,8 @@ std::string Header(const TProgramFacts& facts, const TExample* example, size_t c
     lines.push_back("Drehung um die Achse " + axis + ", " + std::to_string(facts.controls.Speed) +
                     " Grad je 100 ms, ab " + NumberText(facts.angle) + " Grad");
   else
-    lines.push_back("Die K\u00f6rper stehen still (Winkel " + NumberText(facts.angle) + " Grad).");
+    lines.push_back("Die K\u00f6rper stehen still (Winkel " + NumberText(facts.angle) + " Grad)" +
+                    (facts.stillBecause.empty() ? "." : ": " + facts.stillBecause + "."));
   if (changed + inserted + leftOut > 0)
     lines.push_back("Aufrufe: " + std::to_string(changed) + " ge\u00e4ndert, " + std::to_string(inserted) +
                     " eingef\u00fcgt, " + std::to_string(leftOut) + " ausgelassen (siehe die Kommentare).");
@@ -633,8 +648,9 @@ std::string Header(const TProgramFacts& facts, const TExample* example, size_t c
 }
 }  // namespace
 
-std::optional<std::string> WriteCProgram(const TProgramRecords& records, const TProgramFacts& facts, std::string& why) {
+std::optional<std::string> WriteCProgram(const TProgramRecords& records, const TProgramFacts& asked, std::string& why) {
   why.clear();
+  TProgramFacts facts = asked;
   const TExample* example = FindExample(facts.example);
   std::vector<TStatement> setUp = Statements(records.setUp, false, why);
   std::vector<TStatement> frame = Statements(records.frame, false, why);
@@ -648,10 +664,17 @@ std::optional<std::string> WriteCProgram(const TProgramRecords& records, const T
       furtherBranches.push_back(Statements(record, true, why));
     }
     if (!why.empty()) return std::nullopt;
-    if (records.further.size() < 2 || !FollowAngle(frame, furtherFrames, facts.angle, trigonometry) ||
-        !FollowAngle(branch, furtherBranches, facts.angle, trigonometry)) {
-      why = "the frames at further angles make other calls, or a number follows the angle in a way not written";
-      return std::nullopt;
+    std::vector<float> angles = {facts.angle};
+    angles.insert(angles.end(), records.furtherAngles.begin(), records.furtherAngles.end());
+    if (records.further.size() < 2 || angles.size() != records.further.size() + 1 ||
+        !FollowAngle(frame, furtherFrames, angles, trigonometry) ||
+        !FollowAngle(branch, furtherBranches, angles, trigonometry)) {
+      // Rather the first frame, standing and said so, than a program that turns wrongly.
+      frame = Statements(records.frame, false, why);
+      branch = Statements(records.frame, true, why);
+      facts.turning = false;
+      facts.stillBecause = "ihre Drehung l\u00e4sst sich hier nicht als Ausdruck des Winkels schreiben";
+      trigonometry = false;
     }
   }
   size_t changed = 0, inserted = 0, leftOut = 0;
@@ -723,14 +746,17 @@ std::optional<std::string> FrameAsCProgram(const TGlyphSets& Glyphs, int width, 
   records.largeFont = Glyphs.FontListLarge;
   FrameRecord = &records.setUp;
   SetUpStartingState();
-  // Turning bodies: the frame at a few further angles, for the numbers that follow it.
-  if (facts.turning)
-    for (int degrees = 1; degrees <= 4; ++degrees) {
+  // Turning bodies: the frames of the next few ticks, for the numbers that follow the angle.
+  if (facts.turning) {
+    ViewerState.Speed = controls.Speed;
+    for (int tick = 1; tick <= 4; ++tick) {
+      AdvanceRotation();
+      records.furtherAngles.push_back(ViewerState.RotationAngle);
       FrameRecord = &records.further.emplace_back();
-      ViewerState.RotationAngle = static_cast<float>(static_cast<double>(start.RotationAngle) + degrees);
       DrawFrame(Glyphs, width, height, controls);
-      ViewerState = start;
     }
+    ViewerState = start;
+  }
   // The frame itself last: the listing the recording layer leaves is the frame's.
   FrameRecord = &records.frame;
   DrawFrame(Glyphs, width, height, controls);

@@ -25,15 +25,17 @@ struct TProgramFacts {
   int width = 0, height = 0;  // the picture, in pixels
   float angle = 0;            // degrees, the first frame's
   float axis[3] = {0, 0, 0};
-  bool turning = false;  // the bodies turn by controls.Speed every tick
-  std::string note;      // a note on the frame ("" for none)
+  bool turning = false;        // the bodies turn by controls.Speed every tick
+  std::string note;            // a note on the frame ("" for none)
+  std::string stillBecause{};  // why bodies that turn in the viewer stand in the program ("" for none)
 };
 
 // The records a program is written from: the set-up, the first frame and, for bodies that
-// turn, the frames one, two, ... degrees further (the numbers that differ follow the angle).
+// turn, the frames of the next ticks (the numbers that differ follow the angle).
 struct TProgramRecords {
   TFrameRecord setUp, frame;
   std::vector<TFrameRecord> further;
+  std::vector<float> furtherAngles;     // the angle of each
   GLuint smallFont = 0, largeFont = 0;  // the glyph sets' list bases, for their names
 };
 

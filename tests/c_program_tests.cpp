@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
+#include <functional>
 
 #include "core/c_program.h"
 
@@ -217,5 +219,59 @@ TEST(CProgramTool, RefusalsExitWithStatus2AndWriteNothing) {
     EXPECT_EQ(run.exitCode, 2) << run.stdErr.toStdString();
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_FALSE(QFile::exists(program));
+  }
+}
+
+// A number that follows the bodies' angle is written as the expression that gives it at
+// every tick, as the lessons form it; one that follows it otherwise leaves the program
+// standing at the first frame, and its header says why.
+TEST(CProgramAngle, NumbersThatFollowTheAngleBecomeItsExpression) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const auto radians = [pi](float a) { return pi * a / 180; };
+  const struct {
+    const char* what;
+    std::function<float(float)> value;
+    int speed;
+    const char* written;  // nullptr: the program stands still
+  } cases[] = {
+      {"the angle itself", [](float a) { return a; }, 1, "glTranslatef(angle, 0, 0);"},
+      {"turning backwards from 10", [](float a) { return static_cast<float>(10.0L - a); }, 3,
+       "glTranslatef(10 - angle, 0, 0);"},
+      {"a light on a circle of 5", [&](float a) { return static_cast<float>(5.0f * std::cos(radians(a))); }, 1,
+       "glTranslatef((GLfloat)(5 * cosl(pi * angle / 180)), 0, 0);"},
+      {"a wide ellipse", [&](float a) { return static_cast<float>(std::sin(radians(a)) * (4 + 0.1L * 2147483647)); },
+       -7, "sinl(pi * angle / 180)), 0, 0);"},
+      {"the angle squared", [](float a) { return a * a; }, 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TProgramRecords records;
+    TProgramFacts facts;
+    facts.width = facts.height = 8;
+    facts.turning = true;
+    facts.angle = 40;
+    facts.controls.Speed = c.speed;
+    float angle = facts.angle;
+    const auto frameAt = [&](TFrameRecord& record, float a) {
+      record.Call(
+          "glTranslatef",
+          {{TRecordedArgument::Float, c.value(a)}, {TRecordedArgument::Float, 0}, {TRecordedArgument::Float, 0}});
+    };
+    frameAt(records.frame, angle);
+    for (int tick = 0; tick < 4; ++tick) {
+      angle = static_cast<float>(static_cast<double>(angle) + c.speed);
+      records.furtherAngles.push_back(angle);
+      frameAt(records.further.emplace_back(), angle);
+    }
+    std::string why;
+    const std::optional<std::string> program = WriteCProgram(records, facts, why);
+    ASSERT_TRUE(program) << why;
+    if (c.written != nullptr) {
+      EXPECT_NE(program->find(c.written), std::string::npos) << *program;
+      EXPECT_NE(program->find("glutTimerFunc(100, tick, 0);"), std::string::npos);
+    } else {
+      EXPECT_NE(program->find("stehen still"), std::string::npos) << *program;
+      EXPECT_EQ(program->find("glutTimerFunc"), std::string::npos);
+    }
   }
 }
