@@ -727,7 +727,8 @@ std::optional<std::string> WriteCProgram(const TProgramRecords& records, const T
 }
 
 std::optional<std::string> FrameAsCProgram(const TGlyphSets& Glyphs, int width, int height,
-                                           const TControlValues& controls, std::string& why, const std::string& note) {
+                                           const TControlValues& controls, std::string& why, const std::string& note,
+                                           TGeometryCache* Geometry) {
   const TViewerState start = ViewerState;
   TProgramFacts facts;
   facts.example = start.CurrentExample;
@@ -753,13 +754,13 @@ std::optional<std::string> FrameAsCProgram(const TGlyphSets& Glyphs, int width, 
       AdvanceRotation();
       records.furtherAngles.push_back(ViewerState.RotationAngle);
       FrameRecord = &records.further.emplace_back();
-      DrawFrame(Glyphs, width, height, controls);
+      DrawFrame(Glyphs, width, height, controls, Geometry);
     }
     ViewerState = start;
   }
   // The frame itself last: the listing the recording layer leaves is the frame's.
   FrameRecord = &records.frame;
-  DrawFrame(Glyphs, width, height, controls);
+  DrawFrame(Glyphs, width, height, controls, Geometry);
   FrameRecord = nullptr;
   ViewerState = start;
   return WriteCProgram(records, facts, why);

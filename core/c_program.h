@@ -44,7 +44,8 @@ std::optional<std::string> WriteCProgram(const TProgramRecords& records, const T
 
 // Records the frame as DrawFrame draws it now (the context that owns `Glyphs` must be
 // current; the viewer state and a student's changes as they are) and writes it. The
-// viewer state is left as it was; the frame's picture in the context is the frame's.
+// viewer state is left as it was; the frame's picture in the context is the frame's. With
+// a geometry cache (of the current context) the bodies are drawn from what it keeps.
 std::optional<std::string> FrameAsCProgram(const TGlyphSets& Glyphs, int width, int height,
                                            const TControlValues& controls, std::string& why,
-                                           const std::string& note = {});
+                                           const std::string& note = {}, TGeometryCache* Geometry = nullptr);

@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
   std::string program;
   if (!options.program.empty()) {
     std::string why;
-    const std::optional<std::string> written =
-        FrameAsCProgram(glyphs, options.pixelWidth, options.pixelHeight, options.controls, why);
+    const std::optional<std::string> written = FrameAsCProgram(glyphs, options.pixelWidth, options.pixelHeight,
+                                                               options.controls, why, {}, resources.KeptGeometry());
     if (!written) {
       std::fprintf(stderr, "kavelmor-snapshot: --program: %s\n", why.c_str());
       return 2;

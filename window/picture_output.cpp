@@ -69,7 +69,8 @@ void SaveProgram(TForm1& form, const QString& fileName) {
   std::optional<std::string> program;
   std::string why;
   DrawIntoFramebuffer(size.width(), size.height(), [&] {
-    program = FrameAsCProgram(resources.Glyphs(), size.width(), size.height(), controls, why);
+    program =
+        FrameAsCProgram(resources.Glyphs(), size.width(), size.height(), controls, why, {}, resources.KeptGeometry());
   });
   QString error = program ? QString() : QString::fromStdString(why);
   if (program)
