@@ -148,6 +148,10 @@ const TEnumWord kWords[] = {
     WORD(GL_QUADS),
     WORD(GL_QUAD_STRIP),
     WORD(GL_POLYGON),
+    // The frame's own calls around the example (the C program writes them).
+    WORD(GL_MODELVIEW),
+    WORD(GL_PROJECTION),
+    WORD(GL_LINE_STIPPLE),
     // glClear's bits, last: GL_COLOR_BUFFER_BIT has GL_LIGHT0's value, which names the light.
     WORD(GL_COLOR_BUFFER_BIT),
     WORD(GL_DEPTH_BUFFER_BIT),

@@ -7,6 +7,9 @@
 #include "core/vectors.h"
 #include "gltools/gltools.h"
 
+// Last: the frame's own calls are recorded with it (gltools/frame_record.h).
+#include "gltools/recorded_frame_gl.h"
+
 GLint Viewport[4] = {0, 0, 0, 0};
 
 void UpdateGlyphSets(TGlyphSets& Glyphs, double DevicePixelRatio) {
@@ -27,7 +30,10 @@ void UpdateGlyphSets(TGlyphSets& Glyphs, double DevicePixelRatio) {
 
 void SetUpRenderingState(TGlyphSets& Glyphs, double DevicePixelRatio) {
   UpdateGlyphSets(Glyphs, DevicePixelRatio);
+  SetUpStartingState();
+}
 
+void SetUpStartingState() {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHT0);
   glEnable(GL_LIGHTING);

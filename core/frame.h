@@ -54,6 +54,10 @@ extern GLint Viewport[4];
 // lights 1 and 2 configured but off, two-sided lighting).
 void SetUpRenderingState(TGlyphSets& Glyphs, double DevicePixelRatio = 1.0);
 
+// SetUpRenderingState without the glyph sets: the state every frame starts from. Made
+// again (it sets what it sets, whatever was there) to record it with a frame.
+void SetUpStartingState();
+
 // Makes the glyph sets again when the device pixel ratio is no longer the one they were
 // made for (the window moved to another screen, or the screen's scale changed); the
 // old lists are deleted first. The context that owns them must be current.

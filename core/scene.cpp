@@ -8,6 +8,9 @@
 #include "gltools/gltools.h"
 #include "platform/text1252.h"
 
+// Last: the frame's own calls are recorded with it (gltools/frame_record.h).
+#include "gltools/recorded_frame_gl.h"
+
 TCallListing CallListing;
 void (*MakeCallsAfterBranch)() = nullptr;
 
@@ -19,7 +22,7 @@ void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry) {
   PrintText(Glyphs.FontListLarge, title, -6, 10);
   // Codes without a menu item (any other int8) draw the title only. Only the branch's
   // own calls are listed, not the title's or the frame's.
-  const bool record = CallListing.Enabled || !CallListing.Changes.empty();
+  const bool record = CallListing.Enabled || !CallListing.Changes.empty() || FrameRecord != nullptr;
   CallListing.Recorded = record;
   if (record) {
     CallListing.Lines.clear();
@@ -34,9 +37,11 @@ void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry) {
     CallListing.Active = record;
     if (CallListing.Active) StartRecordedBranch();
     ActiveGeometry = Geometry;
+    if (FrameRecord) FrameRecord->Mark(TRecordedStep::BranchBegins);
     example->Branch(Glyphs);
     // What a student put in after the branch's last call.
     if (CallListing.Active && MakeCallsAfterBranch != nullptr) MakeCallsAfterBranch();
+    if (FrameRecord) FrameRecord->Mark(TRecordedStep::BranchEnds);
     ActiveGeometry = nullptr;
     CallListing.Active = false;
   }

@@ -5,6 +5,7 @@
 #include "core/call_table.h"
 #include "core/gl_text.h"
 #include "core/number_text.h"
+#include "gltools/frame_record.h"
 
 #include <string>
 
@@ -49,6 +50,14 @@ int blockVertices = 0;
 // Adds a line to the listing: the example's next own call (one place further), or a
 // call a student put in (no place of its own).
 void AddLine(std::string line, TLineKind kind = TLineKind::Own) {
+  if (FrameRecord) {
+    const size_t index = CallListing.Lines.size();
+    const std::string original = index < CallListing.Originals.size() ? CallListing.Originals[index] : "";
+    FrameRecord->Line(kind == TLineKind::Inserted  ? TRecordedStep::Inserted
+                      : kind == TLineKind::LeftOut ? TRecordedStep::LeftOut
+                                                   : TRecordedStep::Listed,
+                      line, original);
+  }
   CallListing.Places.push_back(kind == TLineKind::Inserted ? kNoCallPlace : CallListing.NextPlace++);
   CallListing.Kinds.push_back(kind);
   CallListing.Lines.push_back(std::move(line));

@@ -6,6 +6,9 @@
 
 #include "platform/glyphs.h"
 
+// Last: the axes and the text are recorded with the frame (gltools/frame_record.h).
+#include "gltools/recorded_frame_gl.h"
+
 void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio) {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glMatrixMode(GL_PROJECTION);
@@ -185,6 +188,11 @@ bool TTextLines::Print(GLuint ListBase, const std::string& Text) {
   return true;
 }
 
+const std::vector<GlyphBitmap>* TTextLines::GlyphsOf(GLuint ListBase) const {
+  const auto set = glyphSets_.find(ListBase);
+  return set == glyphSets_.end() ? nullptr : &set->second;
+}
+
 void TTextLines::Clear() {
   for (const auto& [key, line] : lines_) glDeleteLists(line.list, 1);
   lines_.clear();
@@ -198,6 +206,8 @@ void PrintText(GLuint ListBase, const std::string& Text, double X, double Y) {
   if (lighting) glDisable(GL_LIGHTING);
   glListBase(ListBase);
   glRasterPos2f(static_cast<GLfloat>(X), static_cast<GLfloat>(Y));
+  if (FrameRecord)
+    FrameRecord->Text(ListBase, Text.c_str(), ActiveTextLines ? ActiveTextLines->GlyphsOf(ListBase) : nullptr);
   if (!(ComposeTextLines && ActiveTextLines != nullptr && ActiveTextLines->Print(ListBase, Text)))
     glCallLists(static_cast<GLsizei>(std::strlen(Text.c_str())), GL_UNSIGNED_BYTE, Text.c_str());
   if (blend) glEnable(GL_BLEND);

@@ -44,6 +44,8 @@ class TTextLines {
   // Deletes the kept lines and forgets the glyph sets; the context must be current.
   void Clear();
   size_t LineCount() const { return lines_.size(); }
+  // The glyphs of a set, by its list base; null for a set it does not know.
+  const std::vector<GlyphBitmap>* GlyphsOf(GLuint ListBase) const;
 
  private:
   struct Line {

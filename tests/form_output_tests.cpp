@@ -82,6 +82,45 @@ TEST_F(Form, SavedPictureEqualsTheSnapshot) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no partial file";
 }
 
+// "Als C-Programm speichern …" (Ctrl+Shift+S) writes the program kavelmor-snapshot
+// --program writes for the same state and size; an unwritable place shows a message box.
+TEST_F(Form, SavedProgramEqualsTheSnapshotToolsProgram) {
+  form->resize(700, 520);
+  QApplication::processEvents();
+  Choose("7.6");
+  Type(form->Wert1, "20");
+  Click(form->CheckBox1);             // axes on
+  Click(form->RadioGroup2->Item(1));  // parallel
+
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("gespeichert.c");
+  {
+    SaveDialogDriver driver(saved);
+    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(driver.title.toStdString(), "Als C-Programm speichern");
+  }
+  QFile program(saved);
+  ASSERT_TRUE(program.open(QIODevice::ReadOnly)) << "nothing written to " << saved.toStdString();
+  const double ratio = form->Surface->devicePixelRatio();
+  const QString written = dir.filePath("werkzeug.c");
+  QProcess tool;
+  tool.start(SNAPSHOT_TOOL, {"--out", dir.filePath("snapshot.png"), "--program", written, "--example", "7.6",
+                             "--values", "20,0,10", "--parallel", "--axes", "--scale", QString::number(ratio), "--size",
+                             QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height())});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  QFile expected(written);
+  ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+  EXPECT_EQ(program.readAll().toStdString(), expected.readAll().toStdString());
+
+  MessageBoxWatcher watcher;
+  const QString unwritable = dir.filePath("kein/ordner/prog.c");
+  RunGuarded(form.get(), [&] { form->SaveProgram(unwritable); });
+  ASSERT_EQ(watcher.Texts().size(), 1) << watcher.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(watcher.Texts()[0].contains("nicht gespeichert")) << watcher.Texts()[0].toStdString();
+  EXPECT_FALSE(QFile::exists(unwritable));
+}
+
 // Ctrl+C on the picture puts it into the clipboard, the very picture "Bild speichern"
 // writes; in a spin edit with selected text, Ctrl+C copies the text as before.
 TEST_F(Form, CtrlCCopiesThePictureUnlessATextFieldCopiesItsText) {

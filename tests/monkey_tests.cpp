@@ -32,6 +32,7 @@
 #include <QDockWidget>
 #include <QDrag>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -187,6 +188,9 @@ class Monkey {
 
   // One random action; returns what it did, for the failure message.
   std::string Act() {
+    // Every 50th action saves the frame as a C program, outside the random choice, so
+    // that a seed replays the same random actions as before with the saves among them.
+    if (++acts_ % 50 == 0) return SaveProgram();
     switch (Pick(16)) {
       case 0: {
         const int item = Pick(5);
@@ -319,6 +323,19 @@ class Monkey {
   }
 
  private:
+  // "Als C-Programm speichern …" with a file name chosen, as the dialog hands it over.
+  std::string SaveProgram() {
+    const QString file = programs_.filePath(QStringLiteral("prog.c"));
+    QFile::remove(file);
+    RunGuarded(&form_, [&] { form_.SaveProgram(file); });
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly) || !written.readLine().startsWith("// KAVELMOR")) {
+      ADD_FAILURE() << "saving the frame as a C program wrote no program to " << file.toStdString();
+      return "saving the frame as a C program wrote no program";
+    }
+    return "saved the frame as a C program";
+  }
+
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
 
   // The experiment: saved, opened again, dropped on the window, saved within a picture
@@ -608,6 +625,8 @@ class Monkey {
   QTemporaryDir files_;  // where the experiments are saved
   std::mt19937_64 random_;
   bool explaining_ = true;
+  QTemporaryDir programs_;  // where the frame is saved as a C program
+  long acts_ = 0;
 };
 
 // What every frame leaves behind, read in the window's own context.

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <cstdio>
 
+#include "core/c_program.h"
 #include "core/context_resources.h"
 #include "core/experiment.h"
 #include "core/explain.h"
@@ -39,6 +40,14 @@ int main(int argc, char** argv) {
                  options.calls.c_str());
     return 2;
   }
+
+  for (const std::string& other : {options.out, options.calls})
+    if (!options.program.empty() && !other.empty() && other != "-" &&
+        SameFile(QString::fromLocal8Bit(options.program.c_str()), QString::fromLocal8Bit(other.c_str()))) {
+      std::fprintf(stderr, "kavelmor-snapshot: --program names the same file as --out or --calls '%s' (see --help)\n",
+                   options.program.c_str());
+      return 2;
+    }
 
   int qtArgc = 1;  // the options are ours, not Qt's
   const auto application = StartApplication<QGuiApplication>(qtArgc, argv, "kavelmor-snapshot");
@@ -101,6 +110,17 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  std::string program;
+  if (!options.program.empty()) {
+    std::string why;
+    const std::optional<std::string> written = FrameAsCProgram(glyphs, options.pixelWidth, options.pixelHeight,
+                                                               options.controls, why, {}, resources.KeptGeometry());
+    if (!written) {
+      std::fprintf(stderr, "kavelmor-snapshot: --program: %s\n", why.c_str());
+      return 2;
+    }
+    program = *written;
+  }
   resources.Free();
 
   // Written whole or not at all: no picture without its listing, nothing left of a failed run.
@@ -125,6 +145,7 @@ int main(int argc, char** argv) {
                                         return WritePngWithExperiment(file, image, ExperimentText(options.experiment));
                                       }}};
   if (!options.calls.empty()) outputs.push_back({QString::fromLocal8Bit(options.calls.c_str()), text(listing)});
+  if (!options.program.empty()) outputs.push_back({QString::fromLocal8Bit(options.program.c_str()), text(program)});
   if (!explanation.empty()) outputs.push_back({QStringLiteral("-"), text(explanation)});
   if (const QString why = SaveFilesWhole(outputs); !why.isEmpty()) {
     std::fprintf(stderr, "kavelmor-snapshot: cannot write %s\n", why.toLocal8Bit().constData());

@@ -12,6 +12,7 @@ const char* const kSnapshotUsage =
     "                         [--axis none|x|y|z|all] [--angle DEG] [--parallel] [--axes] [--size WxH]\n"
     "                         [--scale R] [--calls FILE|-] [--explain X,Y] [--set 'N=LINE' ...]\n"
     "                         [--insert 'N=LINE' ...] [--remove N ...] [--open FILE]\n"
+    "                         [--program FILE.c]\n"
     "       kavelmor-snapshot --help | --version\n"
     "Renders one frame of the viewer into a PNG file.\n"
     "  --example   7.1 to 7.10, or none (default: the title only)\n"
@@ -45,6 +46,12 @@ const char* const kSnapshotUsage =
     "              wrote; the options given beside it override its values (--set, --insert\n"
     "              and --remove replace all of its changes); a file that cannot be taken\n"
     "              ends the run with status 2 and its reason, and nothing is written\n"
+    "  --program   also write the frame as one C99 program that draws the same picture with\n"
+    "              freeglut, GLU and OpenGL (bodies turning as with --axis from --angle, one\n"
+    "              degree every 100 ms), changes, calls put in and left out included; build\n"
+    "              and run it with\n"
+    "                cc -std=c99 -Wall -Wextra -pedantic prog.c -o prog -lglut -lGLU -lGL -lm\n"
+    "                ./prog [--frame N] [--ppm FILE]   (--ppm: the first, or N-th, frame as PPM)\n"
     "The PNG holds the experiment it shows as the text \"kavelmor-experiment\".\n";
 
 namespace {
@@ -131,7 +138,7 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     const bool takesValue = arg == "--out" || arg == "--example" || arg == "--values" || arg == "--axis" ||
                             arg == "--angle" || arg == "--size" || arg == "--scale" || arg == "--calls" ||
                             arg == "--explain" || arg == "--set" || arg == "--insert" || arg == "--remove" ||
-                            arg == "--open";
+                            arg == "--open" || arg == "--program";
     if (!takesValue) return "unknown argument '" + arg + "'";
     if (i + 1 >= args.size()) return arg + " needs a value";
     const std::string& value = args[++i];
@@ -195,6 +202,9 @@ std::string ParseSnapshotArgs(const std::vector<std::string>& args, SnapshotOpti
     } else if (arg == "--open") {
       if (value.empty()) return "--open needs a file name";
       options.open = value;
+    } else if (arg == "--program") {
+      if (value.empty() || value == "-") return "--program needs a file name";
+      options.program = value;
     } else if (arg == "--calls") {
       if (value.empty()) return "--calls needs a file name, or - for standard output";
       options.calls = value;

@@ -11,6 +11,7 @@
 
 struct SnapshotOptions {
   std::string out;
+  std::string program;      // --program: the frame as a C program, "" for none
   std::string calls;        // where the listing of the frame's calls goes ("-": standard output), "" for nowhere
   int8_t example = 0;       // the viewer's example code, 0 for none
   TControlValues controls;  // what the spin edits hold

@@ -90,6 +90,7 @@ class TForm1 : public QMainWindow {
   QMenu* PictureMenu = nullptr;
   QAction* ShowCallsItem = nullptr;        // "OpenGL-Aufrufe anzeigen", F2
   QAction* SavePictureItem = nullptr;      // "Bild speichern …", Ctrl+S
+  QAction* SaveProgramItem = nullptr;      // "Als C-Programm speichern …", Ctrl+Shift+P
   QAction* ExplainItem = nullptr;          // "Farbe an dieser Stelle erklären"
   QAction* CopyPictureItem = nullptr;      // "Bild kopieren", Ctrl+C
   QAction* FullScreenItem = nullptr;       // "Vollbild", F11
@@ -126,6 +127,7 @@ class TForm1 : public QMainWindow {
   // The picture as a file or in the clipboard (see window/picture_output.h).
   QImage RenderPicture() { return ::RenderPicture(*this); }
   void SavePicture(const QString& fileName) { ::SavePicture(*this, fileName); }
+  void SaveProgram(const QString& fileName) { ::SaveProgram(*this, fileName); }
 
   // The roles the window is made of, beside the frame cycle and the lessons' handlers.
   TWorkspace Workspace{*this};

@@ -38,6 +38,9 @@ void CreatePictureMenu(TForm1& form) {
   form.SavePictureItem =
       AddShortcut(form, "SavePictureItem", QString::fromUtf8("Bild speichern \u2026"),
                   QKeySequence(Qt::CTRL | Qt::Key_S), Qt::ApplicationShortcut, [f] { SavePictureAs(*f); });
+  form.SaveProgramItem =
+      AddShortcut(form, "SaveProgramItem", QString::fromUtf8("Als C-Programm speichern \u2026"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), Qt::ApplicationShortcut, [f] { SaveProgramAs(*f); });
   // Ctrl+C copies the picture unless a text field with the focus copies its text.
   form.CopyPictureItem = AddShortcut(form, "CopyPictureItem", QStringLiteral("Bild kopieren"),
                                      QKeySequence(Qt::CTRL | Qt::Key_C), Qt::WindowShortcut, [f] { CopyPicture(*f); });
@@ -83,6 +86,7 @@ void CreatePictureMenu(TForm1& form) {
   menu->addAction(form.ExplainItem);
   menu->addSeparator();
   menu->addAction(form.SavePictureItem);
+  menu->addAction(form.SaveProgramItem);
   menu->addAction(form.CopyPictureItem);
   menu->addAction(form.SaveExperimentItem);
   menu->addAction(form.OpenExperimentItem);

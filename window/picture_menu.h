@@ -1,6 +1,7 @@
 // The context menu of the picture (right button) and its keys, which work wherever the
 // focus is: the calls pane (F2), explaining a point, saving (Ctrl+S) and copying (Ctrl+C)
-// the picture, full screen (F11, Esc), the control groups (Ctrl+B) and the list of keys
+// the picture, the frame as a C program (Ctrl+Shift+P), full screen (F11, Esc), the
+// control groups (Ctrl+B) and the list of keys
 // (F1), shown in a window of its own.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
+#include "core/c_program.h"
 #include "core/example_table.h"
 #include "core/frame.h"
 #include "platform/gl_surface.h"
@@ -59,6 +60,50 @@ void SavePictureAs(TForm1& form) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   SavePicture(form, dialog.selectedFiles().first());
+}
+
+void SaveProgram(TForm1& form, const QString& fileName) {
+  RequireContext(form.Surface);
+  // Recorded from the frame of the window's state, drawn into a framebuffer as the
+  // picture is, so that the window's own buffers stay as they are.
+  const TControlValues controls = form.SampleControls();
+  const QSize size = form.Surface->PixelSize();
+  TContextResources& resources = form.Resources;
+  resources.Update(form.Surface->PixelRatio());
+  std::optional<std::string> program;
+  std::string why;
+  DrawIntoFramebuffer(size.width(), size.height(), [&] {
+    program =
+        FrameAsCProgram(resources.Glyphs(), size.width(), size.height(), controls, why, {}, resources.KeptGeometry());
+  });
+  QString error = program ? QString() : QString::fromStdString(why);
+  if (program)
+    error = SaveFileWhole(fileName, [&](QIODevice& file) {
+      return file.write(program->data(), static_cast<qint64>(program->size())) == static_cast<qint64>(program->size());
+    });
+  if (!error.isEmpty())
+    throw std::runtime_error(QString(QStringLiteral("Das C-Programm konnte nicht gespeichert werden:\n%1\n%2"))
+                                 .arg(QDir::toNativeSeparators(fileName), error)
+                                 .toLocal8Bit()
+                                 .toStdString());
+}
+
+void SaveProgramAs(TForm1& form) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  const TExample* example = FindExample(ViewerState.CurrentExample);
+  QString label = example ? QString::fromLatin1(example->Label) : QStringLiteral("titel");
+  label.replace('.', '_');
+  QFileDialog dialog(&form, QString::fromUtf8("Als C-Programm speichern"),
+                     QDir(folder).filePath(QStringLiteral("kavelmor_%1.c").arg(label)),
+                     QStringLiteral("C-Programme (*.c)"));
+  dialog.setObjectName(QStringLiteral("SaveProgramDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("c"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SaveProgram(form, dialog.selectedFiles().first());
 }
 
 void CopyPicture(TForm1& form) { QApplication::clipboard()->setImage(RenderPicture(form)); }

@@ -22,5 +22,12 @@ void SavePicture(TForm1& form, const QString& fileName);
 // Asks for a file name ("Bild speichern …", in the pictures folder) and saves the picture there.
 void SavePictureAs(TForm1& form);
 
+// The frame on screen as one C program (core/c_program.h), written all or nothing through
+// the same writer as the picture. Throws with the reason when it cannot.
+void SaveProgram(TForm1& form, const QString& fileName);
+
+// Asks for a file name ("Als C-Programm speichern …") and writes the program there.
+void SaveProgramAs(TForm1& form);
+
 // Puts the picture into the clipboard.
 void CopyPicture(TForm1& form);
