@@ -222,6 +222,30 @@ TEST(CProgramTool, RefusalsExitWithStatus2AndWriteNothing) {
   }
 }
 
+// An experiment opened by the tool is written as its program: its call put in made, its
+// note in the header, and the file still compiles.
+TEST(CProgramTool, AnOpenedExperimentIsWrittenWithItsNote) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("versuch.kavelmor"), program = dir.filePath("prog.c");
+  QFile experiment(file);
+  ASSERT_TRUE(experiment.open(QIODevice::WriteOnly));
+  experiment.write(
+      "{\"format\": \"kavelmor-experiment\", \"version\": 1, \"example\": \"7.6\",\n"
+      " \"changes\": [{\"line\": 14, \"insert\": \"glEnable(GL_NORMALIZE)\"}],\n"
+      " \"note\": \"Aufgabe: Warum ist der Lichtkreis hell? */ x\\nzweite Zeile\"}\n");
+  experiment.close();
+  const ProcessRun run = Start(SNAPSHOT_TOOL, {"--open", file, "--out", dir.filePath("a.png"), "--program", program});
+  ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+  QFile written(program);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(written.readAll());
+  EXPECT_TRUE(text.contains("Notiz: Aufgabe: Warum ist der Lichtkreis hell?")) << text.left(1500).toStdString();
+  EXPECT_TRUE(text.contains("glEnable(GL_NORMALIZE);")) << "the call put in";
+  const ProcessRun compiled =
+      Start("cc", {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-fsyntax-only", program});
+  EXPECT_EQ(compiled.exitCode, 0) << compiled.stdErr.toStdString();
+}
+
 // A number that follows the bodies' angle is written as the expression that gives it at
 // every tick, as the lessons form it; one that follows it otherwise leaves the program
 // standing at the first frame, and its header says why.

@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
   std::string program;
   if (!options.program.empty()) {
     std::string why;
-    const std::optional<std::string> written = FrameAsCProgram(glyphs, options.pixelWidth, options.pixelHeight,
-                                                               options.controls, why, {}, resources.KeptGeometry());
+    const std::optional<std::string> written =
+        FrameAsCProgram(glyphs, options.pixelWidth, options.pixelHeight, options.controls, why, options.experiment.note,
+                        resources.KeptGeometry());
     if (!written) {
       std::fprintf(stderr, "kavelmor-snapshot: --program: %s\n", why.c_str());
       return 2;

@@ -1,5 +1,7 @@
 #include "window/picture_output.h"
 
+#include <QPlainTextEdit>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -70,11 +72,13 @@ void SaveProgram(TForm1& form, const QString& fileName) {
   const QSize size = form.Surface->PixelSize();
   TContextResources& resources = form.Resources;
   resources.Update(form.Surface->PixelRatio());
+  // The experiment's note, where one is written, heads the program.
+  const std::string note = form.NoteEdit != nullptr ? form.NoteEdit->toPlainText().toStdString() : std::string();
   std::optional<std::string> program;
   std::string why;
   DrawIntoFramebuffer(size.width(), size.height(), [&] {
     program =
-        FrameAsCProgram(resources.Glyphs(), size.width(), size.height(), controls, why, {}, resources.KeptGeometry());
+        FrameAsCProgram(resources.Glyphs(), size.width(), size.height(), controls, why, note, resources.KeptGeometry());
   });
   QString error = program ? QString() : QString::fromStdString(why);
   if (program)
