@@ -96,7 +96,7 @@ TEST_F(Form, SavedProgramEqualsTheSnapshotToolsProgram) {
   const QString saved = dir.filePath("gespeichert.c");
   {
     SaveDialogDriver driver(saved);
-    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     EXPECT_EQ(driver.title.toStdString(), "Als C-Programm speichern");
   }
   QFile program(saved);

@@ -85,8 +85,9 @@ for program in kavelmor kavelmor-snapshot; do
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT EXAMPLES; do
     grep -qx "$section" <<<"$text" || { echo "$program(1) has no section $section"; exit 1; }
   done
-  # Every option the program's --help names is in its page.
-  help=$("$work/stage/usr/bin/$program" --help)
+  # Every option the program's --help names is in its page (the compiler's, in the command
+  # that builds the C program, are not its own).
+  help=$("$work/stage/usr/bin/$program" --help | grep -v -- '-std=')
   options=$(grep -oE '(^|[^a-zA-Z0-9-])--?[a-z][a-z-]*' <<<"$help" | grep -oE -- '--?[a-z][a-z-]*' | sort -u)
   [ -n "$options" ] || { echo "$program --help names no option"; exit 1; }
   for option in $options; do
