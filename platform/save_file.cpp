@@ -104,11 +104,19 @@ QString WriteBeside(Target& target, const OutputFile& output) {
   return why;
 }
 
-QString WriteInPlace(const Target& target, const OutputFile& output) {
+QString WriteInPlace(const Target& target, const OutputFile& output, bool waitForReader) {
   if (target.path.isEmpty()) return WriteTo(STDOUT_FILENO, output);
-  // No O_CREAT: the node exists, and if it went away meanwhile nothing new is made.
-  const int descriptor = ::open(target.path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (descriptor < 0) return SystemError(errno);
+  // No O_CREAT: the node exists, and if it went away meanwhile nothing new is made. A pipe
+  // opened without waiting fails at once where nothing reads it (a window must not freeze
+  // until something does); once open, it is written as any other.
+  const int descriptor =
+      ::open(target.path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | (waitForReader ? 0 : O_NONBLOCK));
+  if (descriptor < 0) return errno == ENXIO ? QStringLiteral("nothing reads from this pipe") : SystemError(errno);
+  if (!waitForReader && ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const QString why = SystemError(errno);
+    ::close(descriptor);
+    return why;
+  }
   QString why = WriteTo(descriptor, output);
   if (::close(descriptor) != 0 && why.isEmpty()) why = SystemError(errno);
   return why;
@@ -119,7 +127,7 @@ struct Failure {
   QString why;
 };
 
-Failure Save(const std::vector<OutputFile>& outputs) {
+Failure Save(const std::vector<OutputFile>& outputs, bool waitForReader) {
   std::vector<Target> targets(outputs.size());
   Failure failure;
   const auto fail = [&](size_t index, const QString& why) {
@@ -137,7 +145,7 @@ Failure Save(const std::vector<OutputFile>& outputs) {
       if (const QString why = WriteBeside(targets[k], outputs[k]); !why.isEmpty()) return fail(k, why);
   for (size_t k = 0; k < outputs.size(); ++k)
     if (targets[k].direct)
-      if (const QString why = WriteInPlace(targets[k], outputs[k]); !why.isEmpty()) return fail(k, why);
+      if (const QString why = WriteInPlace(targets[k], outputs[k], waitForReader); !why.isEmpty()) return fail(k, why);
   for (size_t k = 0; k < outputs.size(); ++k) {
     if (targets[k].direct) continue;
     if (::rename(targets[k].temporary.constData(), targets[k].path.constData()) != 0)
@@ -149,7 +157,7 @@ Failure Save(const std::vector<OutputFile>& outputs) {
 }  // namespace
 
 QString SaveFilesWhole(const std::vector<OutputFile>& outputs) {
-  const Failure failure = Save(outputs);
+  const Failure failure = Save(outputs, /*waitForReader=*/true);
   if (failure.index < 0) return QString();
   const QString& path = outputs[failure.index].path;
   return QStringLiteral("%1: %2").arg(
@@ -157,7 +165,7 @@ QString SaveFilesWhole(const std::vector<OutputFile>& outputs) {
 }
 
 QString SaveFileWhole(const QString& path, const std::function<bool(QIODevice& file)>& write) {
-  return Save({{path, write}}).why;
+  return Save({{path, write}}, /*waitForReader=*/false).why;
 }
 
 bool SameFile(const QString& a, const QString& b) {

@@ -2,6 +2,7 @@
 // picture and the same controls, carried by "Bild speichern"'s PNG, rendered alike by
 // kavelmor-snapshot --open; a file that cannot be taken leaves the window as it was; the
 // picture's menu, the keys list and a drop on the window.
+#include <sys/stat.h>
 #include <QMimeData>
 
 #include "core/experiment.h"
@@ -263,6 +264,22 @@ TEST_F(FormExperiment, ABadFileLeavesTheWindowAsItWas) {
   ASSERT_EQ(watcher.Texts().size(), 1);
   EXPECT_TRUE(watcher.Texts()[0].contains("nicht gespeichert")) << watcher.Texts()[0].toStdString();
   EXPECT_FALSE(QFile::exists(dir.filePath("kein")));
+  EXPECT_EQ(form->windowTitle(), title);
+  // A pipe nothing reads from: said at once, the window does not wait for a reader, and
+  // the pipe stays a pipe.
+  const QString pipe = dir.filePath("rohr.kavelmor");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+  for (const auto& save :
+       std::vector<std::function<void()>>{[&] { SaveExperiment(*form, pipe); }, [&] { form->SavePicture(pipe); }}) {
+    const qsizetype said = watcher.Texts().size();
+    RunGuarded(form.get(), save);
+    ASSERT_EQ(watcher.Texts().size(), said + 1);
+    EXPECT_TRUE(watcher.Texts().back().contains("nothing reads from this pipe"))
+        << watcher.Texts().back().toStdString();
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  }
   EXPECT_EQ(form->windowTitle(), title);
 }
 
