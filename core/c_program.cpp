@@ -45,6 +45,27 @@ std::string StringLiteral(const std::string& bytes) {
 // A text that stands in a // comment: one line (a line break would end the comment, a
 // backslash at its end would join the next line to it), no control characters, and no
 // "??", which a trigraph could turn into a backslash.
+// The window's title as X11 takes it from freeglut: Latin-1 (the captions' umlauts fit;
+// anything beyond becomes '?').
+std::string Latin1Of(const std::string& utf8) {
+  std::string out;
+  for (size_t k = 0; k < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[k]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++k;
+      continue;
+    }
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    unsigned point = length == 2 && k + 1 < utf8.size()
+                         ? ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[k + 1]) & 0x3Fu)
+                         : 0x100;
+    out += point < 0x100 ? static_cast<char>(point) : '?';
+    k += length;
+  }
+  return out;
+}
+
 std::string CommentText(const std::string& text) {
   std::string line;
   for (const unsigned char c : text) {
@@ -722,7 +743,7 @@ std::optional<std::string> WriteCProgram(const TProgramRecords& records, const T
     out += "static void " + name + "(void) {\n" + branchBody + "}\n\n";
   }
   out += "static void draw_frame(void) {\n" + frameBody + "}\n\n";
-  out += Main(facts, std::string("KAVELMOR \u2013 ") + (example ? example->Caption : "Projekt KAVELMOR"));
+  out += Main(facts, Latin1Of(std::string("KAVELMOR - ") + (example ? example->Caption : "Projekt KAVELMOR")));
   return out;
 }
 

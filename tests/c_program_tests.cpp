@@ -244,6 +244,13 @@ TEST(CProgramTool, AnOpenedExperimentIsWrittenWithItsNote) {
   const ProcessRun compiled =
       Start("cc", {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-fsyntax-only", program});
   EXPECT_EQ(compiled.exitCode, 0) << compiled.stdErr.toStdString();
+
+  // The window's title in Latin-1, as X11 takes it from freeglut: 7.7's "Körper".
+  ASSERT_EQ(Start(SNAPSHOT_TOOL, {"--example", "7.7", "--out", dir.filePath("b.png"), "--program", program}).exitCode,
+            0);
+  QFile titled(program);
+  ASSERT_TRUE(titled.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(titled.readAll().contains("glutCreateWindow(\"KAVELMOR - Beispiel 7.7 (K\\366rper und Lichtfarben)\");"));
 }
 
 // A number that follows the bodies' angle is written as the expression that gives it at
