@@ -123,7 +123,7 @@ TEST(ExperimentFile, BadFilesAreRefusedWithAGermanReasonNamingTheFile) {
       {"png", plainPng, {"PNG-Bild ohne Versuch"}},
       {"damaged png", plainPng.left(30), {"beschädigtes PNG-Bild"}},
       {"newer", replaced("\"version\": 1", "\"version\": 2"), {"neueren Fassung", "Version 2", "Zeile 3"}},
-      {"values", replaced("[5, 0, 10]", "[5, 0, 2147483648]"), {"\"values\"", "Zeile 5"}},
+      {"values", replaced("[5, 0, 10]", "[5, 0, 2147483648]"), {"\u201c: \"values\" muss", "Zeile 5"}},
       {"two values", replaced("[5, 0, 10]", "[5, 0]"), {"\"values\""}},
       {"fraction", replaced("[5, 0, 10]", "[5, 0.5, 10]"), {"\"values\""}},
       {"projection", replaced("perspective", "fisheye"), {"\"projection\"", "Zeile 6"}},
