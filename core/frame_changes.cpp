@@ -261,42 +261,7 @@ std::vector<size_t> TFrameChanges::TakeListing(TFrameListing listing, const std:
     dropped.push_back(at != listing_.places.end() ? static_cast<size_t>(at - listing_.places.begin()) : change->first);
     change = changes_.erase(change);
   }
-  const bool read = KeepHeldValues(listing);
   listing_ = std::move(listing);
-  if (!dropped.empty() || read) Publish();
+  if (!dropped.empty()) Publish();
   return dropped;
-}
-
-bool TFrameChanges::KeepHeldValues(const TFrameListing& listing) {
-  bool changed = false;
-  // Lines [end - run, end) are the calls put in before the own call at `place`.
-  size_t run = 0;
-  const auto read = [&](size_t end, size_t place) {
-    const auto kept = changes_.find(place);
-    if (kept == changes_.end() || kept->second.before.size() != run) return;
-    for (size_t k = 0; k < run; ++k) {
-      if (!kept->second.Held(k)) continue;
-      std::optional<TListedCall> call = ReadListedCall(listing.lines[end - run + k]);
-      if (!call) continue;
-      call->comment.clear();
-      const std::string text = WriteListedCall(*call);
-      if (text == kept->second.before[k] || !RefusedInsertion(text).empty()) continue;
-      kept->second.before[k] = text;
-      changed = true;
-    }
-  };
-  size_t next = 0;  // one past the last own call's place: where calls put in after it stand
-  for (size_t line = 0; line < listing.lines.size(); ++line) {
-    if (listing.KindOf(line) == TLineKind::Inserted) {
-      ++run;
-      continue;
-    }
-    if (line < listing.places.size() && listing.places[line] != TFrameListing::kNoPlace) {
-      read(line, listing.places[line]);
-      next = listing.places[line] + 1;
-    }
-    run = 0;
-  }
-  read(listing.lines.size(), next);
-  return changed;
 }

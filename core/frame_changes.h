@@ -75,8 +75,7 @@ class TFrameChanges {
   std::string RemoveLine(size_t line);
 
   // After a frame was drawn: takes its listing, and drops the changes whose call it no
-  // longer made as the change was made for (a value changed the sequence of calls). A
-  // call put in with what OpenGL holds reads from then on as the frame listed it.
+  // longer made as the change was made for (a value changed the sequence of calls).
   // Returns the lines (0: the first, in the listing before) of the dropped changes.
   std::vector<size_t> TakeFrame();
   // The same for a listing at hand: `applied`, the places a change was made at.
@@ -92,10 +91,6 @@ class TFrameChanges {
   // An edit of a call put in: its text is changed, and it keeps its values from then on.
   TResult EditInserted(size_t line, const std::function<void(TLineChange&, const TListedCall&)>& edit);
   std::string Put(size_t line, const std::string& call, bool held);
-  // The calls put in with what OpenGL holds take the values the frame listed for them, so
-  // that what is saved, written or put in again is what the student saw. True where one
-  // changed.
-  bool KeepHeldValues(const TFrameListing& listing);
   // Puts the changes where the recording layer reads them.
   void Publish() const;
 

@@ -496,10 +496,6 @@ TEST(FrameChanges, TheWindowsCallsPutInHoldOpenGLsValuesUntilChanged) {
                        {0, 1, none, none, 2, 3, 4},
                        {mine, mine, in, in, mine, mine, mine}},
                       {2});
-  EXPECT_EQ(changes.Changes().at(2).before,
-            (std::vector<std::string>{"glLightfv(GL_LIGHT2, GL_SPECULAR, {0, 0, 0, 1})", "glDisable(GL_NORMALIZE)"}))
-      << "read as listed, held still";
-  EXPECT_EQ(changes.Changes().at(2).held, (std::vector<bool>{true, true}));
   // Changed, a call put in keeps the values it was listed with, the one changed too.
   ASSERT_TRUE(changes.SetNumber(2, 0, 1).taken);
   EXPECT_EQ(changes.Changes().at(2).before.at(0), "glLightfv(GL_LIGHT2, GL_SPECULAR, {1, 0, 0, 1})");
