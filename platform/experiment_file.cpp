@@ -183,9 +183,7 @@ class TReader {
  private:
   // "Die Datei „x“ ist leer.", and with a colon before what a key must hold:
   // "Die Datei „x“: "values" muss ...".
-  std::string Bad(const std::string& what) const {
-    return name_ + (what.rfind('"', 0) == 0 ? ": " : " ") + what + ".";
-  }
+  std::string Bad(const std::string& what) const { return name_ + (what.rfind('"', 0) == 0 ? ": " : " ") + what + "."; }
   std::string At(const char* key) const {
     const int line = LineOfKey(text_, key);
     return line > 0 ? " (Zeile " + std::to_string(line) + ")" : "";
