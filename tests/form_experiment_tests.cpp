@@ -10,35 +10,6 @@
 #include "window/experiment_io.h"
 
 namespace {
-// Types a file name into the file dialog when it shows and presses Enter.
-class FileDialogDriver {
- public:
-  explicit FileDialogDriver(QString fileName) : fileName_(std::move(fileName)) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr || !dialog->isVisible()) continue;
-        title = dialog->windowTitle();
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (name == nullptr) {
-          dialog->reject();
-          continue;
-        }
-        name->setText(fileName_);
-        QTest::keyClick(name, Qt::Key_Return);
-        timer_.stop();
-      }
-    });
-    timer_.start();
-  }
-  QString title;
-
- private:
-  QString fileName_;
-  QTimer timer_;
-};
-
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

@@ -129,6 +129,35 @@ class Form : public ::testing::Test {
   std::unique_ptr<TForm1> form;
 };
 
+// Types a file name into the file dialog when it shows and presses Enter, as a user would.
+class FileDialogDriver {
+ public:
+  explicit FileDialogDriver(QString fileName) : fileName_(std::move(fileName)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        title = dialog->windowTitle();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+          dialog->reject();
+          continue;
+        }
+        name->setText(fileName_);
+        QTest::keyClick(name, Qt::Key_Return);
+        timer_.stop();
+      }
+    });
+    timer_.start();
+  }
+  QString title;
+
+ private:
+  QString fileName_;
+  QTimer timer_;
+};
+
 // The line of the listing that reads `text`, or -1.
 inline int ListedLine(const std::string& text) {
   for (size_t k = 0; k < CallListing.Lines.size(); ++k)

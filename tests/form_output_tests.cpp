@@ -2,37 +2,6 @@
 // on the way (file dialog, text fields) in German.
 #include "tests/form_fixture.h"
 
-namespace {
-// Types a file name into the save dialog when it shows and presses Enter, as a user would.
-class SaveDialogDriver {
- public:
-  explicit SaveDialogDriver(QString fileName) : fileName_(std::move(fileName)) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr || !dialog->isVisible()) continue;
-        title = dialog->windowTitle();
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (name == nullptr) {
-          dialog->reject();
-          continue;
-        }
-        name->setText(fileName_);
-        QTest::keyClick(name, Qt::Key_Return);
-        timer_.stop();
-      }
-    });
-    timer_.start();
-  }
-  QString title;
-
- private:
-  QString fileName_;
-  QTimer timer_;
-};
-}  // namespace
-
 // "Bild speichern …" writes the drawing alone at the surface's size in device pixels,
 // equal pixel for pixel to what kavelmor-snapshot renders for the same state; an
 // unwritable place shows a message box and leaves no file.
@@ -50,7 +19,7 @@ TEST_F(Form, SavedPictureEqualsTheSnapshot) {
   QTemporaryDir dir;
   const QString saved = dir.filePath("gespeichert.png");
   {
-    SaveDialogDriver driver(saved);
+    FileDialogDriver driver(saved);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(driver.title.toStdString(), "Bild speichern");
   }
@@ -95,7 +64,7 @@ TEST_F(Form, SavedProgramEqualsTheSnapshotToolsProgram) {
   QTemporaryDir dir;
   const QString saved = dir.filePath("gespeichert.c");
   {
-    SaveDialogDriver driver(saved);
+    FileDialogDriver driver(saved);
     QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     EXPECT_EQ(driver.title.toStdString(), "Als C-Programm speichern");
   }
