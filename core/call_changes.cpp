@@ -231,8 +231,10 @@ std::string ChangeToLine(const std::string& listed, const std::string& wanted, T
   TLineChange change;  // handed out only when the whole line is taken
   const std::optional<TListedCall> own = ReadListedCall(listed);
   const std::optional<TListedCall> asked = ReadListedCall(wanted);
-  if (!own) return "the listed line '" + listed + "' cannot be changed";
-  if (!asked) return "'" + wanted + "' is not a call as the listing writes it (listed: '" + listed + "')";
+  if (!own) return "die Zeile \u201e" + listed + "\u201c kann nicht ge\u00e4ndert werden";
+  if (!asked)
+    return "\u201e" + wanted + "\u201c ist kein Aufruf, wie die Liste ihn schreibt (in der Liste: \u201e" + listed +
+           "\u201c)";
   change.signature = Signature(*own);
   const bool flipped = asked->name != own->name;
   // A comment after the call (as --calls marks a changed line) is the listing's, not the call's.
@@ -240,7 +242,7 @@ std::string ChangeToLine(const std::string& listed, const std::string& wanted, T
       asked->comment == own->comment || (own->comment.empty() && Trimmed(asked->comment).rfind("//", 0) == 0);
   if ((flipped && !(CanFlip(*own) && CanFlip(*asked))) || asked->arguments.size() != own->arguments.size() ||
       !sameComment)
-    return "'" + wanted + "' is another call than the listed '" + listed + "'";
+    return "\u201e" + wanted + "\u201c ist ein anderer Aufruf als \u201e" + listed + "\u201c in der Liste";
   change.flipped = flipped;
   size_t numbers = 0;
   for (size_t a = 0; a < own->arguments.size(); ++a) {
@@ -249,22 +251,23 @@ std::string ChangeToLine(const std::string& listed, const std::string& wanted, T
     const TArgumentUse use = UseOf(*own, a);
     const bool sameShape = mine.kind == theirs.kind && mine.numbers.size() == theirs.numbers.size();
     if (use == TArgumentUse::Fixed && !(sameShape && mine == theirs))
-      return "argument " + std::to_string(a + 1) + " of '" + wanted + "' differs from the listed '" + listed +
-             "', and it cannot change";
+      return "Argument " + std::to_string(a + 1) + " von \u201e" + wanted + "\u201c weicht von \u201e" + listed +
+             "\u201c in der Liste ab und ist fest";
     if (!sameShape)
-      return "argument " + std::to_string(a + 1) + " of '" + wanted + "' is not of the listed '" + listed + "''s kind";
+      return "Argument " + std::to_string(a + 1) + " von \u201e" + wanted +
+             "\u201c ist nicht von der Art wie in \u201e" + listed + "\u201c";
     if (use == TArgumentUse::Choice && theirs.word != mine.word) {
       const std::vector<std::string> choices = ChoicesOf(*own, a);
       if (std::find(choices.begin(), choices.end(), theirs.word) == choices.end())
-        return theirs.word + " is not one of the choices for argument " + std::to_string(a + 1) + " of '" + listed +
-               "'";
+        return theirs.word + " ist keine der M\u00f6glichkeiten f\u00fcr Argument " + std::to_string(a + 1) +
+               " von \u201e" + listed + "\u201c";
       change.words[a] = theirs.word;
     }
     for (size_t k = 0; k < theirs.numbers.size(); ++k, ++numbers) {
       if (theirs.numbers[k] == mine.numbers[k] || (std::isnan(theirs.numbers[k]) && std::isnan(mine.numbers[k])))
         continue;
       const std::string refused = RefusedNumber(*own, numbers, theirs.numbers[k]);
-      if (!refused.empty()) return "'" + wanted + "': " + refused;
+      if (!refused.empty()) return "\u201e" + wanted + "\u201c: " + refused;
       change.numbers[numbers] = theirs.numbers[k];
     }
   }
@@ -346,10 +349,11 @@ std::string RefusedInsertion(const std::string& line) {
   const std::optional<TListedCall> call = ReadListedCall(line);
   // A comment after the call (as --calls marks a line put in) is the listing's.
   if (!call || !(Trimmed(call->comment).empty() || Trimmed(call->comment).rfind("//", 0) == 0))
-    return "'" + line + "' is not a call as the listing writes it";
+    return "\u201e" + line + "\u201c ist kein Aufruf, wie die Liste ihn schreibt";
   const TCallRow* row = FindCall(call->name);
-  if (row == nullptr || !row->insertable) return call->name + " cannot be inserted (only lighting state calls can)";
-  const std::string text = "'" + line + "'";
+  if (row == nullptr || !row->insertable)
+    return call->name + " kann nicht eingef\u00fcgt werden (nur Aufrufe, die einen Zustand der Beleuchtung setzen)";
+  const std::string text = "\u201e" + line + "\u201c";
   const auto arguments = [&](size_t count) { return call->arguments.size() == count; };
   // The value of a parameter call: as many numbers as the listing writes for it, one
   // number for the calls of a single value.
@@ -364,38 +368,40 @@ std::string RefusedInsertion(const std::string& line) {
     case TCall::Enable:
     case TCall::Disable:
       if (!arguments(1) || !IsWord(*call, 0) || !Among(InsertableCapabilities(), call->arguments[0].word))
-        return text + ": only GL_LIGHTING, GL_LIGHT0 to GL_LIGHT7, GL_NORMALIZE and GL_COLOR_MATERIAL can be switched";
+        return text +
+               ": nur GL_LIGHTING, GL_LIGHT0 bis GL_LIGHT7, GL_NORMALIZE und GL_COLOR_MATERIAL k\u00f6nnen geschaltet "
+               "werden";
       break;
     case TCall::Lightf:
     case TCall::Lightfv:
       if (!arguments(3) || !IsWord(*call, 0) || !Among(LightWords(), call->arguments[0].word) || !IsWord(*call, 1) ||
           !Among(LightParameters(), call->arguments[1].word) || !value(2, call->arguments[1].word.c_str()))
-        return text + ": expected a light, one of its parameters and as many values as it takes";
+        return text + ": erwartet werden ein Licht, einer seiner Parameter und so viele Werte, wie er nimmt";
       break;
     case TCall::Materialf:
     case TCall::Materialfv:
       if (!arguments(3) || !IsWord(*call, 0) || !Among(FaceWords(), call->arguments[0].word) || !IsWord(*call, 1) ||
           !Among(MaterialParameters(), call->arguments[1].word) || !value(2, call->arguments[1].word.c_str()))
-        return text + ": expected a face, a material parameter and as many values as it takes";
+        return text + ": erwartet werden eine Seite, ein Materialparameter und so viele Werte, wie er nimmt";
       break;
     case TCall::LightModelfv:
     case TCall::LightModeli:
       if (!arguments(2) || !IsWord(*call, 0) || !Among(LightModelParameters(), call->arguments[0].word) ||
           !value(1, call->arguments[0].word.c_str()))
-        return text + ": expected a light-model parameter and as many values as it takes";
+        return text + ": erwartet werden ein Parameter des Lichtmodells und so viele Werte, wie er nimmt";
       break;
     default:
       // Choices and plain numbers: the arguments the table says, each of its kind.
       for (size_t a = 0; a < row->arguments.size(); ++a) {
         const TArgumentRow& argument = row->arguments[a];
         if (argument.use == TArgumentUse::Fixed) {
-          if (a != call->arguments.size()) return text + ": expected other arguments";
+          if (a != call->arguments.size()) return text + ": erwartet werden andere Argumente";
           break;
         }
         if (a >= call->arguments.size() || (argument.use == TArgumentUse::Choice
                                                 ? !IsWord(*call, a) || !Among(argument.choices, call->arguments[a].word)
                                                 : call->arguments[a].kind != TCallArgument::Number))
-          return text + ": argument " + std::to_string(a + 1) + " is not one " + call->name + " takes";
+          return text + ": Argument " + std::to_string(a + 1) + " ist keins, das " + call->name + " nimmt";
       }
   }
   // Its values as a change's: a number OpenGL and the lessons take.
@@ -433,12 +439,14 @@ std::string RefusedOmission(const TListedCall& call) {
     case TOmission::Allowed:
       return "";
     case TOmission::MatrixPair:
-      return call.name + " cannot be left out: the matrix stack keeps its pairs";
+      return call.name + " kann nicht weggelassen werden: glPushMatrix und glPopMatrix bleiben ein Paar";
     case TOmission::Block:
-      return "a glBegin ... glEnd block cannot be left out";
+      return "glBegin bis glEnd sind ein Block, der nicht weggelassen werden kann";
     case TOmission::NoState:
       break;
   }
-  if (FindCall(call.name) == nullptr) return call.name + " cannot be left out";
-  return call.name + " cannot be left out: only state and transform calls can";
+  if (FindCall(call.name) == nullptr) return call.name + " kann nicht weggelassen werden";
+  return call.name +
+         " kann nicht weggelassen werden: nur Aufrufe, die einen Zustand setzen oder das Koordinatensystem bewegen, "
+         "k\u00f6nnen es";
 }

@@ -10,8 +10,9 @@ std::string ExperimentExample(const TExperimentFile& experiment, const std::stri
       code = example.Code;
       return "";
     }
-  return name + " nennt das Beispiel \u201e" + experiment.example +
-         "\u201c, das es nicht gibt (\"example\": \"7.1\" bis \"7.10\" oder null).";
+  const int line = experiment.exampleLine.line;
+  return name + " nennt" + (line > 0 ? " in Zeile " + std::to_string(line) : "") + " das Beispiel \u201e" +
+         experiment.example + "\u201c, das es nicht gibt (\"example\": \"7.1\" bis \"7.10\" oder null).";
 }
 
 TControlValues ExperimentControls(const TExperimentFile& experiment, int8_t code) {

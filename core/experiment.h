@@ -21,8 +21,8 @@ std::string ExperimentExample(const TExperimentFile& experiment, const std::stri
 // menu sets when the file gives none, and its speed.
 TControlValues ExperimentControls(const TExperimentFile& experiment, int8_t code);
 
-// A change that was not taken: its index in the list and why not (English, as the
-// snapshot tool says it).
+// A change that was not taken: its index in the list and why not (German, as the pane,
+// the window's messages and the snapshot tool say it).
 struct TRefusedChange {
   size_t index = 0;
   std::string why;

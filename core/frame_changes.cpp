@@ -169,29 +169,19 @@ TFrameChanges::TResult TFrameChanges::Omit(size_t line) {
   TListedCall call;
   size_t place = 0;
   if (!OwnLine(line, call, place)) return {false, "Diese Zeile kann nicht weggelassen werden."};
-  switch (OmissionOf(call)) {
-    case TOmission::Allowed:
-      break;
-    case TOmission::MatrixPair:
-      return {false, call.name + " kann nicht weggelassen werden: glPushMatrix und glPopMatrix bleiben ein Paar."};
-    case TOmission::Block:
-      return {false, "Ein Block von glBegin bis glEnd kann nicht weggelassen werden."};
-    case TOmission::NoState:
-      return {false,
-              call.name +
-                  " kann nicht weggelassen werden: nur Aufrufe, die einen Zustand setzen oder das Koordinatensystem "
-                  "bewegen, k\u00f6nnen es."};
-  }
+  if (std::string why = RefusedOmission(call); !why.empty()) return {false, why + "."};
   RemoveLine(line);
   return {true, ""};
 }
 
 std::string TFrameChanges::Put(size_t line, const std::string& call, bool held) {
   if (line > listing_.lines.size())
-    return "the listing has " + std::to_string(listing_.lines.size()) + " lines (one past the last appends)";
+    return "die Liste hat " + std::to_string(listing_.lines.size()) +
+           " Zeilen (eine Zeile nach der letzten h\u00e4ngt an)";
   if (std::string why = RefusedInsertion(call); !why.empty()) return why;
   size_t place = 0, index = 0;
-  if (!InsertedPlace(line, place, index)) return "line " + std::to_string(line + 1) + " cannot take a call before it";
+  if (!InsertedPlace(line, place, index))
+    return "vor Zeile " + std::to_string(line + 1) + " kann kein Aufruf eingef\u00fcgt werden";
   // As the listing writes it, so that the listing and the change read alike.
   TListedCall read = *ReadListedCall(call);
   read.comment.clear();
@@ -205,12 +195,13 @@ std::string TFrameChanges::Put(size_t line, const std::string& call, bool held) 
 }
 
 std::string TFrameChanges::RemoveLine(size_t line) {
-  if (line >= listing_.lines.size()) return "the listing has " + std::to_string(listing_.lines.size()) + " lines";
+  if (line >= listing_.lines.size()) return "die Liste hat " + std::to_string(listing_.lines.size()) + " Zeilen";
   if (listing_.KindOf(line) == TLineKind::Inserted)
-    return "line " + std::to_string(line + 1) + " was put in, not left out";
+    return "Zeile " + std::to_string(line + 1) + " ist eingef\u00fcgt, nicht aus dem Beispiel";
   TListedCall call;
   size_t place = 0;
-  if (!OwnLine(line, call, place)) return "the listed line '" + listing_.lines[line] + "' cannot be left out";
+  if (!OwnLine(line, call, place))
+    return "die Zeile \u201e" + listing_.lines[line] + "\u201c kann nicht weggelassen werden";
   if (std::string why = RefusedOmission(call); !why.empty()) return why;
   TLineChange& change = changes_[place];
   if (!change.ChangesCall()) change.signature = Signature(call);
@@ -227,11 +218,11 @@ void TFrameChanges::ResetAll() {
 std::string TFrameChanges::SetLine(size_t line, const std::string& wanted) {
   TListedCall call;
   size_t place = 0;
-  if (line >= listing_.lines.size()) return "the listing has " + std::to_string(listing_.lines.size()) + " lines";
+  if (line >= listing_.lines.size()) return "die Liste hat " + std::to_string(listing_.lines.size()) + " Zeilen";
   const std::string& own = IsChanged(line) ? listing_.originals[line] : listing_.lines[line];
   TLineChange change;
   if (std::string why = ChangeToLine(own, wanted, change); !why.empty()) return why;
-  if (!OwnLine(line, call, place)) return "the listed line '" + own + "' cannot be changed";
+  if (!OwnLine(line, call, place)) return "die Zeile \u201e" + own + "\u201c kann nicht ge\u00e4ndert werden";
   // As asked, also where the line stays as it is: the listing then marks it as set. The
   // calls put in before it, and its leaving out, stay.
   change.before = changes_[place].before;

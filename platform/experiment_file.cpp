@@ -1,5 +1,8 @@
 #include "platform/experiment_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -142,9 +145,10 @@ class TReader {
 
     TExperimentFile read;
     const QJsonValue example = object.value("example");
-    if (example.isString())
+    if (example.isString()) {
       read.example = example.toString().toStdString();
-    else if (!example.isNull() && !example.isUndefined())
+      read.exampleLine.line = LineOfKey(text_, "example");
+    } else if (!example.isNull() && !example.isUndefined())
       return Bad("\"example\" muss ein Beispiel wie \"7.6\" oder null sein" + At("example"));
     if (read.example.empty() && example.isString())
       return Bad("\"example\" muss ein Beispiel wie \"7.6\" oder null sein" + At("example"));
@@ -342,16 +346,24 @@ std::string ReadExperimentFile(const std::string& path, TExperimentFile& experim
   if (info.size() > kExperimentFileLimit)
     return name + " ist mit " + std::to_string(info.size()) +
            " Bytes zu groß für einen Versuch (höchstens 10 MB); sie wird nicht gelesen.";
-  QFile input(file);
-  if (!input.open(QIODevice::ReadOnly))
-    return name + (info.isReadable() ? " kann nicht gelesen werden (" + input.errorString().toStdString() + ")."
-                                     : " darf nicht gelesen werden (keine Leserechte).");
+  // A pipe is opened without waiting for a writer (the window must not freeze until one
+  // comes), then read as any other file.
+  const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0)
+    return name + (errno == EACCES || errno == EPERM
+                       ? " darf nicht gelesen werden (keine Leserechte)."
+                       : " kann nicht gelesen werden (Systemfehler " + std::to_string(errno) + ").");
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  QFile input;
+  if (!input.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    return name + " kann nicht gelesen werden.";
+  }
   // A pipe or a device has no size to check beforehand: read at most one byte past the limit.
   const QByteArray bytes = input.read(kExperimentFileLimit + 1);
   if (bytes.size() > kExperimentFileLimit)
     return name + " ist zu groß für einen Versuch (höchstens 10 MB); sie wird nicht gelesen.";
-  if (input.error() != QFileDevice::NoError)
-    return name + " kann nicht gelesen werden (" + input.errorString().toStdString() + ").";
+  if (input.error() != QFileDevice::NoError) return name + " kann nicht gelesen werden (Fehler beim Lesen).";
   return ReadExperimentBytes(bytes.toStdString(), name, experiment);
 }
 

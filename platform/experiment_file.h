@@ -22,9 +22,17 @@ struct TExperimentChange {
   bool operator==(const TExperimentChange&) const = default;
 };
 
+// Where a key stood in the text read, for a message about its value; 0 where unknown.
+// Where it stood says nothing about the experiment, so any two are equal.
+struct TLineInFile {
+  int line = 0;
+  bool operator==(const TLineInFile&) const { return true; }
+};
+
 struct TExperimentFile {
   static constexpr int kVersion = 1;
   std::string example;  // the menu's label ("7.1" to "7.10"), empty for none (null in the file)
+  TLineInFile exampleLine;
   bool valuesGiven = true;
   int32_t values[3] = {0, 0, 10};
   bool parallel = false;

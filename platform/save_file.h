@@ -19,8 +19,8 @@ struct OutputFile {
 // "'path': reason" for the first that failed.
 QString SaveFilesWhole(const std::vector<OutputFile>& outputs);
 
-// One output, for the window; returns "" or the reason (without the path). A pipe that
-// nothing reads is refused at once rather than waited for.
+// One output, for the window; returns "" or the reason in German (without the path). A
+// pipe that nothing reads is refused at once rather than waited for.
 QString SaveFileWhole(const QString& path, const std::function<bool(QIODevice& file)>& write);
 
 // Whether two paths name the same file: the same inode when it exists (through "./", a

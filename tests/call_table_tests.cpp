@@ -249,8 +249,8 @@ TEST(FrameChanges, AValueBackAtTheExamplesOwnIsNoChange) {
   // --set reads the line as written, and says why it refuses in the tool's words.
   EXPECT_EQ(changes.SetLine(0, "glLightfv(GL_LIGHT2, GL_POSITION, {0, 1, 3, 1})"), "");
   EXPECT_EQ(changes.Changes().at(0).numbers.at(1), 1.0f);
-  EXPECT_EQ(changes.SetLine(5, "glEnable(GL_LIGHT0)"), "the listing has 2 lines");
-  EXPECT_NE(changes.SetLine(1, "glEnable(GL_LIGHT1)").find("cannot change"), std::string::npos);
+  EXPECT_EQ(changes.SetLine(5, "glEnable(GL_LIGHT0)"), "die Liste hat 2 Zeilen");
+  EXPECT_NE(changes.SetLine(1, "glEnable(GL_LIGHT1)").find("ist fest"), std::string::npos);
 }
 
 // One writer for every number shown, in the forms the listing, the German texts and the

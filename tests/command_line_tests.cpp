@@ -78,10 +78,10 @@ TEST(SnapshotTool, BadArgumentsExitWithStatus2AndNameTheArgument) {
       // glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)).
       {{"--out", out, "--example", "7.6", "--set", "10"}, "--set"},
       {{"--out", out, "--example", "7.6", "--set", "0=glEnable(GL_LIGHT0)"}, "--set"},
-      {{"--out", out, "--example", "7.6", "--set", "99=glEnable(GL_LIGHT0)"}, "the listing has 14 lines"},
+      {{"--out", out, "--example", "7.6", "--set", "99=glEnable(GL_LIGHT0)"}, "die Liste hat 14 Zeilen"},
       {{"--out", out, "--example", "7.6", "--set", "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 95)"}, "GL_SPOT_CUTOFF"},
       {{"--out", out, "--example", "7.6", "--set", "10=glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 30)"},
-       "differs from the listed 'glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)'"},
+       "weicht von \u201eglLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)\u201c in der Liste ab"},
       {{"--out", out, "--example", "7.6", "--set", "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)", "--set",
         "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 20)"},
        "twice"},
@@ -115,19 +115,19 @@ TEST(SnapshotTool, CallsPutInOrLeftOutThatCannotBeAreRefusedWithStatus2) {
   } cases[] = {
       {{"--insert", "glEnable(GL_NORMALIZE)"}, "--insert", "expected N=LINE"},
       {{"--insert", "0=glEnable(GL_NORMALIZE)"}, "--insert", "expected N=LINE"},
-      {{"--insert", "16=glEnable(GL_NORMALIZE)"}, "--insert", "the listing has 14 lines"},
+      {{"--insert", "16=glEnable(GL_NORMALIZE)"}, "--insert", "die Liste hat 14 Zeilen"},
       {{"--insert", "14=glEnable(GL_DEPTH_TEST)"}, "--insert", "GL_NORMALIZE"},
-      {{"--insert", "14=glTranslatef(0, 0, 1)"}, "--insert", "cannot be inserted"},
-      {{"--insert", "14=glPushMatrix()"}, "--insert", "cannot be inserted"},
-      {{"--insert", "14=glutSolidSphere(1, 10, 10)"}, "--insert", "cannot be inserted"},
+      {{"--insert", "14=glTranslatef(0, 0, 1)"}, "--insert", "kann nicht eingef\u00fcgt werden"},
+      {{"--insert", "14=glPushMatrix()"}, "--insert", "kann nicht eingef\u00fcgt werden"},
+      {{"--insert", "14=glutSolidSphere(1, 10, 10)"}, "--insert", "kann nicht eingef\u00fcgt werden"},
       {{"--insert", "14=glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, -2)"}, "--insert", "GL_CONSTANT_ATTENUATION"},
       {{"--insert", "14=glLightf(GL_LIGHT2, GL_SPOT_EXPONENT, 200)"}, "--insert", "GL_SPOT_EXPONENT"},
-      {{"--insert", "14=glLightfv(GL_LIGHT2, GL_SPECULAR, {1, 1})"}, "--insert", "as many values"},
-      {{"--insert", "14=glEnable(GL_NORMALIZE"}, "--insert", "not a call"},
+      {{"--insert", "14=glLightfv(GL_LIGHT2, GL_SPECULAR, {1, 1})"}, "--insert", "so viele Werte"},
+      {{"--insert", "14=glEnable(GL_NORMALIZE"}, "--insert", "kein Aufruf"},
       {{"--remove", "0"}, "--remove", "expected N"},
       {{"--remove", "x"}, "--remove", "expected N"},
-      {{"--remove", "15"}, "--remove", "the listing has 14 lines"},
-      {{"--remove", "14"}, "--remove", "DrawSurfaceMesh cannot be left out"},
+      {{"--remove", "15"}, "--remove", "die Liste hat 14 Zeilen"},
+      {{"--remove", "14"}, "--remove", "DrawSurfaceMesh kann nicht weggelassen werden"},
       {{"--remove", "3", "--remove", "3"}, "--remove", "twice"},
   };
   for (const auto& c : cases) {
@@ -842,11 +842,14 @@ TEST(SnapshotTool, OpenRefusesBadFilesWithStatus2AndWritesNothing) {
   const ToolRun plain = Snapshot({"--out", dir.filePath("plain.png"), "--size", "8x8"});
   ASSERT_EQ(plain.exitCode, 0);
   QImage(8, 8, QImage::Format_RGB32).save(dir.filePath("foreign.png"));
+  const QString locked = file("locked.kavelmor", head + "\"example\": \"7.6\"}");
+  QFile::setPermissions(locked, QFileDevice::WriteOwner);
   const struct {
     QString path;
     const char* why;
   } cases[] = {
       {dir.filePath("missing.kavelmor"), "gibt es nicht"},
+      {locked, "keine Leserechte"},
       {dir.path(), "ist ein Ordner"},
       {file("empty.kavelmor", ""), "ist leer"},
       {file("cut.kavelmor", head), "kein gültiges JSON: Zeile 1"},
@@ -865,7 +868,13 @@ TEST(SnapshotTool, OpenRefusesBadFilesWithStatus2AndWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
-    const ToolRun run = Snapshot({"--out", out, "--calls", calls, "--open", c.path, "--size", "40x30"});
+    const QStringList args{"--out", out, "--calls", calls, "--open", c.path, "--size", "40x30"};
+    // Root reads every file; without the rights to override a file's mode, as a student.
+    const ToolRun run =
+        ::geteuid() == 0
+            ? Start("setpriv", QStringList{"--bounding-set=-dac_override,-dac_read_search", SNAPSHOT_TOOL} + args,
+                    QProcessEnvironment::systemEnvironment())
+            : Snapshot(args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.stdErr.contains(c.why)) << run.stdErr.toStdString();
     EXPECT_TRUE(run.stdErr.contains(c.path)) << run.stdErr.toStdString();

@@ -1,6 +1,7 @@
 // The experiment file: its text, reading it back, the files it refuses, and the PNG
 // chunk that carries it. No display: the form of the file alone.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include "core/example_table.h"
 #include "core/experiment.h"
 #include "platform/experiment_file.h"
+#include "tests/without_roots_file_rights.h"
 
 namespace {
 TExperimentFile IssueExample() {
@@ -161,18 +163,20 @@ TEST(ExperimentFile, RefusesWhatIsNoFileToRead) {
   const QString locked = dir.filePath("locked.kavelmor");
   ASSERT_EQ(Write(locked, QByteArray::fromStdString(ExperimentText(IssueExample()))), "");
   QFile::setPermissions(locked, QFileDevice::WriteOwner);
+  const QString pipe = dir.filePath("pipe.kavelmor");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
   const struct {
     QString path;
     const char* said;
-    bool needsUser;  // root reads every file
   } cases[] = {
-      {big, "zu groß", false},
-      {dir.path(), "ist ein Ordner", false},
-      {dir.filePath("missing.kavelmor"), "gibt es nicht", false},
-      {locked, "keine Leserechte", true},
+      {big, "zu groß"},
+      {dir.path(), "ist ein Ordner"},
+      {dir.filePath("missing.kavelmor"), "gibt es nicht"},
+      {locked, "keine Leserechte"},
+      {pipe, "ist leer"},  // nothing writes to it: said at once, not waited for
   };
+  const WithoutRootsFileRights asStudent;
   for (const auto& c : cases) {
-    if (c.needsUser && ::geteuid() == 0) continue;
     TExperimentFile read;
     const std::string why = ReadExperimentFile(c.path.toStdString(), read);
     EXPECT_NE(why.find(c.said), std::string::npos) << why;

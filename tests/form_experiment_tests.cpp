@@ -7,6 +7,7 @@
 
 #include "core/experiment.h"
 #include "tests/form_fixture.h"
+#include "tests/without_roots_file_rights.h"
 #include "window/experiment_io.h"
 
 namespace {
@@ -195,6 +196,8 @@ TEST_F(FormExperiment, ABadFileLeavesTheWindowAsItWas) {
   };
   QFile big(file("gross.kavelmor", ""));
   ASSERT_TRUE(big.resize(kExperimentFileLimit + 10));
+  const QString locked = file("gesperrt.kavelmor", spot + "]}");
+  QFile::setPermissions(locked, QFileDevice::WriteOwner);
   const struct {
     QString path;
     const char* why;
@@ -207,15 +210,19 @@ TEST_F(FormExperiment, ABadFileLeavesTheWindowAsItWas) {
       {file("fremd.kavelmor", "{\"einkauf\": [\"Brot\"]}"), "keine KAVELMOR-Versuchsdatei"},
       {dir.filePath("fremd.png"), "PNG-Bild ohne Versuch"},
       {file("neu.kavelmor", "{\"format\": \"kavelmor-experiment\", \"version\": 2}"), "neueren Fassung"},
+      {locked, "keine Leserechte"},
       {file("beispiel.kavelmor", head + "\"example\": \"8.1\"}"), "das es nicht gibt"},
+      {file("zeile.kavelmor", head + "\n\n\"example\": \"8.1\"}"), "nennt in Zeile 4 das Beispiel"},
       {file("werte.kavelmor", head + "\"values\": [1, 2, 1e12]}"), "\"values\""},
       {file("abgelehnt.kavelmor", spot + "{\"line\": 10, \"set\": \"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 100)\"}]}"),
        "\u00c4nderung 1"},
       {file("andere.kavelmor", spot + "{\"line\": 9, \"set\": \"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)\"}]}"),
-       "passt nicht zum Beispiel"},
+       "passt nicht zum Beispiel: \u201eglLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)\u201c ist ein anderer Aufruf als "
+       "\u201eglLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, {0, 0, -1, 1})\u201c"},
       {file("zweite.kavelmor", spot + "{\"line\": 3, \"remove\": true}, {\"line\": 14, \"remove\": true}]}"),
        "\u00c4nderung 2"},
   };
+  const WithoutRootsFileRights asStudent;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     MessageBoxWatcher watcher;
@@ -233,8 +240,16 @@ TEST_F(FormExperiment, ABadFileLeavesTheWindowAsItWas) {
   MessageBoxWatcher watcher;
   RunGuarded(form.get(), [&] { SaveExperiment(*form, dir.filePath("kein/ordner/v.kavelmor")); });
   ASSERT_EQ(watcher.Texts().size(), 1);
-  EXPECT_TRUE(watcher.Texts()[0].contains("nicht gespeichert")) << watcher.Texts()[0].toStdString();
+  EXPECT_TRUE(watcher.Texts()[0].contains("den Ordner gibt es nicht")) << watcher.Texts()[0].toStdString();
   EXPECT_FALSE(QFile::exists(dir.filePath("kein")));
+  // A folder without write rights.
+  const QString shut = dir.filePath("zu");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("zu"));
+  QFile::setPermissions(shut, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  RunGuarded(form.get(), [&] { SaveExperiment(*form, shut + "/v.kavelmor"); });
+  ASSERT_EQ(watcher.Texts().size(), 2);
+  EXPECT_TRUE(watcher.Texts()[1].contains("keine Schreibrechte")) << watcher.Texts()[1].toStdString();
+  EXPECT_TRUE(QDir(shut).isEmpty());
   EXPECT_EQ(form->windowTitle(), title);
   // A pipe nothing reads from: said at once, the window does not wait for a reader, and
   // the pipe stays a pipe.
@@ -245,7 +260,7 @@ TEST_F(FormExperiment, ABadFileLeavesTheWindowAsItWas) {
     const qsizetype said = watcher.Texts().size();
     RunGuarded(form.get(), save);
     ASSERT_EQ(watcher.Texts().size(), said + 1);
-    EXPECT_TRUE(watcher.Texts().back().contains("nothing reads from this pipe"))
+    EXPECT_TRUE(watcher.Texts().back().contains("aus dieser Pipe liest niemand"))
         << watcher.Texts().back().toStdString();
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &info), 0);
