@@ -7,6 +7,7 @@
 
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
+#include <malloc.h>
 
 #include <cstdlib>
 
@@ -38,6 +39,13 @@ void InitGlut() {
   char* argv[] = {name, nullptr};
   glutInit(&argc, argv);
   done = true;
+}
+
+void KeepFreedMemoryForFrames() {
+  // Setting the trim threshold ends glibc's own growth of the mmap threshold, so that
+  // is set too, to the highest it would grow to.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
 void PreferX11Platform() {

@@ -14,6 +14,13 @@ void InitGlut();
 // Asks Qt for the X11 platform: the GL child window and freeglut both need X.
 void PreferX11Platform();
 
+// Keeps the memory a frame frees for the next frame. Mesa's software rasteriser takes
+// and frees megabytes in every large draw (7.2's spheres of 255 slices), and glibc hands
+// the top of its heap back to the system as soon as 128 kB lie free there, so the next
+// frame faulted the same pages in again: over 2,000 page faults and about half of each
+// such frame's time. Up to 64 MB free at the heap's top are now kept.
+void KeepFreedMemoryForFrames();
+
 // Loads Qt's own German translation (dialogs, buttons, the text fields' context menus)
 // from Qt's translations folder into the application, as the program speaks German.
 // Call once the application object exists and before the first widget. False when the

@@ -1,5 +1,6 @@
 // The start-up every program of the viewer shares: check the X display, ask Qt for X11,
-// make the application object with Qt's German texts, run glutInit.
+// keep freed memory for the next frame, make the application object with Qt's German
+// texts, run glutInit.
 #pragma once
 
 #include <cstdio>
@@ -19,6 +20,7 @@ std::unique_ptr<Application> StartApplication(int& argc, char** argv, const char
     return nullptr;
   }
   PreferX11Platform();
+  KeepFreedMemoryForFrames();
   auto application = std::make_unique<Application>(argc, argv);
   LoadQtTranslation();
   InitGlut();
