@@ -108,18 +108,19 @@ TEST_F(Form, AScreenReaderFindsEveryControlNamedAndDescribed) {
     // The Lichtrechnung: the pane says its first sentence, its text reads in full.
     const std::string why = WhySentence(form->ExplainWindow->Explanation());
     const auto panes = Named(nodes, "", form->ExplainPane->windowTitle());
-    EXPECT_TRUE(std::any_of(panes.begin(), panes.end(), [&](const TAccessibleNode* node) {
-      return node->description == why && !node->hasText;
-    })) << "the pane described by '" << why << "'; found:" << Listed(panes);
+    EXPECT_TRUE(std::any_of(panes.begin(), panes.end(),
+                            [&](const TAccessibleNode* node) { return node->description == why && !node->hasText; }))
+        << "the pane described by '" << why << "'; found:" << Listed(panes);
     EXPECT_TRUE(std::any_of(panes.begin(), panes.end(), [&](const TAccessibleNode* node) {
       return node->hasText && node->text.find(why) != std::string::npos;
     })) << "the explanation read";
 
     // The calls pane's lines, as the listing shows them.
     const auto listings = Named(nodes, "", form->CallsPane->windowTitle());
-    EXPECT_TRUE(std::any_of(listings.begin(), listings.end(), [&](const TAccessibleNode* node) {
-      return node->hasText && node->text == ListingText().toStdString();
-    })) << "the listing read:" << Listed(listings);
+    EXPECT_TRUE(std::any_of(
+        listings.begin(), listings.end(),
+        [&](const TAccessibleNode* node) { return node->hasText && node->text == ListingText().toStdString(); }))
+        << "the listing read:" << Listed(listings);
     ASSERT_FALSE(CallListing.Lines.empty());
   }
 }
