@@ -2,6 +2,7 @@
 // to the desktop, read back through AT-SPI (tests/atspi_reader.h) on the session bus the
 // test runs under, with Qt's bridge on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON).
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "core/explain_words.h"
@@ -57,7 +58,11 @@ TEST_F(Form, AScreenReaderFindsEveryControlNamedAndDescribed) {
   QTest::keyClick(form.get(), Qt::Key_F1);
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->KeysWindow != nullptr && form->KeysWindow->isVisible(); }));
   form->activateWindow();
+  // The Lichtrechnung on the middle of the picture, where each example has a body.
+  QApplication::processEvents();
+  form->ExplainPoint(QPoint(form->Surface->width() / 2, form->Surface->height() / 2));
 
+  std::set<std::string> sentences;
   for (const char* label : {"7.6", "7.2", "7.4"}) {
     SCOPED_TRACE(label);
     Choose(label);
@@ -107,6 +112,7 @@ TEST_F(Form, AScreenReaderFindsEveryControlNamedAndDescribed) {
 
     // The Lichtrechnung: the pane says its first sentence, its text reads in full.
     const std::string why = WhySentence(form->ExplainWindow->Explanation());
+    sentences.insert(why);
     const auto panes = Named(nodes, "", form->ExplainPane->windowTitle());
     EXPECT_TRUE(std::any_of(panes.begin(), panes.end(),
                             [&](const TAccessibleNode* node) { return node->description == why && !node->hasText; }))
@@ -123,4 +129,5 @@ TEST_F(Form, AScreenReaderFindsEveryControlNamedAndDescribed) {
         << "the listing read:" << Listed(listings);
     ASSERT_FALSE(CallListing.Lines.empty());
   }
+  EXPECT_GT(sentences.size(), 1u) << "the explained point lies on a body of some example";
 }
