@@ -273,6 +273,14 @@ TEST_F(Form, ControlsBesideThePictureCoverNothingOfIt) {
   EXPECT_FALSE(form->ControlsPane->isVisible());
   QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
   EXPECT_TRUE(form->ControlsPane->isVisible());
+  // Full screen shows the picture alone, and gives the pane back.
+  QTest::keyClick(form.get(), Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->Surface->size() == form->screen()->geometry().size(); }));
+  EXPECT_FALSE(form->ControlsPane->isVisible());
+  QTest::keyClick(form.get(), Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ControlsPane->isVisible(); }));
+  EXPECT_EQ(form->dockWidgetArea(form->ControlsPane), Qt::LeftDockWidgetArea);
+  for (QWidget* group : ControlGroups(*form)) EXPECT_TRUE(group->isVisible());
 
   ChooseFromPictureMenu(*form, form->ControlsBesideItem);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !form->ControlsPane->isVisible(); }));
