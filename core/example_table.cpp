@@ -41,6 +41,15 @@ std::string ValueHelp(const TExample& example, int value) {
   return help;
 }
 
+std::string PictureLines(const TExample& example) {
+  std::string lines;
+  for (const TTextLine& line : example.Lines) {
+    if (!lines.empty()) lines += '\n';
+    lines += Utf8Of1252(line.Text);
+  }
+  return lines;
+}
+
 const TExample* FindExample(int8_t code) {
   for (const TExample& example : Examples)
     if (example.Code == code) return &example;

@@ -45,6 +45,9 @@ const TExample* FindExample(int8_t code);
 // one a line; empty where none does.
 std::string ValueHelp(const TExample& example, int value);
 
+// All the example's lines under the picture, in UTF-8, one a line, in their order.
+std::string PictureLines(const TExample& example);
+
 // The values opening the drop-down of an example writes into the spin edits; 0, 0, 0
 // for a code no menu item has.
 TControlValues DropDownDefaults(int8_t exampleCode);

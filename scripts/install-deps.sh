@@ -14,6 +14,7 @@ packages=(
   shared-mime-info xdg-utils
   qt6-translations-l10n locales
   clang libclang-rt-14-dev clang-format
+  dbus-bin dbus-daemon at-spi2-core libatspi2.0-dev
 )
 
 # The tests read and write German numbers under de_DE.UTF-8 as well as under C; a fresh

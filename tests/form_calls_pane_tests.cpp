@@ -29,12 +29,13 @@ TEST_F(Form, F2AndThePictureMenuOpenTheCallsPane) {
   QStringList texts;
   for (QAction* item : form->PictureMenu->actions())
     if (!item->isSeparator()) texts << item->text();
-  EXPECT_EQ(texts, QStringList({"OpenGL-Aufrufe anzeigen", QString::fromUtf8("Farbe an dieser Stelle erkl\u00e4ren"),
-                                QString::fromUtf8("Bild speichern \u2026"),
-                                QString::fromUtf8("Als C-Programm speichern \u2026"), "Bild kopieren",
-                                QString::fromUtf8("Versuch speichern \u2026"),
-                                QString::fromUtf8("Versuch \u00f6ffnen \u2026"), "Notiz anzeigen", "Vollbild",
-                                "Bedienelemente aus / ein", QString::fromUtf8("Tastenk\u00fcrzel")}));
+  EXPECT_EQ(texts,
+            QStringList({"OpenGL-Aufrufe anzeigen", QString::fromUtf8("Farbe an dieser Stelle erkl\u00e4ren"),
+                         QString::fromUtf8("Bild speichern \u2026"),
+                         QString::fromUtf8("Als C-Programm speichern \u2026"), "Bild kopieren",
+                         QString::fromUtf8("Versuch speichern \u2026"), QString::fromUtf8("Versuch \u00f6ffnen \u2026"),
+                         "Notiz anzeigen", "Vollbild", "Bedienelemente aus / ein", "Bedienelemente neben dem Bild",
+                         QString::fromUtf8("Tastenk\u00fcrzel")}));
   EXPECT_EQ(form->SavePictureItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
   EXPECT_EQ(form->SaveProgramItem->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
   QTest::mouseClick(form->PictureMenu, Qt::LeftButton, {},

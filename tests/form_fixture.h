@@ -158,6 +158,38 @@ class FileDialogDriver {
   QTimer timer_;
 };
 
+// The picture as the X server shows it, read back from the screen where the picture
+// stands: whatever covers it there is in it.
+inline QImage ScreenPicture(TForm1& form) {
+  const QPoint at = form.Picture->mapToGlobal(QPoint(0, 0));
+  return form.Surface->screen()
+      ->grabWindow(0, at.x(), at.y(), form.Picture->width(), form.Picture->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB888);
+}
+
+// The snapshot tool's picture of the example on screen, at the size and scale of the
+// window's picture and its angle now.
+inline QImage ToolPicture(TForm1& form) {
+  QTemporaryDir dir;
+  const QString snapshot = dir.filePath("snapshot.png");
+  const TExample* example = FindExample(ViewerState.CurrentExample);
+  if (example == nullptr) {
+    ADD_FAILURE() << "no example chosen";
+    return {};
+  }
+  QProcess tool;
+  tool.start(SNAPSHOT_TOOL,
+             {"--out", snapshot, "--example", QString::fromLatin1(example->Label), "--angle",
+              QString::number(ViewerState.RotationAngle), "--scale", QString::number(form.Surface->devicePixelRatio()),
+              "--size", QString("%1x%2").arg(form.Surface->width()).arg(form.Surface->height())});
+  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+    ADD_FAILURE() << "the snapshot tool: " << tool.readAllStandardError().toStdString();
+    return {};
+  }
+  return QImage(snapshot).convertToFormat(QImage::Format_RGB888);
+}
+
 // The line of the listing that reads `text`, or -1.
 inline int ListedLine(const std::string& text) {
   for (size_t k = 0; k < CallListing.Lines.size(); ++k)

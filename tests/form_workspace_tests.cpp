@@ -20,6 +20,100 @@ std::map<QString, QRect> WidgetGeometry(QWidget* top) {
 QRect OnScreen(QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 QList<QWidget*> ControlGroups(TForm1& form) { return {form.RadioGroup1, form.RadioGroup2, form.Panel1, form.Panel2}; }
+
+// What the control groups show: each group and each widget in it, with its text, value
+// and place within its group.
+QStringList GroupContents(TForm1& form) {
+  QStringList contents;
+  for (QWidget* group : ControlGroups(form)) {
+    contents << QString("%1 %2x%3").arg(group->metaObject()->className()).arg(group->width()).arg(group->height());
+    for (QWidget* widget : group->findChildren<QWidget*>()) {
+      QString text;
+      if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        text = button->text() + (button->isChecked() ? "*" : "");
+      if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+      if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text();
+      const QRect at(widget->mapTo(group, QPoint(0, 0)), widget->size());
+      contents << QString("  %1 '%2' %3,%4 %5x%6")
+                      .arg(widget->metaObject()->className(), text)
+                      .arg(at.x())
+                      .arg(at.y())
+                      .arg(at.width())
+                      .arg(at.height());
+    }
+  }
+  return contents;
+}
+
+// The groups from top to bottom, column by column, as they stand.
+QStringList GroupOrder(TForm1& form) {
+  QList<QWidget*> groups = ControlGroups(form);
+  std::sort(groups.begin(), groups.end(), [](QWidget* a, QWidget* b) {
+    const QPoint pa = a->mapToGlobal(QPoint(0, 0)), pb = b->mapToGlobal(QPoint(0, 0));
+    return std::pair(pa.x() / 100, pa.y()) < std::pair(pb.x() / 100, pb.y());
+  });
+  QStringList order;
+  for (QWidget* group : groups) order << group->accessibleName();
+  return order;
+}
+
+// Chooses an item of the picture's context menu with the mouse, as a student does.
+void ChooseFromPictureMenu(TForm1& form, QAction* item) {
+  QTest::mouseClick(form.Surface, Qt::RightButton, {}, QPoint(form.Surface->width() / 2, 12));
+  QMenu* menu = form.PictureMenu;
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+}
+
+// Lets the docks settle: the picture's size is final once a tick leaves it as it was.
+void Settle(TForm1& form) {
+  QSize before;
+  for (int round = 0; round < 20 && before != form.Surface->size(); ++round) {
+    before = form.Surface->size();
+    QTest::qWait(50);
+    QApplication::processEvents();
+  }
+}
+
+// The window's GL surface on screen and the snapshot tool's offscreen buffer rasterise
+// one or two pixels of a frame differently at some sizes (seen: 7.6's centre at 797x749,
+// an edge of 7.2's sphere at 425x749); a control group over the picture changes
+// tens of thousands.
+constexpr int kRasterTolerance = 4;
+
+// Whether the screen shows the picture as drawn, with nothing over it: what the screen
+// shows where the picture stands is what the GL window holds, and that is the snapshot
+// tool's picture of its size. The picture is drawn again until it is so or a few
+// seconds are over.
+::testing::AssertionResult ScreenShowsToolPicture(TForm1& form) {
+  const QImage tool = ToolPicture(form);
+  QImage shown, drawn;
+  int differing = 0;
+  QRect where;
+  const auto compare = [&] {
+    form.FormPaint();
+    QApplication::processEvents();
+    shown = ScreenPicture(form);
+    drawn = form.Surface->screen()->grabWindow(form.Surface->winId()).toImage().convertToFormat(QImage::Format_RGB888);
+    differing = 0;
+    where = QRect();
+    if (shown.size() != drawn.size() || shown.size() != tool.size()) return false;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (shown.pixel(x, y) != tool.pixel(x, y)) {
+          ++differing;
+          where |= QRect(x, y, 1, 1);
+        }
+    return shown == drawn && differing <= kRasterTolerance;
+  };
+  if (QTest::qWaitFor(compare, 3000)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "screen " << shown.width() << "x" << shown.height() << ", GL window "
+                                       << drawn.width() << "x" << drawn.height() << ", tool " << tool.width() << "x"
+                                       << tool.height() << ": " << (shown == drawn ? "" : "something covers it; ")
+                                       << differing << " pixels differ from the tool's, within (" << where.x() << ", "
+                                       << where.y() << ") " << where.width() << "x" << where.height();
+}
 }  // namespace
 
 // Both panes open docked at the right of the picture, beside each other's content, on
@@ -100,17 +194,7 @@ TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
   // The full-screen picture is the snapshot tool's picture of that size and state.
   QTest::keyClick(form.get(), Qt::Key_F11);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == screen.size(); }));
-  QTemporaryDir dir;
-  const QString snapshot = dir.filePath("snapshot.png");
-  QProcess tool;
-  tool.start(SNAPSHOT_TOOL,
-             {"--out", snapshot, "--example", "7.2", "--angle", QString::number(ViewerState.RotationAngle), "--scale",
-              QString::number(form->Surface->devicePixelRatio()), "--size",
-              QString("%1x%2").arg(screen.width()).arg(screen.height())});
-  ASSERT_TRUE(tool.waitForFinished(60000));
-  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-  EXPECT_EQ(form->RenderPicture().convertToFormat(QImage::Format_RGB888),
-            QImage(snapshot).convertToFormat(QImage::Format_RGB888));
+  EXPECT_EQ(form->RenderPicture().convertToFormat(QImage::Format_RGB888), ToolPicture(*form));
   QTest::keyClick(form.get(), Qt::Key_F11);
   ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetGeometry(form.get()) == before; }));
 
@@ -124,6 +208,118 @@ TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
   EXPECT_EQ(ViewerState.MotionEnabled, state.MotionEnabled);
   EXPECT_EQ(ViewerState.RotationAngle, state.RotationAngle);
   EXPECT_EQ(WidgetGeometry(form.get()), before);
+}
+
+// On a 1024x768 projector the groups over the picture hide 7.6's disc, and with the
+// panes open half of 7.2's and 7.5's spheres. "Bedienelemente neben dem Bild" in the
+// picture's menu moves them, as they are, into a pane at the left of the picture:
+// the screen then shows the snapshot tool's picture of the picture's size. Chosen
+// again, they stand over the picture at their places as before. Off at first.
+TEST_F(Form, ControlsBesideThePictureCoverNothingOfIt) {
+  form->setGeometry(QRect(0, 0, 1024, 768));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->width() == 1024 && form->height() == 768; }));
+  EXPECT_FALSE(form->ControlsBesideItem->isChecked());
+  EXPECT_FALSE(form->ControlsPane->isVisible());
+  const QStringList contents = GroupContents(*form);
+  const QStringList order = GroupOrder(*form);
+  std::map<QWidget*, QRect> places;
+  for (QWidget* group : ControlGroups(*form)) places[group] = group->geometry();
+
+  // Over the picture, the groups cover 7.6's disc.
+  Choose("7.6");
+  Settle(*form);
+  EXPECT_FALSE(ScreenShowsToolPicture(*form)) << "the groups stand over the picture";
+
+  ChooseFromPictureMenu(*form, form->ControlsBesideItem);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ControlsPane->isVisible(); }));
+  EXPECT_TRUE(form->ControlsBesideItem->isChecked());
+  EXPECT_EQ(form->dockWidgetArea(form->ControlsPane), Qt::LeftDockWidgetArea);
+  EXPECT_FALSE(form->ControlsPane->isFloating());
+  EXPECT_EQ(GroupContents(*form), contents);
+  EXPECT_EQ(GroupOrder(*form), order);
+  const struct {
+    const char* label;
+    bool panes;  // the calls pane and the note open at the right
+  } cases[] = {{"7.6", false}, {"7.2", true}, {"7.5", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Choose(c.label);
+    if (c.panes && !form->CallsWindow->isVisible()) {
+      ASSERT_TRUE(OpenCallsPane());
+      form->ShowNoteItem->trigger();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return form->NotePane->isVisible(); }));
+    }
+    Settle(*form);
+    const QRect picture = OnScreen(form->Picture);
+    EXPECT_GE(picture.width(), 300);
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(OnScreen(form->ControlsPane)));
+    for (QWidget* group : ControlGroups(*form)) {
+      EXPECT_TRUE(group->isVisible());
+      EXPECT_TRUE(form->ControlsPane->isAncestorOf(group));
+      EXPECT_FALSE(OnScreen(group).intersects(picture)) << group->metaObject()->className();
+    }
+    EXPECT_TRUE(ScreenShowsToolPicture(*form));
+  }
+  // Beside the picture they work as they do over it.
+  Click(form->RadioGroup2->Item(1));
+  EXPECT_FALSE(ViewerState.PerspectiveProjection);
+  Click(form->RadioGroup2->Item(0));
+  EXPECT_TRUE(ViewerState.PerspectiveProjection);
+  Type(form->Wert3, "12");
+  EXPECT_EQ(form->Wert3->Value(), 12);
+  Type(form->Wert3, "10");
+  // Ctrl+B hides and shows them there too.
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_FALSE(form->ControlsPane->isVisible());
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_TRUE(form->ControlsPane->isVisible());
+  // Full screen shows the picture alone, and gives the pane back.
+  QTest::keyClick(form.get(), Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->Surface->size() == form->screen()->geometry().size(); }));
+  EXPECT_FALSE(form->ControlsPane->isVisible());
+  QTest::keyClick(form.get(), Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ControlsPane->isVisible(); }));
+  EXPECT_EQ(form->dockWidgetArea(form->ControlsPane), Qt::LeftDockWidgetArea);
+  for (QWidget* group : ControlGroups(*form)) EXPECT_TRUE(group->isVisible());
+
+  ChooseFromPictureMenu(*form, form->ControlsBesideItem);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->ControlsPane->isVisible(); }));
+  EXPECT_FALSE(form->ControlsBesideItem->isChecked());
+  for (QWidget* group : ControlGroups(*form)) {
+    EXPECT_TRUE(group->isVisible());
+    EXPECT_EQ(group->parentWidget(), form->ClientArea);
+    EXPECT_EQ(group->geometry(), places[group]) << group->metaObject()->className();
+  }
+  EXPECT_EQ(GroupContents(*form), contents);
+  EXPECT_EQ(GroupOrder(*form), order);
+  Settle(*form);
+  EXPECT_FALSE(ScreenShowsToolPicture(*form)) << "7.5's sphere under the groups again";
+}
+
+// The controls beside the picture come back so after a restart, and over it when left so.
+TEST_F(Form, ControlsBesideThePictureComeBackAfterARestart) {
+  form->showNormal();
+  form->setGeometry(QRect(40, 60, 1100, 700));
+  for (bool beside : {true, false}) {
+    SCOPED_TRACE(beside);
+    if (form->ControlsBesideItem->isChecked() != beside) form->ControlsBesideItem->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ControlsPane->isVisible() == beside; }));
+    form->close();  // closing saves
+    form.reset();
+
+    form = MakeForm();
+    form->ShowAsLeft();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Settle(*form);
+    EXPECT_EQ(form->ControlsBesideItem->isChecked(), beside);
+    EXPECT_EQ(form->ControlsPane->isVisible(), beside);
+    for (QWidget* group : ControlGroups(*form)) {
+      EXPECT_TRUE(group->isVisible());
+      EXPECT_EQ(form->ControlsPane->isAncestorOf(group), beside);
+      EXPECT_EQ(OnScreen(group).intersects(OnScreen(form->Picture)), !beside) << group->metaObject()->className();
+    }
+  }
+  QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).clear();
 }
 
 // F1 lists every key and every item of the picture's context menu.

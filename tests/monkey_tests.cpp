@@ -1,7 +1,8 @@
 // A monkey in the real main window: random user actions, from a seed, for a bounded
 // time, with the timer running. Clicks on the radio items and check boxes, drop-downs
 // opened and closed or an item chosen, text typed and pasted into the four spin edits
-// (digits, signs, letters, huge numbers, nothing), arrow keys, window resizes.
+// (digits, signs, letters, huge numbers, nothing), arrow keys, window resizes, the
+// workspace's keys and the control groups moved beside the picture and back.
 //
 // After every hundred actions: no error box, no OpenGL error, the attribute and matrix
 // stacks as every frame leaves them. At the end, memory within 2 MB of where it stood
@@ -80,11 +81,12 @@ const QSize kSizes[] = {{1280, 800}, {300, 250}, {1601, 999}, {777, 333}, {1024,
 // and go with what was drawn, and no leak.
 long AnonymousKilobytes() { return StatusKilobytes("RssAnon"); }
 
-// The workspace as it starts: no full screen, the control groups shown, no pane, no
-// window of keys.
+// The workspace as it starts: no full screen, the control groups shown over the picture,
+// no pane, no window of keys.
 void ResetWorkspace(TForm1& form) {
   if (form.FullScreenItem->isChecked()) form.ToggleFullScreen();
   if (!form.ControlsItem->isChecked()) form.ToggleControlGroups();
+  if (form.ControlsBesideItem->isChecked()) form.ToggleControlsBeside();
   for (QDockWidget* pane : {form.CallsPane, form.ExplainPane}) {
     pane->setFloating(false);
     pane->close();
@@ -254,7 +256,11 @@ class Monkey {
                     {QKeySequence(Qt::CTRL | Qt::Key_B), "Ctrl+B"},
                     {QKeySequence(Qt::CTRL | Qt::Key_C), "Ctrl+C"},
                     {Qt::Key_F1, "F1"}};
-        const auto& key = keys[Pick(std::size(keys))];
+        // Or the control groups moved beside the picture and back, from its menu.
+        const int count = static_cast<int>(std::size(keys));
+        const int pick = Pick(count + 1);
+        if (pick == count) return ChooseControlsBeside();
+        const auto& key = keys[pick];
         QTest::keySequence(&form_, key.key);
         if (form_.KeysWindow != nullptr && form_.KeysWindow->isVisible()) form_.KeysWindow->close();
         QApplication::processEvents();
@@ -342,6 +348,21 @@ class Monkey {
   }
 
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+  // "Bedienelemente neben dem Bild" chosen from the picture's menu with the mouse.
+  std::string ChooseControlsBeside() {
+    const QPoint at(Pick(std::max(1, form_.Surface->width())), Pick(std::max(1, form_.Surface->height())));
+    QTest::mouseClick(form_.Surface, Qt::RightButton, {}, at);
+    QMenu* menu = form_.PictureMenu;
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return "the picture's menu did not open";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(form_.ControlsBesideItem).center());
+    if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000)) {
+      menu->hide();
+      return "the picture's menu did not close";
+    }
+    QApplication::processEvents();
+    return std::string("controls ") + (form_.ControlsBesideItem->isChecked() ? "beside" : "over") + " the picture";
+  }
 
   // The experiment: saved, opened again, dropped on the window, saved within a picture
   // and opened from it, and the note written.

@@ -54,6 +54,10 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   Listing->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Listing->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   new TKeepsCopyKey(Listing);
+  // A screen reader reads the listing line by line, as the text it is.
+  Listing->setAccessibleName(QStringLiteral("OpenGL-Aufrufe"));
+  Listing->setAccessibleDescription(
+      QString::fromUtf8("Die OpenGL-Aufrufe des Bildes auf dem Schirm, einer je Zeile, mit ihren Nummern."));
   Status = new QLabel(this);
   Status->setObjectName(QStringLiteral("Message"));
   Status->setWordWrap(true);
@@ -73,6 +77,9 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   Listing->viewport()->setMouseTracking(true);
   Editor = new QLineEdit(Listing->viewport());
   Editor->setObjectName(QStringLiteral("NumberEditor"));
+  Editor->setAccessibleName(QStringLiteral("Zahl"));
+  Editor->setAccessibleDescription(
+      QString::fromUtf8("Die neue Zahl des Aufrufs; Eingabe \u00fcbernimmt, Escape bricht ab."));
   Editor->hide();
   connect(Editor, &QLineEdit::returnPressed, this, [this] {
     const Pointed part = editing_;

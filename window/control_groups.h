@@ -28,5 +28,12 @@ void PlaceControlGroups(TForm1& form);
 // RadioGroup1, RadioGroup2, Panel1, Panel2.
 std::array<QWidget*, 4> ControlGroups(const TForm1& form);
 
-// Each of Wert1 to Wert3 explains itself with the chosen example's lines that name it.
+// Moves the groups, as they are, into `holder` (a pane beside the picture), one under
+// the other as they stand over the picture (Panel1, RadioGroup1, RadioGroup2, then
+// Panel2); with no holder, back over the picture at their designed places.
+void PutControlGroups(TForm1& form, QWidget* holder);
+
+// Each of Wert1 to Wert3 explains itself with the chosen example's lines that name it,
+// in its tooltip and to a screen reader; the picture is named by the chosen example's
+// title and described by its lines under the picture.
 void ShowValueHelp(TForm1& form);

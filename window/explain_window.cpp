@@ -172,6 +172,8 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
   State->hide();
   layout->addWidget(State);
   Text = new QTextBrowser(this);
+  Text->setObjectName(QStringLiteral("ExplainText"));
+  Text->setAccessibleName(QStringLiteral("Lichtrechnung"));
   Text->setOpenLinks(false);
   connect(Text, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
     const QString link = url.toString();
@@ -197,6 +199,11 @@ void TExplainWindow::ShowExplanation(const TExplanation& e, const QString& frame
   shown_ = true;
   ShowFrame(frame, State->text());
   Render();
+  // A screen reader says the answer first, as the pane shows it first: it is the
+  // description of the text, of this window and of the pane that holds it.
+  const QString why = QString::fromStdString(WhySentence(e));
+  for (QWidget* describes : {static_cast<QWidget*>(Text), static_cast<QWidget*>(this), parentWidget()})
+    if (describes != nullptr) describes->setAccessibleDescription(why);
   if (samePoint) Text->verticalScrollBar()->setValue(scrolled);
 }
 

@@ -49,7 +49,8 @@ TForm1::TForm1() : Resources([this] { return Surface != nullptr && Surface->Make
 TForm1::~TForm1() {
   // The panes are hidden as the window goes, and their signals must no longer reach
   // a form that is half gone.
-  for (QDockWidget* pane : {CallsPane, ExplainPane, NotePane}) QObject::disconnect(pane, nullptr, this, nullptr);
+  for (QDockWidget* pane : {CallsPane, ExplainPane, NotePane, ControlsPane})
+    QObject::disconnect(pane, nullptr, this, nullptr);
   // FormDestroy: the glyph sets go in their own context, then the context.
   Timer1->stop();
   changes_.SetListed(false);
@@ -155,7 +156,8 @@ void TForm1::CreateClientArea() {
   auto* layout = new QVBoxLayout(ClientArea);
   layout->setContentsMargins(0, 0, 0, 0);
   Surface = new GLSurface;
-  QWidget* container = QWidget::createWindowContainer(Surface, ClientArea);
+  QWidget* container = Picture = QWidget::createWindowContainer(Surface, ClientArea);
+  container->setObjectName(QStringLiteral("Picture"));
   container->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(container);
   connect(Surface, &GLSurface::exposed, this, [this] { RunGuarded(this, [this] { FormPaint(); }); });

@@ -76,6 +76,7 @@ class TForm1 : public QMainWindow {
   std::array<QAction*, 10> ExampleItems{};  // Fall1, Fall2, Fall3, Fall11 ... Fall31, as the example table
   QAction* Ende1 = nullptr;
   GLSurface* Surface = nullptr;
+  QWidget* Picture = nullptr;  // Surface's container: the picture as a screen reader sees it
   QWidget* ClientArea = nullptr;
 
   // The glyph sets, text lines and kept bodies of Surface's context, made with it and
@@ -96,6 +97,7 @@ class TForm1 : public QMainWindow {
   QAction* FullScreenItem = nullptr;       // "Vollbild", F11
   QAction* LeaveFullScreenItem = nullptr;  // Esc, in full screen only
   QAction* ControlsItem = nullptr;         // "Bedienelemente aus / ein", Ctrl+B
+  QAction* ControlsBesideItem = nullptr;   // "Bedienelemente neben dem Bild"
   QAction* KeysItem = nullptr;             // "Tastenkürzel", F1
   QAction* SaveExperimentItem = nullptr;   // "Versuch speichern …", Ctrl+Shift+S
   QAction* OpenExperimentItem = nullptr;   // "Versuch öffnen …", Ctrl+O
@@ -106,6 +108,8 @@ class TForm1 : public QMainWindow {
   TCallsWindow* CallsWindow = nullptr;
   TExplainWindow* ExplainWindow = nullptr;
   QDockWidget* NotePane = nullptr;  // "Notiz": the experiment's note, saved with it
+  // "Bedienelemente": the control groups beside the picture, at its left, when asked for.
+  QDockWidget* ControlsPane = nullptr;
   QPlainTextEdit* NoteEdit = nullptr;
   QDialog* KeysWindow = nullptr;
   int FrameNumber = 0;  // frames drawn so far
@@ -164,6 +168,7 @@ class TForm1 : public QMainWindow {
   void SavePictureAs() { ::SavePictureAs(*this); }
   void ToggleFullScreen() { Workspace.ToggleFullScreen(); }
   void ToggleControlGroups() { Workspace.ToggleControlGroups(); }
+  void ToggleControlsBeside() { Workspace.ToggleControlsBeside(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

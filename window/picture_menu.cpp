@@ -55,6 +55,11 @@ void CreatePictureMenu(TForm1& form) {
                   Qt::ApplicationShortcut, [f] { f->Workspace.ToggleControlGroups(); });
   form.ControlsItem->setCheckable(true);
   form.ControlsItem->setChecked(true);
+  form.ControlsBesideItem = new QAction(QStringLiteral("Bedienelemente neben dem Bild"), f);
+  form.ControlsBesideItem->setObjectName(QStringLiteral("ControlsBesideItem"));
+  form.ControlsBesideItem->setCheckable(true);
+  QObject::connect(form.ControlsBesideItem, &QAction::triggered, f,
+                   [f] { RunGuarded(f, [f] { f->Workspace.ToggleControlsBeside(); }); });
   form.SaveExperimentItem = AddShortcut(form, "SaveExperimentItem", QString::fromUtf8("Versuch speichern \u2026"),
                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), Qt::ApplicationShortcut,
                                         [f] { SaveExperimentAs(*f); });
@@ -94,6 +99,7 @@ void CreatePictureMenu(TForm1& form) {
   menu->addSeparator();
   menu->addAction(form.FullScreenItem);
   menu->addAction(form.ControlsItem);
+  menu->addAction(form.ControlsBesideItem);
   menu->addSeparator();
   menu->addAction(form.KeysItem);
   QObject::connect(form.Surface, &GLSurface::contextMenuRequested, f, [f](QPoint global, QPoint local) {
@@ -112,6 +118,7 @@ void ShowKeys(TForm1& form) {
     auto* layout = new QVBoxLayout(window);
     auto* table = new QTableWidget(window);
     table->setObjectName(QStringLiteral("KeysTable"));
+    table->setAccessibleName(QString::fromUtf8("Tastenk\u00fcrzel"));
     table->setColumnCount(2);
     table->setHorizontalHeaderLabels({QStringLiteral("Taste"), QStringLiteral("Wirkung")});
     table->verticalHeader()->hide();

@@ -1,5 +1,7 @@
 #include "window/workspace.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -17,9 +19,29 @@
 namespace {
 // Where the layout is kept: ~/.config/kavelmor/kavelmor.conf.
 QSettings LayoutSettings() { return QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")); }
+
+// A pane as a screen reader sees it: named by its title, as Qt names a dock widget, and
+// described by its description, which Qt's own interface for dock widgets leaves out
+// (the Lichtrechnung's is its first sentence).
+class TAccessiblePane : public QAccessibleWidget {
+ public:
+  explicit TAccessiblePane(QWidget* pane) : QAccessibleWidget(pane, QAccessible::Window) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return widget()->windowTitle();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* PaneInterface(const QString& className, QObject* object) {
+  if (className == QLatin1String("QDockWidget") && object != nullptr && object->isWidgetType())
+    return new TAccessiblePane(static_cast<QWidget*>(object));
+  return nullptr;
+}
 }  // namespace
 
 void TWorkspace::MakePanes() {
+  static const bool describedPanes = (QAccessible::installFactory(PaneInterface), true);
+  (void)describedPanes;
   // Docked at the right of the picture, one above the other (they can be tabbed); floating, a pane is a tool
   // window of the main window and stays above it.
   form_.setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
@@ -43,6 +65,23 @@ void TWorkspace::MakePanes() {
   form_.NoteEdit->setObjectName(QStringLiteral("NoteEdit"));
   form_.NoteEdit->setPlaceholderText(QString::fromUtf8("Notiz zum Versuch: wird mit ihm gespeichert"));
   form_.NotePane = makePane("NotePane", QStringLiteral("Notiz"), form_.NoteEdit);
+  // The control groups' pane, at the left of the picture: it holds them only while they
+  // stand beside the picture, and it is closed from the picture's menu (or Ctrl+B) alone.
+  auto* holder = new QWidget(nullptr);
+  holder->setObjectName(QStringLiteral("ControlsHolder"));
+  form_.ControlsPane = makePane("ControlsPane", QStringLiteral("Bedienelemente"), holder);
+  form_.ControlsPane->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  form_.addDockWidget(Qt::LeftDockWidgetArea, form_.ControlsPane);
+  form_.ControlsPane->hide();
+  // What a screen reader says of each pane, beside its title.
+  form_.CallsPane->setAccessibleDescription(QString::fromUtf8(
+      "Die OpenGL-Aufrufe des Bildes, eine Zeile je Aufruf; Zahlen und W\u00f6rter lassen sich \u00e4ndern."));
+  form_.ExplainPane->setAccessibleDescription(
+      QString::fromUtf8("Warum die gew\u00e4hlte Stelle des Bildes ihre Farbe hat; noch keine Stelle gew\u00e4hlt."));
+  form_.NotePane->setAccessibleDescription(QString::fromUtf8("Eine Notiz zum Versuch, die mit ihm gespeichert wird."));
+  form_.ControlsPane->setAccessibleDescription(QString::fromUtf8(
+      "Die Bedienelemente neben dem Bild: Bewegungen, Projektionsart, Achsen, Geschwindigkeit, Value1 bis Value3."));
+  form_.NoteEdit->setAccessibleName(QStringLiteral("Notiz"));
 }
 
 void TWorkspace::OpenPane(QDockWidget* pane) {
@@ -78,14 +117,30 @@ void TWorkspace::ShowCallsPane() {
 }
 
 void TWorkspace::ShowControlGroups() {
-  for (QWidget* group : ControlGroups(form_)) group->setVisible(controlsShown_ && !fullScreen_.on);
+  const bool shown = controlsShown_ && !fullScreen_.on;
+  if (controlsBeside_) {
+    // The groups stay shown in their pane; the pane goes and comes.
+    form_.ControlsPane->setVisible(shown);
+  } else {
+    form_.ControlsPane->hide();
+    for (QWidget* group : ControlGroups(form_)) group->setVisible(shown);
+  }
   form_.ControlsItem->setChecked(controlsShown_);
+  form_.ControlsBesideItem->setChecked(controlsBeside_);
 }
 
 void TWorkspace::ToggleControlGroups() {
   controlsShown_ = !controlsShown_;
   ShowControlGroups();
 }
+
+void TWorkspace::SetControlsBeside(bool beside) {
+  controlsBeside_ = beside;
+  PutControlGroups(form_, beside ? form_.ControlsPane->widget() : nullptr);
+  ShowControlGroups();
+}
+
+void TWorkspace::ToggleControlsBeside() { SetControlsBeside(!controlsBeside_); }
 
 void TWorkspace::ToggleFullScreen() {
   if (!fullScreen_.on) {
@@ -126,11 +181,15 @@ void TWorkspace::ShowAsLeft() {
   // window, it would reach the window manager before its owner does, and the manager
   // would stack it as a stranger: under the main window. So the main window comes first.
   form_.show();
+  // The groups are in their pane before the pane's place and size come back.
+  SetControlsBeside(settings.value(QStringLiteral("layout/controlsBeside"), false).toBool());
   form_.restoreState(settings.value(QStringLiteral("layout/state")).toByteArray());
+  ShowControlGroups();
 }
 
 void TWorkspace::SaveLayout() {
   QSettings settings = LayoutSettings();
   settings.setValue(QStringLiteral("layout/geometry"), fullScreen_.on ? fullScreen_.geometry : form_.saveGeometry());
   settings.setValue(QStringLiteral("layout/state"), fullScreen_.on ? fullScreen_.state : form_.saveState());
+  settings.setValue(QStringLiteral("layout/controlsBeside"), controlsBeside_);
 }

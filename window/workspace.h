@@ -29,6 +29,11 @@ class TWorkspace {
   bool FullScreen() const { return fullScreen_.on; }
   // Hides or shows the control groups, changing no value.
   void ToggleControlGroups();
+  // Moves the control groups into the pane "Bedienelemente" at the left of the picture,
+  // where they cover nothing of it, or back over the picture at their designed places;
+  // they keep their texts, order and values. Remembered with the layout.
+  void ToggleControlsBeside();
+  bool ControlsBeside() const { return controlsBeside_; }
 
   // Shows the window maximised, filling the screen's work area (also where no window
   // manager maximises it).
@@ -42,6 +47,7 @@ class TWorkspace {
 
  private:
   void ShowControlGroups();
+  void SetControlsBeside(bool beside);
 
   TForm1& form_;
   // The layout full screen left, to come back to.
@@ -50,4 +56,5 @@ class TWorkspace {
     QByteArray geometry, state;
   } fullScreen_;
   bool controlsShown_ = true;
+  bool controlsBeside_ = false;
 };
