@@ -158,6 +158,24 @@ class FileDialogDriver {
   QTimer timer_;
 };
 
+// What kavelmor-snapshot draws for the state `arguments` give, at the size and scale of
+// the window's picture now; a null image (and a failure) when it cannot.
+inline QImage SnapshotOfPicture(const TForm1& form, const QStringList& arguments) {
+  QTemporaryDir dir;
+  QProcess tool;
+  const double ratio = form.Surface->devicePixelRatio();
+  tool.start(SNAPSHOT_TOOL,
+             QStringList{"--out", dir.filePath("snapshot.png"), "--scale", QString::number(ratio), "--size",
+                         QString("%1x%2").arg(form.Surface->width()).arg(form.Surface->height())} +
+                 arguments);
+  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+    ADD_FAILURE() << "kavelmor-snapshot " << arguments.join(' ').toStdString() << ": "
+                  << tool.readAllStandardError().toStdString();
+    return {};
+  }
+  return QImage(dir.filePath("snapshot.png")).convertToFormat(QImage::Format_RGB888);
+}
+
 // The line of the listing that reads `text`, or -1.
 inline int ListedLine(const std::string& text) {
   for (size_t k = 0; k < CallListing.Lines.size(); ++k)
