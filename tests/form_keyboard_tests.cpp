@@ -40,13 +40,15 @@ class Keyboard : public Form {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), QStringList{"key", "--delay", "40"} + keys);
     if (!xdotool.waitForStarted(10000)) return ::testing::AssertionFailure() << "xdotool does not start";
-    if (!QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 30000) ||
-        xdotool.exitCode() != 0)
+    if (!QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 30000) || xdotool.exitCode() != 0)
       return ::testing::AssertionFailure() << "xdotool " << keys.join(' ').toStdString() << " failed";
     if (!QTest::qWaitFor(done, 5000)) {
       const QWidget* focus = QApplication::focusWidget();
-      return ::testing::AssertionFailure() << keys.join(' ').toStdString() << " did not do what it should (focus: "
-                                           << (focus ? focus->metaObject()->className() : "none") << " " << (focus ? focus->objectName().toStdString() : "") << " in " << (focus && focus->parentWidget() ? focus->parentWidget()->metaObject()->className() : "") << ")";
+      return ::testing::AssertionFailure()
+             << keys.join(' ').toStdString()
+             << " did not do what it should (focus: " << (focus ? focus->metaObject()->className() : "none") << " "
+             << (focus ? focus->objectName().toStdString() : "") << " in "
+             << (focus && focus->parentWidget() ? focus->parentWidget()->metaObject()->className() : "") << ")";
     }
     return ::testing::AssertionSuccess();
   }
@@ -56,8 +58,9 @@ class Keyboard : public Form {
       QWidget* was = QApplication::focusWidget();
       if (!Press({"Tab"}, [was] { return QApplication::focusWidget() != was; })) break;
     }
-    return widget->hasFocus() ? ::testing::AssertionSuccess()
-                              : ::testing::AssertionFailure() << "Tab does not reach " << widget->objectName().toStdString();
+    return widget->hasFocus()
+               ? ::testing::AssertionSuccess()
+               : ::testing::AssertionFailure() << "Tab does not reach " << widget->objectName().toStdString();
   }
   // The window's picture of the state now, beside the snapshot tool's of `arguments`.
   void ExpectSnapshotsPicture(const QStringList& arguments) {
@@ -97,7 +100,8 @@ TEST_F(Keyboard, ByKeysAloneAStudentGoesThroughALesson) {
     ASSERT_TRUE(Press({"Down"}, [&] { return menu->activeAction() != was; }));
   }
   ASSERT_EQ(menu->activeAction(), item);
-  ASSERT_TRUE(Press({"Return"}, [&] { return ViewerState.CurrentExample == Examples[k76].Code && !menu->isVisible(); }));
+  ASSERT_TRUE(
+      Press({"Return"}, [&] { return ViewerState.CurrentExample == Examples[k76].Code && !menu->isVisible(); }));
   const QString values = QString("%1,%2").arg(form->Wert2->Value()).arg(form->Wert3->Value());
   ExpectSnapshotsPicture({"--example", "7.6", "--values", "0," + values});
 
@@ -128,7 +132,8 @@ TEST_F(Keyboard, ByKeysAloneAStudentGoesThroughALesson) {
   ASSERT_TRUE(Press({"Return"}, [this] { return form->ExplainedPoint().has_value(); }));
   EXPECT_EQ(form->ExplainedPoint(), disc);
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
-  EXPECT_TRUE(form->ExplainWindow->Header->text().contains("Value1 = 5")) << form->ExplainWindow->Header->text().toStdString();
+  EXPECT_TRUE(form->ExplainWindow->Header->text().contains("Value1 = 5"))
+      << form->ExplainWindow->Header->text().toStdString();
   ExpectSnapshotsPicture({"--example", "7.6", "--values", "5," + values});
 
   // The calls pane (F2); Tab goes on from the picture into it. At the cut-off's number,
@@ -150,9 +155,9 @@ TEST_F(Keyboard, ByKeysAloneAStudentGoesThroughALesson) {
   ASSERT_TRUE(Press({"Up"}, [&] { return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15.5)"; }))
       << Line(cutoff).toStdString();
   ASSERT_TRUE(Press({"Return"}, [this] { return form->CallsWindow->Editor->isVisible(); }));
-  ASSERT_TRUE(Press({"ctrl+a", "3", "0", "Return"},
-                    [&] { return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)"; }))
-      << Line(cutoff).toStdString();
+  ASSERT_TRUE(Press({"ctrl+a", "3", "0", "Return"}, [&] {
+    return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)";
+  })) << Line(cutoff).toStdString();
   ExpectSnapshotsPicture({"--example", "7.6", "--values", "5," + values, "--set",
                           QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1)});
 
@@ -162,8 +167,7 @@ TEST_F(Keyboard, ByKeysAloneAStudentGoesThroughALesson) {
   ASSERT_TRUE(Press({"ctrl+z"}, [&] { return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)"; }))
       << Line(cutoff).toStdString();
   ExpectSnapshotsPicture({"--example", "7.6", "--values", "5," + values});
-  ASSERT_TRUE(
-      Press({"ctrl+shift+z"}, [&] { return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15.5)"; }))
+  ASSERT_TRUE(Press({"ctrl+shift+z"}, [&] { return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15.5)"; }))
       << Line(cutoff).toStdString();
 }
 
@@ -178,20 +182,12 @@ TEST_F(Keyboard, TabFollowsTheReadingOrder) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->NoteEdit->isVisible(); }));
   form->CheckBox1->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->CheckBox1->hasFocus(); }));
-  const QList<QWidget*> expected{form->CheckBox1,
-                                 form->SpinEdit1,
-                                 form->CheckBox2,
+  const QList<QWidget*> expected{form->CheckBox1, form->SpinEdit1, form->CheckBox2,
                                  // a radio group is one stop, at its chosen item
                                  form->RadioGroup1->Item(form->RadioGroup1->ItemIndex()),
-                                 form->RadioGroup2->Item(form->RadioGroup2->ItemIndex()),
-                                 form->Wert1,
-                                 form->Wert2,
-                                 form->Wert3,
-                                 form->PictureFocus,
-                                 form->CallsWindow->Listing,
-                                 form->ExplainWindow->Text,
-                                 form->NoteEdit,
-                                 form->CheckBox1};
+                                 form->RadioGroup2->Item(form->RadioGroup2->ItemIndex()), form->Wert1, form->Wert2,
+                                 form->Wert3, form->PictureFocus, form->CallsWindow->Listing, form->ExplainWindow->Text,
+                                 form->NoteEdit, form->CheckBox1};
   QList<QWidget*> visited{Focused()};
   for (int k = 0; k < 60 && (visited.size() < 2 || visited.last() != form->CheckBox1); ++k) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -218,10 +214,14 @@ TEST_F(Keyboard, ThePicturesKeysMoveTheMarkerAndExplainWhereItStands) {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     QPoint moved;
-  } steps[] = {{Qt::Key_Left, {}, {-1, 0}},           {Qt::Key_Right, {}, {1, 0}},
-               {Qt::Key_Up, {}, {0, -1}},             {Qt::Key_Down, {}, {0, 1}},
-               {Qt::Key_Right, Qt::ShiftModifier, {10, 0}}, {Qt::Key_Up, Qt::ShiftModifier, {0, -10}},
-               {Qt::Key_Left, Qt::ShiftModifier, {-10, 0}}, {Qt::Key_Down, Qt::ShiftModifier, {0, 10}}};
+  } steps[] = {{Qt::Key_Left, {}, {-1, 0}},
+               {Qt::Key_Right, {}, {1, 0}},
+               {Qt::Key_Up, {}, {0, -1}},
+               {Qt::Key_Down, {}, {0, 1}},
+               {Qt::Key_Right, Qt::ShiftModifier, {10, 0}},
+               {Qt::Key_Up, Qt::ShiftModifier, {0, -10}},
+               {Qt::Key_Left, Qt::ShiftModifier, {-10, 0}},
+               {Qt::Key_Down, Qt::ShiftModifier, {0, 10}}};
   QPoint expected = middle;
   for (const auto& step : steps) {
     QTest::keyClick(form->PictureFocus, step.key, step.modifiers);
@@ -288,8 +288,7 @@ TEST_F(Keyboard, TheCallsPanesKeysChangeTheFrameAndCtrlZTakesItBack) {
       {"Up", [&] { cursorTo(cutoff, number), QTest::keyClick(listing, Qt::Key_Up); }, cutoff, cut.arg(15.5)},
       {"Down", [&] { QTest::keyClick(listing, Qt::Key_Down); }, cutoff, cut.arg(15)},
       {"Shift+Down", [&] { QTest::keyClick(listing, Qt::Key_Down, Qt::ShiftModifier); }, cutoff, cut.arg(14.95)},
-      {"Space", [&] { cursorTo(enable, 3), QTest::keyClick(listing, Qt::Key_Space); }, enable,
-       "glDisable(GL_LIGHT2)"},
+      {"Space", [&] { cursorTo(enable, 3), QTest::keyClick(listing, Qt::Key_Space); }, enable, "glDisable(GL_LIGHT2)"},
       {"omitted from the Menu key's line menu",
        [&] {
          cursorTo(enable, 0);

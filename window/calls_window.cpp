@@ -27,8 +27,7 @@ namespace {
 constexpr qint64 kHighlightMilliseconds = 1000;
 const char* const kHelp =
     "Geänderte Werte sind eine Sekunde lang hervorgehoben. Zahl ziehen (Umschalt: feiner) oder doppelt "
-    "klicken; GL_-Wort anklicken; Rechtsklick: umschalten, zurücksetzen. Tasten: Pfeil hoch / runter an einer "
-    "Zahl, Eingabe, Leertaste, Menütaste; Strg+Z macht rückgängig.";
+    "klicken; GL_-Wort anklicken; Rechtsklick: umschalten, zurücksetzen.";
 const char* const kHeld = "Auswahl: die Anzeige ist angehalten, bis die Auswahl aufgehoben ist (Strg+C kopiert sie).";
 const QColor kChangedColour(0, 70, 200);
 const QColor kInsertedColour(0, 120, 40);

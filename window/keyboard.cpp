@@ -44,16 +44,25 @@ class TPictureFocus : public QWidget {
     const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
     int dx = 0, dy = 0;
     switch (event->key()) {
-      case Qt::Key_Left: dx = -step; break;
-      case Qt::Key_Right: dx = step; break;
-      case Qt::Key_Up: dy = -step; break;
-      case Qt::Key_Down: dy = step; break;
+      case Qt::Key_Left:
+        dx = -step;
+        break;
+      case Qt::Key_Right:
+        dx = step;
+        break;
+      case Qt::Key_Up:
+        dy = -step;
+        break;
+      case Qt::Key_Down:
+        dy = step;
+        break;
       case Qt::Key_Return:
       case Qt::Key_Enter:
         if (!plain) break;
         RunGuarded(&form_, [this] { form_.Explainer.ExplainMarker(); });
         return;
-      default: break;
+      default:
+        break;
     }
     if ((dx != 0 || dy != 0) && plain) {
       form_.Explainer.MoveMarker(dx, dy);
@@ -113,8 +122,7 @@ void CreateKeyboardWay(TForm1& form) {
   form.PictureFocus = new TPictureFocus(form, form.ClientArea);
   form.PictureFocus->lower();
   // A click on the picture gives it the focus, as a click on any control does.
-  QObject::connect(form.Surface, &GLSurface::clicked, f,
-                   [f] { f->PictureFocus->setFocus(Qt::MouseFocusReason); });
+  QObject::connect(form.Surface, &GLSurface::clicked, f, [f] { f->PictureFocus->setFocus(Qt::MouseFocusReason); });
   QObject::connect(form.Surface, &GLSurface::contextMenuRequested, f,
                    [f] { f->PictureFocus->setFocus(Qt::MouseFocusReason); });
 

@@ -132,8 +132,9 @@ void ShowKeys(TForm1& form) {
     const QAction* leave = form.LeaveFullScreenItem;
     add(key(leave), leave->text());
     add(key(form.MenuBarItem), QString::fromUtf8("Men\u00fcleiste: erstes Men\u00fc \u00f6ffnen, Pfeiltasten weiter"));
-    add(key(form.PictureMenuItem) + QString::fromUtf8(", Men\u00fctaste"),
+    add(key(form.PictureMenuItem),
         QString::fromUtf8("Kontextmen\u00fc des Bildes an der Markierung (in den OpenGL-Aufrufen: der Zeile)"));
+    add(QString::fromUtf8("Men\u00fctaste"), QString::fromUtf8("wie %1").arg(key(form.PictureMenuItem)));
     add(QStringLiteral("Tab, Umschalt+Tab"),
         QString::fromUtf8("Bedienelemente von links oben nach rechts unten, dann das Bild, dann die Fenster"));
     add(QStringLiteral("Pfeiltasten (Bild)"),
