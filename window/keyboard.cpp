@@ -76,11 +76,17 @@ class TPictureFocus : public QWidget {
   }
   void focusInEvent(QFocusEvent* event) override {
     QWidget::focusInEvent(event);
-    form_.DrawChangeSoon();  // the marker shows where the focus is
+    // The marker shows where the keyboard's focus is; a click shows none. Back from a
+    // menu or another window, it stays as it was (shown while a menu is open, it marks
+    // the point the menu explains).
+    if (!Returning(event->reason())) form_.Explainer.ShowMarker(event->reason() != Qt::MouseFocusReason);
   }
   void focusOutEvent(QFocusEvent* event) override {
     QWidget::focusOutEvent(event);
-    form_.DrawChangeSoon();
+    if (!Returning(event->reason())) form_.Explainer.ShowMarker(false);
+  }
+  static bool Returning(Qt::FocusReason reason) {
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
   }
 
  private:

@@ -67,6 +67,11 @@ void TPointExplainer::MoveMarker(int dx, int dy) {
   const QPoint at = Marker() + QPoint(dx, dy);
   keyMarker_ = QPoint(std::clamp(at.x(), 0, std::max(0, size.width() - 1)),
                       std::clamp(at.y(), 0, std::max(0, size.height() - 1)));
+  ShowMarker(true);
+}
+
+void TPointExplainer::ShowMarker(bool shown) {
+  keyMarkerShown_ = shown;
   form_.DrawChangeSoon();
 }
 
@@ -78,7 +83,7 @@ void TPointExplainer::ExplainMarker() {
 }
 
 std::optional<QPoint> TPointExplainer::WantedKeyMarker() const {
-  if (form_.PictureFocus == nullptr || !form_.PictureFocus->hasFocus()) return std::nullopt;
+  if (!keyMarkerShown_ || form_.PictureFocus == nullptr || !form_.PictureFocus->hasFocus()) return std::nullopt;
   return Marker();
 }
 

@@ -38,6 +38,9 @@ class TPointExplainer {
   // explained point, else the picture's centre. It shows while the picture has the focus.
   QPoint Marker() const;
   void MoveMarker(int dx, int dy);
+  // Whether the marker shows while the picture has the focus: after the keyboard gave it
+  // the focus or moved the marker, not after a click.
+  void ShowMarker(bool shown);
   // Explains the pixel under the marker.
   void ExplainMarker();
   bool IsCurrent() const;
@@ -83,5 +86,6 @@ class TPointExplainer {
   // on screen shows it (nowhere without the focus).
   std::optional<QPoint> keyMarker_;
   std::optional<QPoint> keyMarkedAt_;
+  bool keyMarkerShown_ = false;
   std::optional<QPoint> WantedKeyMarker() const;
 };
