@@ -210,6 +210,10 @@ TEST_F(Keyboard, ThePicturesKeysMoveTheMarkerAndExplainWhereItStands) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureFocus->hasFocus(); }));
   const QPoint middle(form->Surface->width() / 2, form->Surface->height() / 2);
   EXPECT_EQ(form->Explainer.Marker(), middle);
+  // A click on the picture gives it the keys too.
+  form->CheckBox1->setFocus();
+  QTest::mouseClick(form->Surface, Qt::LeftButton, {}, middle / 2);
+  EXPECT_TRUE(form->PictureFocus->hasFocus());
   const struct {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
@@ -313,13 +317,14 @@ TEST_F(Keyboard, TheCallsPanesKeysChangeTheFrameAndCtrlZTakesItBack) {
     settle();
     EXPECT_TRUE(QString::fromStdString(CallListing.Lines[static_cast<size_t>(step.line)]).startsWith(step.after))
         << step.what << ": " << CallListing.Lines[static_cast<size_t>(step.line)];
+    EXPECT_TRUE(form->UndoItem->isEnabled()) << step.what;
   }
   // Back, one step at a time.
   listing->setFocus();
   for (size_t k = steps.size(); k-- > 0;) {
     QTest::keyClick(listing, Qt::Key_Z, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(QString::fromStdString(CallListing.Lines[static_cast<size_t>(steps[k].line)]), before[k])
+    EXPECT_EQ(CallListing.Lines[static_cast<size_t>(steps[k].line)], before[k].toStdString())
         << "undoing " << steps[k].what;
   }
   EXPECT_EQ(CallListing.Lines, own);
