@@ -32,6 +32,16 @@ QWidget* Focused() {
   return focus;
 }
 
+// Whether a menu opened at `global`: a corner of it stands there (a menu that would
+// leave the screen opens upwards or to the left of the point).
+bool OpensAt(const QMenu& menu, QPoint global) {
+  const QRect r = menu.geometry();
+  for (const QPoint corner :
+       {r.topLeft(), r.bottomLeft() + QPoint(0, 1), r.topRight() + QPoint(1, 0), r.bottomRight() + QPoint(1, 1)})
+    if ((corner - global).manhattanLength() <= 2) return true;
+  return false;
+}
+
 class Keyboard : public Form {
  protected:
   // Presses keys (xdotool's names: "F10", "shift+F10", "ctrl+z") through the X server
@@ -117,7 +127,7 @@ TEST_F(Keyboard, ByKeysAloneAStudentGoesThroughALesson) {
   const QPoint middle = form->Explainer.Marker();
   EXPECT_EQ(middle, QPoint(form->Surface->width() / 2, form->Surface->height() / 2));
   ASSERT_TRUE(Press({"Menu"}, [this] { return form->PictureMenu->isVisible(); }));
-  EXPECT_LE((form->PictureMenu->pos() - form->Surface->mapToGlobal(middle)).manhattanLength(), 2);
+  EXPECT_TRUE(OpensAt(*form->PictureMenu, form->Surface->mapToGlobal(middle)));
   ASSERT_TRUE(Press({"Escape"}, [this] { return !form->PictureMenu->isVisible(); }));
   const QPoint disc = PicturePoint(*form, DiscCentre76(*form));
   QStringList arrows;
@@ -204,6 +214,7 @@ TEST_F(Keyboard, TabFollowsTheReadingOrder) {
 // the pixel under it; Shift+F10 opens the picture's menu there, from anywhere but the
 // calls pane.
 TEST_F(Keyboard, ThePicturesKeysMoveTheMarkerAndExplainWhereItStands) {
+  form->setGeometry(0, 0, 700, 450);  // on the screen at a scale of 2 as well: the menu opens where asked
   Choose("7.1");
   form->Timer1Timer();
   form->PictureFocus->setFocus();
@@ -245,7 +256,10 @@ TEST_F(Keyboard, ThePicturesKeysMoveTheMarkerAndExplainWhereItStands) {
     from->setFocus();
     QTest::keyClick(from, Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureMenu->isVisible(); }));
-    EXPECT_LE((form->PictureMenu->pos() - form->Surface->mapToGlobal(form->Explainer.Marker())).manhattanLength(), 2);
+    EXPECT_TRUE(OpensAt(*form->PictureMenu, form->Surface->mapToGlobal(form->Explainer.Marker())))
+        << "menu at " << form->PictureMenu->pos().x() << "," << form->PictureMenu->pos().y() << ", marker at "
+        << form->Surface->mapToGlobal(form->Explainer.Marker()).x() << ","
+        << form->Surface->mapToGlobal(form->Explainer.Marker()).y();
     // The item explains the point the menu stands at.
     QTest::keyClick(form->PictureMenu, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->PictureMenu->isVisible(); }));

@@ -100,17 +100,8 @@ TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
   // The full-screen picture is the snapshot tool's picture of that size and state.
   QTest::keyClick(form.get(), Qt::Key_F11);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == screen.size(); }));
-  QTemporaryDir dir;
-  const QString snapshot = dir.filePath("snapshot.png");
-  QProcess tool;
-  tool.start(SNAPSHOT_TOOL,
-             {"--out", snapshot, "--example", "7.2", "--angle", QString::number(ViewerState.RotationAngle), "--scale",
-              QString::number(form->Surface->devicePixelRatio()), "--size",
-              QString("%1x%2").arg(screen.width()).arg(screen.height())});
-  ASSERT_TRUE(tool.waitForFinished(60000));
-  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
   EXPECT_EQ(form->RenderPicture().convertToFormat(QImage::Format_RGB888),
-            QImage(snapshot).convertToFormat(QImage::Format_RGB888));
+            SnapshotOfPicture(*form, {"--example", "7.2", "--angle", QString::number(ViewerState.RotationAngle)}));
   QTest::keyClick(form.get(), Qt::Key_F11);
   ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetGeometry(form.get()) == before; }));
 
