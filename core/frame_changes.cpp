@@ -14,6 +14,11 @@ void TFrameChanges::Publish() const {
   CallListing.Changes = changes_;
 }
 
+void TFrameChanges::Restore(const TCallChanges& changes) {
+  changes_ = changes;
+  Publish();
+}
+
 bool TFrameChanges::IsChanged(size_t line) const {
   return line < listing_.originals.size() && !listing_.originals[line].empty();
 }

@@ -58,6 +58,8 @@ class TFrameChanges {
   // or all.
   TResult Reset(size_t line);
   void ResetAll();
+  // Puts back changes as they stood before (undo and redo); the next frame lists them.
+  void Restore(const TCallChanges& changes);
 
   // The window's: puts the call `call` in before line `line` (after those put in there
   // before), made with what OpenGL holds there until a value of it is changed, so that

@@ -9,7 +9,7 @@ packages=(
   fonts-liberation2 fontconfig libfreetype-dev libfontconfig-dev
   libgtest-dev
   xvfb xauth
-  openbox x11-utils
+  openbox x11-utils xdotool
   desktop-file-utils appstream dpkg-dev file lintian man-db groff-base strace
   shared-mime-info xdg-utils
   qt6-translations-l10n locales

@@ -168,15 +168,9 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
   // The same picture as the snapshot tool's with --set.
   const QImage changed = form->RenderPicture();
   EXPECT_NE(changed, own);
-  QTemporaryDir dir;
-  QProcess tool;
   const double ratio = form->Surface->devicePixelRatio();
-  tool.start(SNAPSHOT_TOOL, {"--out", dir.filePath("set.png"), "--example", "7.6", "--scale", QString::number(ratio),
-                             "--size", QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()),
-                             "--set", QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1)});
-  ASSERT_TRUE(tool.waitForFinished(60000));
-  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-  EXPECT_EQ(QImage(dir.filePath("set.png")).convertToFormat(QImage::Format_RGB888),
+  EXPECT_EQ(SnapshotOfPicture(*form, {"--example", "7.6", "--set",
+                                      QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1)}),
             changed.convertToFormat(QImage::Format_RGB888));
 
   // 20 degrees off the spot's axis (3 tan 20 = 1.09 from the middle): inside the cone now.

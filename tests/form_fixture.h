@@ -168,26 +168,33 @@ inline QImage ScreenPicture(TForm1& form) {
       .convertToFormat(QImage::Format_RGB888);
 }
 
-// The snapshot tool's picture of the example on screen, at the size and scale of the
-// window's picture and its angle now.
-inline QImage ToolPicture(TForm1& form) {
+// What kavelmor-snapshot draws for the state `arguments` give, at the size and scale of
+// the window's picture now; a null image (and a failure) when it cannot.
+inline QImage SnapshotOfPicture(const TForm1& form, const QStringList& arguments) {
   QTemporaryDir dir;
-  const QString snapshot = dir.filePath("snapshot.png");
+  QProcess tool;
+  const double ratio = form.Surface->devicePixelRatio();
+  tool.start(SNAPSHOT_TOOL,
+             QStringList{"--out", dir.filePath("snapshot.png"), "--scale", QString::number(ratio), "--size",
+                         QString("%1x%2").arg(form.Surface->width()).arg(form.Surface->height())} +
+                 arguments);
+  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+    ADD_FAILURE() << "kavelmor-snapshot " << arguments.join(' ').toStdString() << ": "
+                  << tool.readAllStandardError().toStdString();
+    return {};
+  }
+  return QImage(dir.filePath("snapshot.png")).convertToFormat(QImage::Format_RGB888);
+}
+
+// The snapshot tool's picture of the example on screen, at its angle now.
+inline QImage ToolPicture(TForm1& form) {
   const TExample* example = FindExample(ViewerState.CurrentExample);
   if (example == nullptr) {
     ADD_FAILURE() << "no example chosen";
     return {};
   }
-  QProcess tool;
-  tool.start(SNAPSHOT_TOOL,
-             {"--out", snapshot, "--example", QString::fromLatin1(example->Label), "--angle",
-              QString::number(ViewerState.RotationAngle), "--scale", QString::number(form.Surface->devicePixelRatio()),
-              "--size", QString("%1x%2").arg(form.Surface->width()).arg(form.Surface->height())});
-  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
-    ADD_FAILURE() << "the snapshot tool: " << tool.readAllStandardError().toStdString();
-    return {};
-  }
-  return QImage(snapshot).convertToFormat(QImage::Format_RGB888);
+  return SnapshotOfPicture(
+      form, {"--example", QString::fromLatin1(example->Label), "--angle", QString::number(ViewerState.RotationAngle)});
 }
 
 // The line of the listing that reads `text`, or -1.

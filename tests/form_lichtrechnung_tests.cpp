@@ -438,14 +438,9 @@ TEST_F(Form, TheLichtrechnungsInputsOpenTheLineThatSetThemOrPutItIn) {
   ASSERT_EQ(CallListing.Lines.at(static_cast<size_t>(mesh)), "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)");
   const QImage changed = form->RenderPicture().convertToFormat(QImage::Format_RGB888);
   EXPECT_TRUE(ColourNear(changed, centre(), {179, 0, 0}, 2));
-  QTemporaryDir dir;
-  QProcess tool;
-  tool.start(SNAPSHOT_TOOL, {"--out", dir.filePath("in.png"), "--example", "7.6", "--scale", QString::number(ratio),
-                             "--size", QString("%1x%2").arg(form->Surface->width()).arg(form->Surface->height()),
-                             "--insert", QString("%1=glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)").arg(mesh + 1)});
-  ASSERT_TRUE(tool.waitForFinished(60000));
-  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-  EXPECT_TRUE(QImage(dir.filePath("in.png")).convertToFormat(QImage::Format_RGB888) == changed);
+  EXPECT_TRUE(SnapshotOfPicture(*form, {"--example", "7.6", "--insert",
+                                        QString("%1=glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2)").arg(mesh + 1)}) ==
+              changed);
   // The Lichtrechnung follows: the attenuation it says is the one typed.
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 5000));
   EXPECT_TRUE(text->toPlainText().contains("Abschw\u00e4chung 0,5")) << text->toPlainText().toStdString();

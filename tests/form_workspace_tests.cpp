@@ -341,9 +341,16 @@ TEST_F(Form, F1ListsEveryKeyAndMenuItem) {
        {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_Escape),
         QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_C),
-        QKeySequence(Qt::CTRL | Qt::Key_B)})
+        QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::Key_F10), QKeySequence(Qt::SHIFT | Qt::Key_F10),
+        QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
     EXPECT_TRUE(all.contains(key.toString(QKeySequence::NativeText) + " = ")) << key.toString().toStdString() << " in\n"
                                                                               << all.toStdString();
+  // The keys without a mouse, and the calls pane's keys and gestures.
+  for (const char* said :
+       {"Men\u00fctaste", "Tab, Umschalt+Tab", "Pfeiltasten (Bild)", "Eingabe (Bild)", "Pfeil hoch / runter (Aufrufe)",
+        "Eingabe (Aufrufe)", "Leertaste (Aufrufe)", "Zahl ziehen (Aufrufe)", "Doppelklick auf Zahl (Aufrufe)",
+        "Klick auf GL_-Wort (Aufrufe)", "Rechtsklick (Aufrufe)"})
+    EXPECT_TRUE(all.contains(QString::fromUtf8(said))) << said;
   EXPECT_TRUE(all.contains("Mausrad"));
   EXPECT_TRUE(all.contains("Linksklick = bei offener Lichtrechnung"));
 }

@@ -2,7 +2,9 @@
 // time, with the timer running. Clicks on the radio items and check boxes, drop-downs
 // opened and closed or an item chosen, text typed and pasted into the four spin edits
 // (digits, signs, letters, huge numbers, nothing), arrow keys, window resizes, the
-// workspace's keys and the control groups moved beside the picture and back.
+// workspace's keys, the control groups moved beside the picture and back, and the keys
+// of a student without a mouse (F10, Shift+F10, Tab, the marker, the calls pane's keys,
+// undo and redo).
 //
 // After every hundred actions: no error box, no OpenGL error, the attribute and matrix
 // stacks as every frame leaves them. At the end, memory within 2 MB of where it stood
@@ -194,7 +196,7 @@ class Monkey {
     // random choice, so that a seed replays the same random actions with the saves among
     // them (not where memory is compared: see the experiment's action below).
     if (++acts_ % 50 == 0 && explaining_) return SaveProgram();
-    switch (Pick(16)) {
+    switch (Pick(17)) {
       case 0: {
         const int item = Pick(5);
         Click(form_.RadioGroup1->Item(item));
@@ -319,6 +321,8 @@ class Monkey {
         }
         return "explained the picture at " + where;
       }
+      case 15:
+        return UseKeysAlone();
       case 14:
         // Not in the rounds whose memory is compared: with experiments opened and the
         // frame written as a program among the same actions, the two rounds of seed 101
@@ -362,6 +366,139 @@ class Monkey {
     }
     QApplication::processEvents();
     return std::string("controls ") + (form_.ControlsBesideItem->isChecked() ? "beside" : "over") + " the picture";
+  }
+
+  // The keys of a student without a mouse: the menu bar from F10, the picture's menu
+  // from Shift+F10 or the Menu key, Tab, the marker's arrows and Return on the picture,
+  // the calls pane's keys at the text cursor, undo and redo.
+  std::string UseKeysAlone() {
+    // The keys go to the open popup, as the keyboard's do while one is open.
+    const auto toPopup = [](Qt::Key key) {
+      if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, key);
+    };
+    const auto closePopups = [] {
+      for (int k = 0; k < 5 && QApplication::activePopupWidget() != nullptr; ++k)
+        QApplication::activePopupWidget()->close();
+    };
+    TCallsWindow& pane = *form_.CallsWindow;
+    switch (Pick(7)) {
+      case 0: {
+        // F10, then arrows through the drop-downs; Return chooses the item reached (not
+        // "Ende"), or Escape leaves.
+        QTest::keyClick(&form_, Qt::Key_F10);
+        const int moves = Pick(6);
+        std::string said = "F10";
+        for (int k = 0; k < moves; ++k) {
+          const Qt::Key key = Pick(2) == 0 ? Qt::Key_Right : Qt::Key_Down;
+          toPopup(key);
+          said += key == Qt::Key_Right ? " Right" : " Down";
+        }
+        if (Pick(2) == 0) {
+          toPopup(Qt::Key_Return);
+          said += " Return";
+        }
+        closePopups();
+        // Gone past the drop-downs, the menu bar keeps the keys until Escape.
+        if (form_.menuBar()->hasFocus()) QTest::keyClick(form_.menuBar(), Qt::Key_Escape);
+        return said;
+      }
+      case 1: {
+        // The picture's menu by key at the marker, from the picture or from a control;
+        // its explanation chosen with the keys in the rounds that explain.
+        QWidget* from = Pick(2) == 0 ? form_.PictureFocus : static_cast<QWidget*>(form_.CheckBox2);
+        from->setFocus();
+        const bool menuKey = Pick(2) == 0 && from == form_.PictureFocus;
+        if (menuKey) {
+          QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+          QApplication::sendEvent(from, &event);
+        } else {
+          QTest::keyClick(from, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        QMenu* menu = form_.PictureMenu;
+        if (!menu->isVisible()) return "the picture's menu did not open by key";
+        if (explaining_ && Pick(2) == 0) {
+          for (int k = 0; k < menu->actions().size() && menu->activeAction() != form_.ExplainItem; ++k)
+            QTest::keyClick(menu, Qt::Key_Down);
+          QTest::keyClick(menu, Qt::Key_Return);
+        }
+        closePopups();
+        return menuKey ? "Menu key on the picture" : "Shift+F10";
+      }
+      case 2: {
+        // Tab or Shift+Tab a few times, from wherever the focus is.
+        const int times = 1 + Pick(6);
+        const bool back = Pick(2) == 0;
+        for (int k = 0; k < times; ++k) {
+          QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &form_;
+          QTest::keyClick(focus, back ? Qt::Key_Backtab : Qt::Key_Tab);
+        }
+        return std::string(back ? "Shift+Tab" : "Tab") + " x" + std::to_string(times);
+      }
+      case 3: {
+        // The marker moved with the arrows (Shift: ten pixels); Return explains the pixel
+        // under it in the rounds that explain.
+        form_.PictureFocus->setFocus();
+        const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+        const int times = 1 + Pick(12);
+        for (int k = 0; k < times; ++k)
+          QTest::keyClick(form_.PictureFocus, arrows[Pick(4)], Pick(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        if (explaining_ && Pick(3) == 0) {
+          QTest::keyClick(form_.PictureFocus, Qt::Key_Return);
+          return "moved the marker " + std::to_string(times) + " times and explained";
+        }
+        return "moved the marker " + std::to_string(times) + " times";
+      }
+      case 4: {
+        // A key in the calls pane at a text cursor anywhere: Up / Down (Shift), Return
+        // and a number typed, Space, the Menu key.
+        const int block = Pick(std::max(1, pane.Listing->document()->blockCount()));
+        const int column = Pick(48);
+        QTextCursor cursor(pane.Listing->document()->findBlockByNumber(block));
+        cursor.setPosition(cursor.position() + std::min(column, cursor.block().length() - 1));
+        pane.Listing->setTextCursor(cursor);
+        pane.Listing->setFocus();
+        const std::string where = " at " + std::to_string(block) + ":" + std::to_string(column);
+        switch (Pick(5)) {
+          case 0:
+          case 1: {
+            const bool up = Pick(2) == 0;
+            const Qt::KeyboardModifiers shift = Pick(2) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+            QTest::keyClick(pane.Listing, up ? Qt::Key_Up : Qt::Key_Down, shift);
+            return std::string(up ? "Up" : "Down") + (shift ? " with Shift" : "") + where;
+          }
+          case 2: {
+            QTest::keyClick(pane.Listing, Qt::Key_Return);
+            if (!pane.Editor->isVisible()) return "Return" + where;
+            const QString text = AnyText(/*typeable=*/true);
+            pane.Editor->selectAll();
+            QTest::keyClicks(pane.Editor, text);
+            QTest::keyClick(pane.Editor, Pick(4) == 0 ? Qt::Key_Escape : Qt::Key_Return);
+            return "Return and typed '" + text.toStdString() + "'" + where;
+          }
+          case 3:
+            QTest::keyClick(pane.Listing, Qt::Key_Space);
+            return "Space" + where;
+          default: {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+            QApplication::sendEvent(pane.Listing, &event);
+            const int moves = Pick(8);
+            for (int k = 0; k < moves; ++k) toPopup(Qt::Key_Down);
+            toPopup(Pick(2) == 0 ? Qt::Key_Return : Qt::Key_Escape);
+            closePopups();
+            return "Menu key" + where;
+          }
+        }
+      }
+      default: {
+        // Undo or redo a few steps, from wherever the focus is.
+        const bool redo = Pick(3) == 0;
+        const int times = 1 + Pick(4);
+        for (int k = 0; k < times; ++k)
+          QTest::keySequence(
+              &form_, redo ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) : QKeySequence(Qt::CTRL | Qt::Key_Z));
+        return std::string(redo ? "Ctrl+Shift+Z" : "Ctrl+Z") + " x" + std::to_string(times);
+      }
+    }
   }
 
   // The experiment: saved, opened again, dropped on the window, saved within a picture

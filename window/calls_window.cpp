@@ -74,6 +74,7 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   layout->addWidget(Help);
   layout->addWidget(ResetAll);
   Listing->viewport()->installEventFilter(this);
+  Listing->installEventFilter(this);
   Listing->viewport()->setMouseTracking(true);
   Editor = new QLineEdit(Listing->viewport());
   Editor->setObjectName(QStringLiteral("NumberEditor"));
@@ -83,6 +84,8 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   Editor->hide();
   connect(Editor, &QLineEdit::returnPressed, this, [this] {
     const Pointed part = editing_;
+    // The keys go on in the listing, where the number was opened.
+    Listing->setFocus();
     Editor->hide();
     float value = 0;
     if (!ReadTypedNumber(Editor->text().toStdString(), value)) {
@@ -139,7 +142,15 @@ void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QStr
     if (text.isEmpty()) text = none;
     // Where the reader has scrolled to stays in view.
     const int scrolled = Listing->verticalScrollBar()->value();
+    // So does the text cursor, which the keys step numbers at.
+    const QTextCursor was = Listing->textCursor();
+    const int cursorLine = was.blockNumber(), cursorColumn = was.positionInBlock();
     Listing->setPlainText(text);
+    if (const QTextBlock block = Listing->document()->findBlockByNumber(cursorLine); block.isValid()) {
+      QTextCursor cursor(block);
+      cursor.setPosition(block.position() + std::min(cursorColumn, block.length() - 1));
+      Listing->setTextCursor(cursor);
+    }
     Listing->SetNumberedLines(static_cast<int>(lines.size()));
     Listing->verticalScrollBar()->setValue(scrolled);
     shown_ = lines;
@@ -330,11 +341,21 @@ void TCallsWindow::OfferLineMenu(int line, QPoint at) {
 bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Editor) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      Listing->setFocus();
       Editor->hide();
+      return true;
+    }
+    // Return is the number field's alone: it would go on to the listing, which opens the
+    // number at its cursor for typing again.
+    if (const auto* key = static_cast<QKeyEvent*>(event);
+        event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      Editor->event(event);
+      event->accept();
       return true;
     }
     return false;
   }
+  if (watched == Listing) return ListingKey(event);
   if (watched != Listing->viewport()) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -351,8 +372,12 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       const TListedCall call = *ReadListedCall(part->text);
-      drag_ = Drag{*part, mouse->position().toPoint().x(), NumberIn(part->text, part->span.index),
-                   DragStep(call, part->span.index), DragStep(call, part->span.index, true)};
+      drag_ = Drag{*part,
+                   mouse->position().toPoint().x(),
+                   NumberIn(part->text, part->span.index),
+                   DragStep(call, part->span.index),
+                   DragStep(call, part->span.index, true),
+                   ++gestures_};
       return true;
     }
     case QEvent::MouseMove: {
@@ -367,7 +392,7 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
       const double step = mouse->modifiers() & Qt::ShiftModifier ? drag_->fineStep : drag_->step;
       const double value =
           std::round((drag_->start + (mouse->position().toPoint().x() - drag_->startX) * step) * 1e4) / 1e4;
-      emit NumberChangeRequested(drag_->part.line, drag_->part.span.index, value);
+      emit NumberChangeRequested(drag_->part.line, drag_->part.span.index, value, false, drag_->gesture);
       return true;
     }
     case QEvent::MouseButtonRelease:
@@ -407,6 +432,83 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+std::optional<TCallsWindow::Pointed> TCallsWindow::PartAtCursor(bool numbers) const {
+  const QTextCursor cursor = Listing->textCursor();
+  const int line = cursor.blockNumber();
+  if (line < 0 || static_cast<size_t>(line) >= shown_.size()) return std::nullopt;
+  const std::string& text = shown_[static_cast<size_t>(line)];
+  const std::optional<TListedCall> call = ReadListedCall(text);
+  if (!call) return std::nullopt;
+  if (!numbers) return Pointed{line, text, {}};
+  // The cursor stands in the number or just after it.
+  const size_t column = static_cast<size_t>(cursor.positionInBlock());
+  for (const TLineSpan& span : SpansOf(text))
+    if (span.number && UseOf(*call, span.argument) == TArgumentUse::Numbers && span.start <= column &&
+        column <= span.start + span.length)
+      return Pointed{line, text, span};
+  return std::nullopt;
+}
+
+bool TCallsWindow::ListingKey(QEvent* event) {
+  const auto menuKey = [](const QKeyEvent* key) {
+    return (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) || key->key() == Qt::Key_Menu;
+  };
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Shift+F10 opens the line's menu here, not the picture's.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (menuKey(key)) key->accept();
+    return false;
+  }
+  if (event->type() == QEvent::ContextMenu) {
+    if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard) return false;
+    OfferLineMenuAtCursor();
+    return true;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+  if (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+    OfferLineMenuAtCursor();
+    return true;
+  }
+  if ((modifiers & ~Qt::ShiftModifier) != 0) return false;
+  switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      // The number at the cursor steps by its drag step (Shift: finer); elsewhere the
+      // cursor moves as in any text.
+      const std::optional<Pointed> part = PartAtCursor(true);
+      if (!part) return false;
+      const TListedCall call = *ReadListedCall(part->text);
+      const double step = DragStep(call, part->span.index, modifiers == Qt::ShiftModifier);
+      const double value =
+          std::round((NumberIn(part->text, part->span.index) + (key->key() == Qt::Key_Up ? step : -step)) * 1e4) / 1e4;
+      emit NumberChangeRequested(part->line, part->span.index, value);
+      return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      const std::optional<Pointed> part = PartAtCursor(true);
+      if (!part || modifiers != 0) return false;
+      OpenEditor(*part);
+      return true;
+    }
+    case Qt::Key_Space: {
+      const std::optional<Pointed> line = PartAtCursor(false);
+      if (!line || modifiers != 0 || !CanFlip(*ReadListedCall(line->text))) return false;
+      emit FlipRequested(line->line);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TCallsWindow::OfferLineMenuAtCursor() {
+  const QRect at = Listing->cursorRect();
+  OfferLineMenu(Listing->textCursor().blockNumber(), at.bottomLeft());
 }
 
 QList<int> TCallsWindow::HighlightedLines() const {

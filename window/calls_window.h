@@ -69,8 +69,9 @@ class TCallsWindow : public QWidget {
   QLineEdit* Editor = nullptr;  // a number being typed, over the number
 
  signals:
-  // `typed`: asked for in the number field, else by dragging.
-  void NumberChangeRequested(int line, size_t index, double value, bool typed = false);
+  // `typed`: asked for in the number field, else by dragging or a key. `gesture`: the
+  // drag it belongs to (its moves are one step to undo), 0 for none.
+  void NumberChangeRequested(int line, size_t index, double value, bool typed = false, int gesture = 0);
   void WordChangeRequested(int line, size_t argument, const QString& word);
   void FlipRequested(int line);
   void ResetRequested(int line);
@@ -91,6 +92,13 @@ class TCallsWindow : public QWidget {
     TLineSpan span;
   };
   std::optional<Pointed> PartAt(QPoint at) const;
+  // The number at the text cursor (`numbers`), or the line it stands on.
+  std::optional<Pointed> PartAtCursor(bool numbers) const;
+  // The keys of the listing: Up / Down step the number at the cursor (Shift: finer),
+  // Return opens it for typing, Space flips glEnable and glDisable, the Menu key and
+  // Shift+F10 open the line's menu.
+  bool ListingKey(QEvent* event);
+  void OfferLineMenuAtCursor();
   QRect SpanRect(int line, const TLineSpan& span) const;
   QRect FirstSpan(int line, const std::function<bool(const TLineSpan&)>& wanted) const;
   void OpenEditor(const Pointed& part);
@@ -105,7 +113,9 @@ class TCallsWindow : public QWidget {
     Pointed part;
     int startX = 0;
     double start = 0, step = 0.01, fineStep = 0.001;  // fine: with Shift
+    int gesture = 0;
   };
+  int gestures_ = 0;  // drags so far
   std::optional<Drag> drag_;
   Pointed editing_;
   std::vector<std::string> originals_;

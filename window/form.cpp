@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -18,6 +19,7 @@
 #include "window/control_groups.h"
 #include "window/experiment_io.h"
 #include "window/explain_window.h"
+#include "window/keyboard.h"
 #include "window/lessons_menu.h"
 #include "window/picture_menu.h"
 
@@ -26,6 +28,32 @@ TForm1* Form1 = nullptr;
 namespace {
 // The timer's period: ten frames a second.
 constexpr int kTickMilliseconds = 100;
+
+// One step of a student's changes of the frame: the changes before it and after it.
+class TChangeStep : public QUndoCommand {
+ public:
+  TChangeStep(TForm1& form, TCallChanges before, TCallChanges after, int gesture)
+      : form_(form), before_(std::move(before)), after_(std::move(after)), gesture_(gesture) {}
+  // Pushed once the change is made: the first redo has nothing to do.
+  void redo() override {
+    if (!first_) form_.RestoreChanges(after_);
+    first_ = false;
+  }
+  void undo() override { form_.RestoreChanges(before_); }
+  int id() const override { return gesture_ != 0 ? 1 : -1; }
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* next = static_cast<const TChangeStep*>(other);
+    if (next->gesture_ != gesture_) return false;
+    after_ = next->after_;
+    return true;
+  }
+
+ private:
+  TForm1& form_;
+  TCallChanges before_, after_;
+  int gesture_;
+  bool first_ = true;
+};
 }  // namespace
 
 TForm1::TForm1() : Resources([this] { return Surface != nullptr && Surface->MakeCurrent(); }) {
@@ -36,7 +64,9 @@ TForm1::TForm1() : Resources([this] { return Surface != nullptr && Surface->Make
   CreateClientArea();
   CreateControlGroups(*this);
   CreatePanes();
+  FrameUndo = new QUndoStack(this);
   CreatePictureMenu(*this);
+  CreateKeyboardWay(*this);
   MakeExperimentParts(*this);
   Explainer.Start();
 
@@ -63,27 +93,29 @@ void TForm1::CreatePanes() {
   Workspace.MakePanes();
   // A student's changes to the listed calls: kept by the frame's changes, drawn at once.
   connect(CallsWindow, &TCallsWindow::NumberChangeRequested, this,
-          [this](int line, size_t index, double value, bool typed) {
-            Took(changes_.SetNumber(static_cast<size_t>(line), index, value), typed);
+          [this](int line, size_t index, double value, bool typed, int gesture) {
+            Change([&] { return changes_.SetNumber(static_cast<size_t>(line), index, value); }, typed, gesture);
           });
   connect(CallsWindow, &TCallsWindow::WordChangeRequested, this,
           [this](int line, size_t argument, const QString& word) {
-            Took(changes_.SetWord(static_cast<size_t>(line), argument, word.toStdString()));
+            Change([&] { return changes_.SetWord(static_cast<size_t>(line), argument, word.toStdString()); });
           });
   connect(CallsWindow, &TCallsWindow::FlipRequested, this,
-          [this](int line) { Took(changes_.Flip(static_cast<size_t>(line))); });
+          [this](int line) { Change([&] { return changes_.Flip(static_cast<size_t>(line)); }); });
   connect(CallsWindow, &TCallsWindow::ResetRequested, this,
-          [this](int line) { Took(changes_.Reset(static_cast<size_t>(line))); });
+          [this](int line) { Change([&] { return changes_.Reset(static_cast<size_t>(line)); }); });
   connect(CallsWindow, &TCallsWindow::InsertRequested, this, [this](int line, const QString& call) {
-    Took(changes_.Insert(static_cast<size_t>(line), call.toStdString()));
+    Change([&] { return changes_.Insert(static_cast<size_t>(line), call.toStdString()); });
   });
   connect(CallsWindow, &TCallsWindow::OmitRequested, this,
-          [this](int line) { Took(changes_.Omit(static_cast<size_t>(line))); });
+          [this](int line) { Change([&] { return changes_.Omit(static_cast<size_t>(line)); }); });
   connect(ExplainWindow, &TExplainWindow::InputChosen, this,
           [this](const QString& call, int body) { RunGuarded(this, [&] { OpenInput(call.toStdString(), body); }); });
   connect(CallsWindow, &TCallsWindow::ResetAllRequested, this, [this] {
-    DropChanges();
-    DrawChangeSoon();
+    Change([this] {
+      changes_.ResetAll();
+      return TFrameChanges::TResult{true, {}};
+    });
   });
   // The crosshair shows while the Lichtrechnung can be seen; shown again, it catches up
   // with the picture.
@@ -97,6 +129,20 @@ void TForm1::CreatePanes() {
     if (ShowCallsItem != nullptr) ShowCallsItem->setChecked(!CallsPane->isHidden());
     if (visible) QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { FormPaint(); }); });
   });
+}
+
+void TForm1::Change(const std::function<TFrameChanges::TResult()>& change, bool typed, int gesture) {
+  const TCallChanges before = changes_.Changes();
+  const TFrameChanges::TResult result = change();
+  if (result.taken && changes_.Changes() != before)
+    FrameUndo->push(new TChangeStep(*this, before, changes_.Changes(), gesture));
+  Took(result, typed);
+}
+
+void TForm1::RestoreChanges(const TCallChanges& changes) {
+  changes_.Restore(changes);
+  CallsWindow->ClearMessage();
+  DrawChangeSoon();
 }
 
 void TForm1::Took(const TFrameChanges::TResult& result, bool typed) {
@@ -137,15 +183,17 @@ void TForm1::OpenInput(const std::string& call, int body) {
   }
   // Left at what OpenGL starts with: the call that sets it goes in just before the body's,
   // made with what OpenGL holds there, and is opened for changing.
-  const TFrameChanges::TResult result = changes_.Insert(static_cast<size_t>(body), call);
-  Took(result);
-  if (!result.taken) return;
+  const TCallChanges before = changes_.Changes();
+  Change([&] { return changes_.Insert(static_cast<size_t>(body), call); });
+  if (changes_.Changes() == before) return;
   FormPaint();
   CallsWindow->ShowLine(body, true);
 }
 
 void TForm1::DropChanges() {
   changes_.ResetAll();
+  // The steps belong to the example they were made in.
+  FrameUndo->clear();
   // All taken back, or another example: a message about a change is over with it.
   CallsWindow->ClearMessage();
 }

@@ -28,6 +28,7 @@ class QLabel;
 class QPlainTextEdit;
 class QMenu;
 class QTimer;
+class QUndoStack;
 class GLSurface;
 class TCallsWindow;
 class TExplainWindow;
@@ -102,6 +103,14 @@ class TForm1 : public QMainWindow {
   QAction* SaveExperimentItem = nullptr;   // "Versuch speichern …", Ctrl+Shift+S
   QAction* OpenExperimentItem = nullptr;   // "Versuch öffnen …", Ctrl+O
   QAction* ShowNoteItem = nullptr;         // "Notiz anzeigen"
+  // The keyboard's way through the window (window/keyboard.h).
+  QAction* MenuBarItem = nullptr;      // F10: the first drop-down of the menu bar
+  QAction* PictureMenuItem = nullptr;  // Shift+F10 (and the Menu key on the picture)
+  QAction* UndoItem = nullptr;         // "Rückgängig", Ctrl+Z
+  QAction* RedoItem = nullptr;         // "Wiederholen", Ctrl+Shift+Z
+  QWidget* PictureFocus = nullptr;     // takes the keyboard focus for the picture
+  // The student's changes of the frame, one step each (a drag is one), undone and redone.
+  QUndoStack* FrameUndo = nullptr;
   // The panes at the right of the picture: dock widgets, tabbed together at first.
   QDockWidget* CallsPane = nullptr;    // "OpenGL-Aufrufe"
   QDockWidget* ExplainPane = nullptr;  // "Lichtrechnung"
@@ -149,6 +158,8 @@ class TForm1 : public QMainWindow {
   void ListCalls(bool listed) { changes_.SetListed(listed); }
   // The changes themselves, for saving and opening an experiment (window/experiment_io.h).
   TFrameChanges& FrameChanges() { return changes_; }
+  // Puts back the changes as they stood before or after a step (undo and redo).
+  void RestoreChanges(const TCallChanges& changes);
 
  public slots:
   void Timer1Timer();
@@ -186,6 +197,9 @@ class TForm1 : public QMainWindow {
   // A student's changes to the listed calls, and what the pane says of one asked for;
   // DropChanges takes back all.
   TFrameChanges changes_;
+  // Makes a change asked for in a pane; one taken becomes a step that can be undone.
+  // Steps of one `gesture` (a drag, not 0) make one step.
+  void Change(const std::function<TFrameChanges::TResult()>& change, bool typed = false, int gesture = 0);
   void Took(const TFrameChanges::TResult& result, bool typed = false);
   // An input of the lighting equation chosen in the Lichtrechnung: `call` sets it for the
   // body on line `body`; the line that sets it is shown, or the call put in before the body.

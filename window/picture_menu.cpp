@@ -135,12 +135,34 @@ void ShowKeys(TForm1& form) {
         add(action->shortcut().isEmpty() ? QStringLiteral("Kontextmen\u00fc")
                                          : action->shortcut().toString(QKeySequence::NativeText),
             action->text());
+    const auto key = [](const QAction* action) { return action->shortcut().toString(QKeySequence::NativeText); };
     const QAction* leave = form.LeaveFullScreenItem;
-    add(leave->shortcut().toString(QKeySequence::NativeText), leave->text());
+    add(key(leave), leave->text());
+    add(key(form.MenuBarItem), QString::fromUtf8("Men\u00fcleiste: erstes Men\u00fc \u00f6ffnen, Pfeiltasten weiter"));
+    add(key(form.PictureMenuItem),
+        QString::fromUtf8("Kontextmen\u00fc des Bildes an der Markierung (in den OpenGL-Aufrufen: der Zeile)"));
+    add(QString::fromUtf8("Men\u00fctaste"), QString::fromUtf8("wie %1").arg(key(form.PictureMenuItem)));
+    add(QStringLiteral("Tab, Umschalt+Tab"),
+        QString::fromUtf8("Bedienelemente von links oben nach rechts unten, dann das Bild, dann die Fenster"));
+    add(QStringLiteral("Pfeiltasten (Bild)"),
+        QString::fromUtf8("Markierung um ein Pixel verschieben, mit Umschalt um zehn"));
+    add(QStringLiteral("Eingabe (Bild)"), QString::fromUtf8("Farbe unter der Markierung erkl\u00e4ren"));
+    add(QStringLiteral("Pfeil hoch / runter (Aufrufe)"),
+        QString::fromUtf8("Zahl an der Schreibmarke um ihren Schritt \u00e4ndern, mit Umschalt feiner"));
+    add(QStringLiteral("Eingabe (Aufrufe)"), QString::fromUtf8("Zahl an der Schreibmarke eintippen"));
+    add(QStringLiteral("Leertaste (Aufrufe)"), QStringLiteral("glEnable und glDisable tauschen"));
+    add(key(form.UndoItem), form.UndoItem->text());
+    add(key(form.RedoItem), form.RedoItem->text());
     add(QStringLiteral("Rechtsklick"), QString::fromUtf8("Kontextmen\u00fc des Bildes"));
     add(QStringLiteral("Linksklick"),
         QString::fromUtf8("bei offener Lichtrechnung: diese Stelle des Bildes erkl\u00e4ren"));
     add(QStringLiteral("Mausrad"), QString::fromUtf8("Zahlenfeld um eins h\u00f6her oder tiefer"));
+    add(QStringLiteral("Zahl ziehen (Aufrufe)"),
+        QString::fromUtf8("Zahl nach links kleiner, nach rechts gr\u00f6\u00dfer, mit Umschalt feiner"));
+    add(QStringLiteral("Doppelklick auf Zahl (Aufrufe)"), QStringLiteral("Zahl eintippen"));
+    add(QStringLiteral("Klick auf GL_-Wort (Aufrufe)"), QString::fromUtf8("eines der anderen W\u00f6rter w\u00e4hlen"));
+    add(QStringLiteral("Rechtsklick (Aufrufe)"),
+        QString::fromUtf8("Men\u00fc der Zeile: umschalten, zur\u00fccksetzen, einf\u00fcgen, weglassen"));
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table);

@@ -54,16 +54,55 @@ void TPointExplainer::PaneVisibilityChanged(bool visible) {
   });
 }
 
+QPoint TPointExplainer::Marker() const {
+  const QSize size = form_.Surface->size();
+  const QPoint at = keyMarker_      ? *keyMarker_
+                    : explained_.on ? explained_.at
+                                    : QPoint(size.width() / 2, size.height() / 2);
+  return {std::clamp(at.x(), 0, std::max(0, size.width() - 1)), std::clamp(at.y(), 0, std::max(0, size.height() - 1))};
+}
+
+void TPointExplainer::MoveMarker(int dx, int dy) {
+  const QSize size = form_.Surface->size();
+  const QPoint at = Marker() + QPoint(dx, dy);
+  keyMarker_ = QPoint(std::clamp(at.x(), 0, std::max(0, size.width() - 1)),
+                      std::clamp(at.y(), 0, std::max(0, size.height() - 1)));
+  ShowMarker(true);
+}
+
+void TPointExplainer::ShowMarker(bool shown) {
+  keyMarkerShown_ = shown;
+  form_.DrawChangeSoon();
+}
+
+void TPointExplainer::ExplainMarker() {
+  const QPoint at = Marker();
+  keyMarker_.reset();
+  RememberFrame(at);
+  ExplainPoint(at);
+}
+
+std::optional<QPoint> TPointExplainer::WantedKeyMarker() const {
+  if (!keyMarkerShown_ || form_.PictureFocus == nullptr || !form_.PictureFocus->hasFocus()) return std::nullopt;
+  return Marker();
+}
+
 void TPointExplainer::DrawCrosshair(int width, int height, double ratio) {
   markedAt_.reset();
+  keyMarkedAt_ = WantedKeyMarker();
+  if (keyMarkedAt_) {
+    const QPoint pixel = DevicePixel(*keyMarkedAt_, QSize(width, height), ratio);
+    DrawPixelMarker(width, height, pixel.x(), pixel.y(), ratio);
+  }
   if (!explained_.on || !form_.ExplainPane->isVisible()) return;
   const QPoint pixel = DevicePixel(explained_.at, QSize(width, height), ratio);
-  DrawPixelMarker(width, height, pixel.x(), pixel.y(), ratio);
+  if (keyMarkedAt_ != explained_.at) DrawPixelMarker(width, height, pixel.x(), pixel.y(), ratio);
   markedAt_ = explained_.at;
 }
 
 bool TPointExplainer::CrosshairMustMove() const {
-  return explained_.on && form_.ExplainPane->isVisible() && markedAt_ != explained_.at;
+  return (explained_.on && form_.ExplainPane->isVisible() && markedAt_ != explained_.at) ||
+         keyMarkedAt_ != WantedKeyMarker();
 }
 
 std::optional<QPoint> TPointExplainer::ExplainedPoint() const {

@@ -33,6 +33,16 @@ class TPointExplainer {
   void ExplainPoint(QPoint local);
 
   std::optional<QPoint> ExplainedPoint() const;
+
+  // The keyboard's marker (surface coordinates): where the arrows moved it, else the
+  // explained point, else the picture's centre. It shows while the picture has the focus.
+  QPoint Marker() const;
+  void MoveMarker(int dx, int dy);
+  // Whether the marker shows while the picture has the focus: after the keyboard gave it
+  // the focus or moved the marker, not after a click.
+  void ShowMarker(bool shown);
+  // Explains the pixel under the marker.
+  void ExplainMarker();
   bool IsCurrent() const;
   // After a frame: says whether the explanation is of it, and if not, has it follow.
   void KeepCurrent();
@@ -72,4 +82,10 @@ class TPointExplainer {
   // Where the picture on screen has its crosshair (nowhere without one); a frame draws it
   // anew wherever the point has gone, also when following moved it.
   std::optional<QPoint> markedAt_;
+  // Where the arrows put the marker (nowhere once it is explained), and where the picture
+  // on screen shows it (nowhere without the focus).
+  std::optional<QPoint> keyMarker_;
+  std::optional<QPoint> keyMarkedAt_;
+  bool keyMarkerShown_ = false;
+  std::optional<QPoint> WantedKeyMarker() const;
 };

@@ -1,0 +1,356 @@
+// The window without a mouse: the menu bar, the picture and its marker, the Tab order,
+// the calls pane's keys and undoing changes of the frame. The first test presses real
+// keys through the X server (xdotool) under a window manager, as a student's keyboard
+// does; the others send Qt's key events.
+#include <QUndoStack>
+
+#include "tests/form_fixture.h"
+
+namespace {
+// The scene point at the middle of the spot's disc in 7.6 for the values in the spin
+// edits: the light stands at (0, (Value3 - 10) / 10, Value2 / 10 + 3) and shines along
+// (Value1 / 20, 0, -1) onto the plane z = 0. Written out here, as the example has it.
+std::array<double, 3> DiscCentre76(const TForm1& form) {
+  const double height = form.Wert2->Value() * 0.1 + 3;
+  return {form.Wert1->Value() * 0.05 * height, (form.Wert3->Value() - 10) * 0.1, 0};
+}
+
+// The picture's point (surface coordinates) that shows a scene point, unturned.
+QPoint PicturePoint(const TForm1& form, const std::array<double, 3>& at) {
+  const double ratio = form.Surface->devicePixelRatio();
+  const QPoint pixel = scene_view::Project(at[0], at[1], at[2], static_cast<int>(form.Surface->width() * ratio),
+                                           static_cast<int>(form.Surface->height() * ratio), true);
+  return QPoint(static_cast<int>(pixel.x() / ratio), static_cast<int>(pixel.y() / ratio));
+}
+
+// The widget that has the keyboard focus, or the one it stands in for (a spin edit for
+// its text field).
+QWidget* Focused() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && qobject_cast<QAbstractSpinBox*>(focus->parentWidget()) != nullptr)
+    return focus->parentWidget();
+  return focus;
+}
+
+// Whether a menu opened at `global`: a corner of it stands there (a menu that would
+// leave the screen opens upwards or to the left of the point).
+bool OpensAt(const QMenu& menu, QPoint global) {
+  const QRect r = menu.geometry();
+  for (const QPoint corner :
+       {r.topLeft(), r.bottomLeft() + QPoint(0, 1), r.topRight() + QPoint(1, 0), r.bottomRight() + QPoint(1, 1)})
+    if ((corner - global).manhattanLength() <= 2) return true;
+  return false;
+}
+
+class Keyboard : public Form {
+ protected:
+  // Presses keys (xdotool's names: "F10", "shift+F10", "ctrl+z") through the X server
+  // and waits until `done` says they were taken.
+  ::testing::AssertionResult Press(const QStringList& keys, const std::function<bool()>& done) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), QStringList{"key", "--delay", "40"} + keys);
+    if (!xdotool.waitForStarted(10000)) return ::testing::AssertionFailure() << "xdotool does not start";
+    if (!QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 30000) || xdotool.exitCode() != 0)
+      return ::testing::AssertionFailure() << "xdotool " << keys.join(' ').toStdString() << " failed";
+    if (!QTest::qWaitFor(done, 5000)) {
+      const QWidget* focus = QApplication::focusWidget();
+      return ::testing::AssertionFailure()
+             << keys.join(' ').toStdString()
+             << " did not do what it should (focus: " << (focus ? focus->metaObject()->className() : "none") << " "
+             << (focus ? focus->objectName().toStdString() : "") << " in "
+             << (focus && focus->parentWidget() ? focus->parentWidget()->metaObject()->className() : "") << ")";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Presses Tab until `widget` has the focus.
+  ::testing::AssertionResult TabTo(QWidget* widget) {
+    for (int k = 0; k < 40 && !widget->hasFocus(); ++k) {
+      QWidget* was = QApplication::focusWidget();
+      if (!Press({"Tab"}, [was] { return QApplication::focusWidget() != was; })) break;
+    }
+    return widget->hasFocus()
+               ? ::testing::AssertionSuccess()
+               : ::testing::AssertionFailure() << "Tab does not reach " << widget->objectName().toStdString();
+  }
+  // The window's picture of the state now, beside the snapshot tool's of `arguments`.
+  void ExpectSnapshotsPicture(const QStringList& arguments) {
+    form->Timer1Timer();
+    QApplication::processEvents();
+    const QImage shown = form->RenderPicture().convertToFormat(QImage::Format_RGB888);
+    const QImage snapshot = SnapshotOfPicture(*form, arguments);
+    EXPECT_FALSE(snapshot.isNull());
+    EXPECT_TRUE(shown == snapshot) << "not the picture of " << arguments.join(' ').toStdString();
+  }
+  QString Line(int line) const { return ListingText().split('\n').value(line); }
+};
+}  // namespace
+
+// With key presses alone: 7.6 chosen from the menu bar (F10, arrows, Return), Value1 set
+// to 5, the pixel at the middle of the spot's disc explained, the cut-off stepped and
+// typed as 30 in the calls pane, and undone. After each step the window's picture is the
+// snapshot tool's of that state.
+TEST_F(Keyboard, ByKeysAloneAStudentGoesThroughALesson) {
+  if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
+  form->resize(1100, 700);
+  QApplication::processEvents();
+  size_t k76 = 0;
+  while (std::string(Examples[k76].Label) != "7.6") ++k76;
+  QAction* item = form->ExampleItems[k76];
+  auto* menu = qobject_cast<QMenu*>(item->parent());
+
+  // F10 opens the first drop-down; Right goes on to the one with 7.6, Down to its item.
+  ASSERT_TRUE(Press({"F10"}, [this] { return form->Fall1bis->isVisible(); }));
+  for (int k = 0; k < 8 && !menu->isVisible(); ++k) {
+    const QAction* was = form->menuBar()->activeAction();
+    ASSERT_TRUE(Press({"Right"}, [&] { return form->menuBar()->activeAction() != was; }));
+  }
+  ASSERT_TRUE(menu->isVisible());
+  for (int k = 0; k < 8 && menu->activeAction() != item; ++k) {
+    const QAction* was = menu->activeAction();
+    ASSERT_TRUE(Press({"Down"}, [&] { return menu->activeAction() != was; }));
+  }
+  ASSERT_EQ(menu->activeAction(), item);
+  ASSERT_TRUE(
+      Press({"Return"}, [&] { return ViewerState.CurrentExample == Examples[k76].Code && !menu->isVisible(); }));
+  const QString values = QString("%1,%2").arg(form->Wert2->Value()).arg(form->Wert3->Value());
+  ExpectSnapshotsPicture({"--example", "7.6", "--values", "0," + values});
+
+  // Value1 typed as 5.
+  ASSERT_TRUE(TabTo(form->Wert1));
+  ASSERT_TRUE(Press({"ctrl+a", "5"}, [this] { return form->Wert1->Value() == 5; }));
+  ExpectSnapshotsPicture({"--example", "7.6", "--values", "5," + values});
+
+  // On the picture the marker starts at the middle; the Menu key opens the picture's menu
+  // there, and the arrows take the marker to the middle of the disc, where Return
+  // explains the pixel.
+  ASSERT_TRUE(TabTo(form->PictureFocus));
+  const QPoint middle = form->Explainer.Marker();
+  EXPECT_EQ(middle, QPoint(form->Surface->width() / 2, form->Surface->height() / 2));
+  ASSERT_TRUE(Press({"Menu"}, [this] { return form->PictureMenu->isVisible(); }));
+  EXPECT_TRUE(OpensAt(*form->PictureMenu, form->Surface->mapToGlobal(middle)));
+  ASSERT_TRUE(Press({"Escape"}, [this] { return !form->PictureMenu->isVisible(); }));
+  const QPoint disc = PicturePoint(*form, DiscCentre76(*form));
+  QStringList arrows;
+  const QPoint way = disc - middle;
+  for (int n = 0; n < std::abs(way.x()) / 10; ++n) arrows << (way.x() > 0 ? "shift+Right" : "shift+Left");
+  for (int n = 0; n < std::abs(way.x()) % 10; ++n) arrows << (way.x() > 0 ? "Right" : "Left");
+  for (int n = 0; n < std::abs(way.y()) / 10; ++n) arrows << (way.y() > 0 ? "shift+Down" : "shift+Up");
+  for (int n = 0; n < std::abs(way.y()) % 10; ++n) arrows << (way.y() > 0 ? "Down" : "Up");
+  if (!arrows.isEmpty()) {
+    ASSERT_TRUE(Press(arrows, [&] { return form->Explainer.Marker() == disc; }));
+  }
+  ASSERT_TRUE(Press({"Return"}, [this] { return form->ExplainedPoint().has_value(); }));
+  EXPECT_EQ(form->ExplainedPoint(), disc);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
+  EXPECT_TRUE(form->ExplainWindow->Header->text().contains("Value1 = 5"))
+      << form->ExplainWindow->Header->text().toStdString();
+  ExpectSnapshotsPicture({"--example", "7.6", "--values", "5," + values});
+
+  // The calls pane (F2); Tab goes on from the picture into it. At the cut-off's number,
+  // Up steps it by its drag step, Return opens it for typing.
+  ASSERT_TRUE(Press({"F2"}, [this] { return form->CallsWindow->isVisible(); }));
+  form->Timer1Timer();
+  const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  ASSERT_GE(cutoff, 0);
+  ASSERT_TRUE(TabTo(form->CallsWindow->Listing));
+  QPlainTextEdit* listing = form->CallsWindow->Listing;
+  ASSERT_TRUE(Press({"ctrl+Home"}, [&] { return listing->textCursor().position() == 0; }));
+  for (int k = 0; k < 60 && listing->textCursor().blockNumber() < cutoff; ++k) {
+    const int was = listing->textCursor().blockNumber();
+    ASSERT_TRUE(Press({"Down"}, [&] { return listing->textCursor().blockNumber() != was; }));
+  }
+  ASSERT_EQ(listing->textCursor().blockNumber(), cutoff);
+  const int end = static_cast<int>(Line(cutoff).size());
+  ASSERT_TRUE(Press({"End", "Left"}, [&] { return listing->textCursor().positionInBlock() == end - 1; }));
+  ASSERT_TRUE(Press({"Up"}, [&] { return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15.5)"; }))
+      << Line(cutoff).toStdString();
+  ASSERT_TRUE(Press({"Return"}, [this] { return form->CallsWindow->Editor->isVisible(); }));
+  ASSERT_TRUE(Press({"ctrl+a", "3", "0", "Return"}, [&] {
+    return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)";
+  })) << Line(cutoff).toStdString();
+  ExpectSnapshotsPicture({"--example", "7.6", "--values", "5," + values, "--set",
+                          QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1)});
+
+  // Undone step by step, the typed value first; redone once.
+  ASSERT_TRUE(Press({"ctrl+z"}, [&] { return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15.5)"; }))
+      << Line(cutoff).toStdString();
+  ASSERT_TRUE(Press({"ctrl+z"}, [&] { return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)"; }))
+      << Line(cutoff).toStdString();
+  ExpectSnapshotsPicture({"--example", "7.6", "--values", "5," + values});
+  ASSERT_TRUE(Press({"ctrl+shift+z"}, [&] { return Line(cutoff) == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15.5)"; }))
+      << Line(cutoff).toStdString();
+}
+
+// Tab goes through the control groups from the top left to the bottom right, each
+// group's controls from the top, then to the picture, then into the open panes (the
+// note's Tab goes on too), and round again.
+TEST_F(Keyboard, TabFollowsTheReadingOrder) {
+  Choose("7.6");
+  ASSERT_TRUE(OpenCallsPane());
+  OpenLichtrechnung();
+  form->ShowNoteItem->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->NoteEdit->isVisible(); }));
+  form->CheckBox1->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CheckBox1->hasFocus(); }));
+  const QList<QWidget*> expected{form->CheckBox1, form->SpinEdit1, form->CheckBox2,
+                                 // a radio group is one stop, at its chosen item
+                                 form->RadioGroup1->Item(form->RadioGroup1->ItemIndex()),
+                                 form->RadioGroup2->Item(form->RadioGroup2->ItemIndex()), form->Wert1, form->Wert2,
+                                 form->Wert3, form->PictureFocus, form->CallsWindow->Listing, form->ExplainWindow->Text,
+                                 form->NoteEdit, form->CheckBox1};
+  QList<QWidget*> visited{Focused()};
+  for (int k = 0; k < 60 && (visited.size() < 2 || visited.last() != form->CheckBox1); ++k) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // A pane's text may hold links that Tab goes through first: one stop for the pane.
+    if (Focused() != visited.last()) visited << Focused();
+  }
+  QStringList names;
+  for (QWidget* widget : visited)
+    names << (widget ? widget->objectName() + "/" + widget->metaObject()->className() : "none");
+  EXPECT_EQ(visited, expected) << names.join(", ").toStdString();
+}
+
+// On the picture, the arrows move the marker by a pixel (Shift: ten), Return explains
+// the pixel under it; Shift+F10 opens the picture's menu there, from anywhere but the
+// calls pane.
+TEST_F(Keyboard, ThePicturesKeysMoveTheMarkerAndExplainWhereItStands) {
+  form->setGeometry(0, 0, 700, 450);  // on the screen at a scale of 2 as well: the menu opens where asked
+  Choose("7.1");
+  form->Timer1Timer();
+  form->PictureFocus->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureFocus->hasFocus(); }));
+  const QPoint middle(form->Surface->width() / 2, form->Surface->height() / 2);
+  EXPECT_EQ(form->Explainer.Marker(), middle);
+  // A click on the picture gives it the keys too.
+  form->CheckBox1->setFocus();
+  QTest::mouseClick(form->Surface, Qt::LeftButton, {}, middle / 2);
+  EXPECT_TRUE(form->PictureFocus->hasFocus());
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QPoint moved;
+  } steps[] = {{Qt::Key_Left, {}, {-1, 0}},
+               {Qt::Key_Right, {}, {1, 0}},
+               {Qt::Key_Up, {}, {0, -1}},
+               {Qt::Key_Down, {}, {0, 1}},
+               {Qt::Key_Right, Qt::ShiftModifier, {10, 0}},
+               {Qt::Key_Up, Qt::ShiftModifier, {0, -10}},
+               {Qt::Key_Left, Qt::ShiftModifier, {-10, 0}},
+               {Qt::Key_Down, Qt::ShiftModifier, {0, 10}}};
+  QPoint expected = middle;
+  for (const auto& step : steps) {
+    QTest::keyClick(form->PictureFocus, step.key, step.modifiers);
+    expected += step.moved;
+    EXPECT_EQ(form->Explainer.Marker(), expected) << QKeySequence(step.key | step.modifiers).toString().toStdString();
+  }
+  QTest::keyClick(form->PictureFocus, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(form->PictureFocus, Qt::Key_Left);
+  expected += QPoint(-11, 0);
+  EXPECT_FALSE(form->ExplainedPoint().has_value());
+  QTest::keyClick(form->PictureFocus, Qt::Key_Return);
+  EXPECT_EQ(form->ExplainedPoint(), expected);
+  EXPECT_EQ(form->Explainer.Marker(), expected);
+
+  // Shift+F10 opens the picture's menu at the marker, from the picture and from a control.
+  for (QWidget* from : {form->PictureFocus, static_cast<QWidget*>(form->CheckBox1)}) {
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureMenu->isVisible(); }));
+    EXPECT_TRUE(OpensAt(*form->PictureMenu, form->Surface->mapToGlobal(form->Explainer.Marker())))
+        << "menu at " << form->PictureMenu->pos().x() << "," << form->PictureMenu->pos().y() << ", marker at "
+        << form->Surface->mapToGlobal(form->Explainer.Marker()).x() << ","
+        << form->Surface->mapToGlobal(form->Explainer.Marker()).y();
+    // The item explains the point the menu stands at.
+    QTest::keyClick(form->PictureMenu, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->PictureMenu->isVisible(); }));
+  }
+  // F10 opens the menu bar's first drop-down.
+  QTest::keyClick(form.get(), Qt::Key_F10);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->Fall1bis->isVisible(); }));
+  CloseMenu(form->Fall1bis);
+}
+
+// In the calls pane: Up and Down step the number at the text cursor (Shift finer),
+// Space flips an enable line, the Menu key opens the line's menu; Ctrl+Z and Ctrl+Shift+Z
+// undo and redo changes of values, flips, calls put in and left out, one step each.
+TEST_F(Keyboard, TheCallsPanesKeysChangeTheFrameAndCtrlZTakesItBack) {
+  Choose("7.6");
+  ASSERT_TRUE(OpenCallsPane());
+  form->Timer1Timer();
+  QPlainTextEdit* listing = form->CallsWindow->Listing;
+  const auto cursorTo = [&](int line, int column) {
+    QTextCursor cursor(listing->document()->findBlockByNumber(line));
+    cursor.setPosition(cursor.position() + column);
+    listing->setTextCursor(cursor);
+    listing->setFocus();
+  };
+  const auto settle = [this] {
+    QApplication::processEvents();
+    form->Timer1Timer();
+  };
+  const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
+  const int enable = ListedLine("glEnable(GL_LIGHT2)");
+  ASSERT_GE(cutoff, 0);
+  ASSERT_GE(enable, 0);
+  const std::vector<std::string> own = CallListing.Lines;
+  const QString cut = QStringLiteral("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, %1)");
+  const int number = static_cast<int>(cut.arg(15).size()) - 3;  // at the start of "15"
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int line;
+    QString after;
+  };
+  const std::vector<Step> steps{
+      {"Up", [&] { cursorTo(cutoff, number), QTest::keyClick(listing, Qt::Key_Up); }, cutoff, cut.arg(15.5)},
+      {"Down", [&] { QTest::keyClick(listing, Qt::Key_Down); }, cutoff, cut.arg(15)},
+      {"Shift+Down", [&] { QTest::keyClick(listing, Qt::Key_Down, Qt::ShiftModifier); }, cutoff, cut.arg(14.95)},
+      {"Space", [&] { cursorTo(enable, 3), QTest::keyClick(listing, Qt::Key_Space); }, enable, "glDisable(GL_LIGHT2)"},
+      {"omitted from the Menu key's line menu",
+       [&] {
+         cursorTo(enable, 0);
+         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+         QApplication::sendEvent(listing, &menuKey);
+         QMenu* menu = nullptr;
+         ASSERT_TRUE(QTest::qWaitFor([&] {
+           menu = form->CallsWindow->findChild<QMenu*>(QStringLiteral("LineMenu"));
+           return menu != nullptr && menu->isVisible();
+         }));
+         menu->findChild<QAction*>(QStringLiteral("OmitItem"))->trigger();
+         menu->close();
+       },
+       enable, "// glDisable(GL_LIGHT2)"},
+      {"put in", [&] { emit form->CallsWindow->InsertRequested(0, "glShadeModel(GL_SMOOTH)"); }, 0,
+       "glShadeModel(GL_SMOOTH)"},
+  };
+  std::vector<QString> before;
+  for (const Step& step : steps) {
+    before.push_back(QString::fromStdString(CallListing.Lines[static_cast<size_t>(step.line)]));
+    step.act();
+    settle();
+    EXPECT_TRUE(QString::fromStdString(CallListing.Lines[static_cast<size_t>(step.line)]).startsWith(step.after))
+        << step.what << ": " << CallListing.Lines[static_cast<size_t>(step.line)];
+    EXPECT_TRUE(form->UndoItem->isEnabled()) << step.what;
+  }
+  // Back, one step at a time.
+  listing->setFocus();
+  for (size_t k = steps.size(); k-- > 0;) {
+    QTest::keyClick(listing, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(CallListing.Lines[static_cast<size_t>(steps[k].line)], before[k].toStdString())
+        << "undoing " << steps[k].what;
+  }
+  EXPECT_EQ(CallListing.Lines, own);
+  EXPECT_FALSE(form->UndoItem->isEnabled());
+  // And forward again.
+  for (const Step& step : steps) {
+    QTest::keyClick(listing, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_TRUE(QString::fromStdString(CallListing.Lines[static_cast<size_t>(step.line)]).startsWith(step.after))
+        << "redoing " << step.what << ": " << CallListing.Lines[static_cast<size_t>(step.line)];
+  }
+  // Another example starts with nothing to undo.
+  Choose("7.1");
+  EXPECT_FALSE(form->UndoItem->isEnabled());
+}
