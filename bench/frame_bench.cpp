@@ -131,13 +131,21 @@ std::vector<double> Joined(const std::vector<std::vector<double>>& blocks) {
   return all;
 }
 
-// The slowest of a sweep's frames, and which it was.
+// The page faults of this process so far: memory touched for the first time, or again
+// after it went back to the system.
+long PageFaults() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// The slowest of a sweep's frames, which it was, the page faults it took, and the same
+// frame drawn once more at once (what it kept from the first time, it has then).
 struct Slowest {
   double ms = 0;
   std::string frame;
-  void Add(double frameMs, const std::string& name) {
-    if (frameMs > ms) ms = frameMs, frame = name;
-  }
+  long faults = 0;
+  double againMs = 0;
 };
 
 double CpuSeconds() {
@@ -170,10 +178,18 @@ Slowest Sweep(const std::function<void(const TControlValues&)>& frame) {
           ViewerState.PerspectiveProjection = perspective;
           TControlValues controls = Defaults(example.code);
           (which == 0 ? controls.Wert1 : which == 1 ? controls.Wert2 : controls.Wert3) = v;
+          const long faults = PageFaults();
           const auto start = std::chrono::steady_clock::now();
           frame(controls);
-          slowest.Add(Since(start), std::string(example.label) + " with Value" + std::to_string(which + 1) + " = " +
-                                        std::to_string(v) + (perspective ? " (perspective)" : " (parallel)"));
+          const double ms = Since(start);
+          if (ms <= slowest.ms) continue;
+          slowest = {ms,
+                     std::string(example.label) + " with Value" + std::to_string(which + 1) + " = " +
+                         std::to_string(v) + (perspective ? " (perspective)" : " (parallel)"),
+                     PageFaults() - faults};
+          const auto again = std::chrono::steady_clock::now();
+          frame(controls);
+          slowest.againMs = Since(again);
         }
   return slowest;
 }
@@ -660,9 +676,12 @@ int main(int argc, char** argv) {
   }
 
   std::printf("\nSlowest frame of the value sweep at %dx%d:\n\n", width, height);
-  std::printf("- through the window, bodies kept: %.1f ms, %s\n", sweepViewer.ms, sweepViewer.frame.c_str());
-  std::printf("- offscreen, bodies kept: %.1f ms, %s\n", sweepKept.ms, sweepKept.frame.c_str());
-  std::printf("- offscreen, bodies drawn immediately: %.1f ms, %s\n", sweepImmediate.ms, sweepImmediate.frame.c_str());
+  for (const auto& [what, slowest] :
+       {std::pair<const char*, const Slowest&>{"through the window, bodies kept", sweepViewer},
+        {"offscreen, bodies kept", sweepKept},
+        {"offscreen, bodies drawn immediately", sweepImmediate}})
+    std::printf("- %s: %.1f ms, %s, with %ld page faults; the same frame again: %.1f ms\n", what, slowest.ms,
+                slowest.frame.c_str(), slowest.faults, slowest.againMs);
 
   std::printf(
       "\nFrame times at %dx%d, %d frames each in %d blocks (ms); ratios: median of the blocks' ratios "
