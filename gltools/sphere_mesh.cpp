@@ -161,8 +161,6 @@ constexpr double kDepthMargin = 1.0 / 4096;
 // Only back faces whose every ray passes well inside the inner ball are left out: the
 // front faces in front of them are then never seen edge-on.
 constexpr double kInnerShare = 0.98;
-// About as many vertices as a band of stacks drawn in one call spans.
-constexpr int kVerticesPerBand = 4096;
 
 bool AllOff(std::initializer_list<GLenum> caps) {
   for (GLenum cap : caps)
@@ -267,18 +265,8 @@ int DrawSphereMesh(TSphereMesh& mesh) {
     inside[i] = distance2 <= reach2;
   }
 
-  // Drawn in bands of a few stacks, each flushed: Mesa's software rasteriser bins every
-  // triangle until it is flushed, and the two spheres of 255 slices of one frame took
-  // about 28 MB of bins, every page of it faulted in fresh on the first such frame
-  // (7,100 page faults, 140 of its 145 ms here). Flushed band by band, the bins of one
-  // band are used again for the next. The triangles and their order stay as they are,
-  // and so does every pixel.
-  const int stacksPerBand = std::max(1, kVerticesPerBand / mesh.slices);
-  std::vector<size_t>& bands = mesh.bands;  // where each band starts in `drawn`
-  bands.clear();
   mesh.drawn.clear();
   for (int s = 0; s < mesh.stacks; ++s) {
-    if (s % stacksPerBand == 0) bands.push_back(mesh.drawn.size());
     const GLushort* strip = &mesh.strips[static_cast<size_t>(s * length)];
     for (int k = 0; k < perStrip; ++k) {
       const auto t = StripTriangle(strip, k);
@@ -290,14 +278,8 @@ int DrawSphereMesh(TSphereMesh& mesh) {
       mesh.drawn.insert(mesh.drawn.end(), t.begin(), t.end());
     }
   }
-  bands.push_back(mesh.drawn.size());
   FromArrays(mesh, [&] {
-    for (size_t b = 0; b + 1 < bands.size(); ++b)
-      if (bands[b + 1] > bands[b]) {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(bands[b + 1] - bands[b]), GL_UNSIGNED_SHORT,
-                       mesh.drawn.data() + bands[b]);
-        glFlush();
-      }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.drawn.size()), GL_UNSIGNED_SHORT, mesh.drawn.data());
   });
   return static_cast<int>(mesh.drawn.size() / 3);
 }

@@ -12,7 +12,6 @@
 
 #include <GL/gl.h>
 
-#include <cstddef>
 #include <vector>
 
 struct TSphereMesh {
@@ -25,7 +24,6 @@ struct TSphereMesh {
   std::vector<char> inside;                // per vertex, in the last DrawSphereMesh: its ray
                                            // passes close enough to the centre
   std::vector<GLushort> drawn;             // the triangles of the last DrawSphereMesh
-  std::vector<std::size_t> bands;          // where its calls start in `drawn`, and its end
 };
 
 // The sphere freeglut draws for glutSolidSphere(radius, slices, stacks), 2 <= slices
