@@ -267,7 +267,29 @@ TEST_F(Keyboard, ThePicturesKeysMoveTheMarkerAndExplainWhereItStands) {
   // F10 opens the menu bar's first drop-down.
   QTest::keyClick(form.get(), Qt::Key_F10);
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->Fall1bis->isVisible(); }));
+  // Left from the first drop-down goes round to "Ende", which opens none: Return on it
+  // ends the program, as a click does.
+  const auto toEnde = [this] {
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->Fall1bis->isVisible(); }));
+    QTest::keyClick(form->Fall1bis, Qt::Key_Left);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->menuBar()->activeAction() == form->Ende1; }));
+    QApplication::processEvents();
+  };
+  const auto press = [this](Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : form.get(), key);
+    QApplication::processEvents();
+  };
   CloseMenu(form->Fall1bis);
+  // Escape leaves it, and a later Return ends nothing.
+  toEnde();
+  press(Qt::Key_Escape);
+  press(Qt::Key_Return);
+  EXPECT_TRUE(form->isVisible());
+  toEnde();
+  press(Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }));
 }
 
 // In the calls pane: Up and Down step the number at the text cursor (Shift finer),

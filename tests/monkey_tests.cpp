@@ -398,8 +398,14 @@ class Monkey {
           said += " Return";
         }
         closePopups();
-        // Gone past the drop-downs, the menu bar keeps the keys until Escape.
+        // Gone past the drop-downs, the menu bar keeps the keys until Escape; on "Ende",
+        // Return would end the program, and Escape leaves it.
         if (form_.menuBar()->hasFocus()) QTest::keyClick(form_.menuBar(), Qt::Key_Escape);
+        if (form_.menuBar()->activeAction() == form_.Ende1) {
+          QWidget* focus = QApplication::focusWidget();
+          QTest::keyClick(focus != nullptr ? focus : static_cast<QWidget*>(&form_), Qt::Key_Escape);
+          said += " Escape from Ende";
+        }
         return said;
       }
       case 1: {

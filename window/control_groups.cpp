@@ -221,12 +221,16 @@ void ShowValueHelp(TForm1& form) {
                   : QString::fromUtf8("Was dieser Wert \u00e4ndert, sagt das gew\u00e4hlte Beispiel; noch keines "
                                       "gew\u00e4hlt (Men\u00fcleiste)."));
   }
-  // The picture: the example's title and its lines under the picture.
-  form.Picture->setAccessibleName(example ? QString::fromUtf8(example->Caption)
-                                          : QString::fromUtf8("Bild: noch kein Beispiel gew\u00e4hlt"));
+  // The picture, and what takes the keyboard focus for it: the example's title and its
+  // lines under the picture.
   const QString lines = example ? QString::fromStdString(PictureLines(*example)) : QString();
-  form.Picture->setAccessibleDescription(
-      !lines.isEmpty() ? lines
-      : example        ? QString::fromUtf8("Unter dem Bild stehen keine Zeilen.")
-                       : QString::fromUtf8("Ein Beispiel w\u00e4hlen Sie in der Men\u00fcleiste."));
+  for (QWidget* picture : {form.Picture, form.PictureFocus}) {
+    if (picture == nullptr) continue;
+    picture->setAccessibleName(example ? QString::fromUtf8(example->Caption)
+                                       : QString::fromUtf8("Bild: noch kein Beispiel gew\u00e4hlt"));
+    picture->setAccessibleDescription(!lines.isEmpty() ? lines
+                                      : example
+                                          ? QString::fromUtf8("Unter dem Bild stehen keine Zeilen.")
+                                          : QString::fromUtf8("Ein Beispiel w\u00e4hlen Sie in der Men\u00fcleiste."));
+  }
 }

@@ -1,6 +1,7 @@
 #include "window/keyboard.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUndoStack>
 
 #include "platform/error_box.h"
@@ -112,6 +114,55 @@ void OpenPictureMenuAtMarker(TForm1& form) {
   form.PictureMenu->popup(form.Surface->mapToGlobal(at));
 }
 
+// "Ende" opens no drop-down: reached from a drop-down with Left or Right, Qt highlights
+// it but leaves the keys with the widget that had the focus. Then Return, Enter or Space
+// chooses it, as a click does, and Escape leaves it; a click or any other key first ends
+// that, so that a highlight left behind never takes a later Return.
+class TMenuBarChoice : public QObject {
+ public:
+  explicit TMenuBarChoice(QMenuBar* bar) : QObject(bar), bar_(bar) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) {
+      Disarm();
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+      if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr)
+        QTimer::singleShot(0, this, [this] { armed_ = Highlighted() != nullptr; });
+      return false;
+    }
+    QAction* item = armed_ ? Highlighted() : nullptr;
+    if (item == nullptr) {
+      armed_ = false;
+      return false;
+    }
+    Disarm();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      item->trigger();
+      return true;
+    }
+    return key == Qt::Key_Escape;
+  }
+
+ private:
+  // The highlighted item of the menu bar when it opens no drop-down.
+  QAction* Highlighted() const {
+    QAction* item = bar_->activeAction();
+    return item != nullptr && item->menu() == nullptr ? item : nullptr;
+  }
+  void Disarm() {
+    if (armed_ && Highlighted() != nullptr) bar_->setActiveAction(nullptr);
+    armed_ = false;
+  }
+
+  QMenuBar* bar_;
+  bool armed_ = false;
+};
+
 QList<QWidget*> TabOrder(const TForm1& form) {
   QList<QWidget*> order{form.CheckBox1, form.SpinEdit1, form.CheckBox2};
   for (TRadioGroup* group : {form.RadioGroup1, form.RadioGroup2})
@@ -132,6 +183,7 @@ void CreateKeyboardWay(TForm1& form) {
   QObject::connect(form.Surface, &GLSurface::contextMenuRequested, f,
                    [f] { f->PictureFocus->setFocus(Qt::MouseFocusReason); });
 
+  QApplication::instance()->installEventFilter(new TMenuBarChoice(form.menuBar()));
   form.MenuBarItem = AddKey(form, "MenuBarItem", QStringLiteral("Men\u00fcleiste"), Qt::Key_F10, Qt::WindowShortcut,
                             [f] { f->menuBar()->setActiveAction(f->menuBar()->actions().value(0)); });
   form.PictureMenuItem =
