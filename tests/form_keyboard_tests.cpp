@@ -190,24 +190,30 @@ TEST_F(Keyboard, TabFollowsTheReadingOrder) {
   OpenLichtrechnung();
   form->ShowNoteItem->trigger();
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->NoteEdit->isVisible(); }));
-  form->CheckBox1->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CheckBox1->hasFocus(); }));
-  const QList<QWidget*> expected{form->CheckBox1, form->SpinEdit1, form->CheckBox2,
-                                 // a radio group is one stop, at its chosen item
-                                 form->RadioGroup1->Item(form->RadioGroup1->ItemIndex()),
-                                 form->RadioGroup2->Item(form->RadioGroup2->ItemIndex()), form->Wert1, form->Wert2,
-                                 form->Wert3, form->PictureFocus, form->CallsWindow->Listing, form->ExplainWindow->Text,
-                                 form->NoteEdit, form->CheckBox1};
-  QList<QWidget*> visited{Focused()};
-  for (int k = 0; k < 60 && (visited.size() < 2 || visited.last() != form->CheckBox1); ++k) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    // A pane's text may hold links that Tab goes through first: one stop for the pane.
-    if (Focused() != visited.last()) visited << Focused();
+  // Over the picture, and beside it in their pane: the same order.
+  for (bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "beside the picture" : "over the picture");
+    if (beside) form->Workspace.ToggleControlsBeside();
+    QApplication::processEvents();
+    form->CheckBox1->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->CheckBox1->hasFocus(); }));
+    const QList<QWidget*> expected{form->CheckBox1, form->SpinEdit1, form->CheckBox2,
+                                   // a radio group is one stop, at its chosen item
+                                   form->RadioGroup1->Item(form->RadioGroup1->ItemIndex()),
+                                   form->RadioGroup2->Item(form->RadioGroup2->ItemIndex()), form->Wert1, form->Wert2,
+                                   form->Wert3, form->PictureFocus, form->CallsWindow->Listing,
+                                   form->ExplainWindow->Text, form->NoteEdit, form->CheckBox1};
+    QList<QWidget*> visited{Focused()};
+    for (int k = 0; k < 60 && (visited.size() < 2 || visited.last() != form->CheckBox1); ++k) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      // A pane's text may hold links that Tab goes through first: one stop for the pane.
+      if (Focused() != visited.last()) visited << Focused();
+    }
+    QStringList names;
+    for (QWidget* widget : visited)
+      names << (widget ? widget->objectName() + "/" + widget->metaObject()->className() : "none");
+    EXPECT_EQ(visited, expected) << names.join(", ").toStdString();
   }
-  QStringList names;
-  for (QWidget* widget : visited)
-    names << (widget ? widget->objectName() + "/" + widget->metaObject()->className() : "none");
-  EXPECT_EQ(visited, expected) << names.join(", ").toStdString();
 }
 
 // On the picture, the arrows move the marker by a pixel (Shift: ten), Return explains
