@@ -23,6 +23,7 @@
 #include "window/explain_window.h"
 #include "window/form.h"
 #include "window/numbered_listing.h"
+#include "window/picture_menu.h"
 
 namespace {
 // Steps of the marker: one pixel, with Shift ten.
@@ -95,16 +96,6 @@ class TPictureFocus : public QWidget {
   TForm1& form_;
 };
 
-QAction* AddKey(TForm1& form, const char* name, const QString& text, const QKeySequence& key,
-                Qt::ShortcutContext context, std::function<void()> handler) {
-  auto* action = new QAction(text, &form);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setShortcut(key);
-  action->setShortcutContext(context);
-  QObject::connect(action, &QAction::triggered, &form, [&form, handler] { RunGuarded(&form, handler); });
-  form.addAction(action);
-  return action;
-}
 }  // namespace
 
 void OpenPictureMenuAtMarker(TForm1& form) {
@@ -184,16 +175,17 @@ void CreateKeyboardWay(TForm1& form) {
                    [f] { f->PictureFocus->setFocus(Qt::MouseFocusReason); });
 
   QApplication::instance()->installEventFilter(new TMenuBarChoice(form.menuBar()));
-  form.MenuBarItem = AddKey(form, "MenuBarItem", QStringLiteral("Men\u00fcleiste"), Qt::Key_F10, Qt::WindowShortcut,
-                            [f] { f->menuBar()->setActiveAction(f->menuBar()->actions().value(0)); });
+  form.MenuBarItem =
+      AddShortcut(form, "MenuBarItem", QStringLiteral("Men\u00fcleiste"), Qt::Key_F10, Qt::WindowShortcut,
+                  [f] { f->menuBar()->setActiveAction(f->menuBar()->actions().value(0)); });
   form.PictureMenuItem =
-      AddKey(form, "PictureMenuItem", QString::fromUtf8("Kontextmen\u00fc des Bildes"),
-             QKeySequence(Qt::SHIFT | Qt::Key_F10), Qt::WindowShortcut, [f] { OpenPictureMenuAtMarker(*f); });
-  form.UndoItem = AddKey(form, "UndoItem", QString::fromUtf8("\u00c4nderung am Bild r\u00fcckg\u00e4ngig"),
-                         QKeySequence(Qt::CTRL | Qt::Key_Z), Qt::WindowShortcut, [f] { f->FrameUndo->undo(); });
+      AddShortcut(form, "PictureMenuItem", QString::fromUtf8("Kontextmen\u00fc des Bildes"),
+                  QKeySequence(Qt::SHIFT | Qt::Key_F10), Qt::WindowShortcut, [f] { OpenPictureMenuAtMarker(*f); });
+  form.UndoItem = AddShortcut(form, "UndoItem", QString::fromUtf8("\u00c4nderung am Bild r\u00fcckg\u00e4ngig"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Z), Qt::WindowShortcut, [f] { f->FrameUndo->undo(); });
   form.RedoItem =
-      AddKey(form, "RedoItem", QString::fromUtf8("\u00c4nderung am Bild wiederholen"),
-             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Qt::WindowShortcut, [f] { f->FrameUndo->redo(); });
+      AddShortcut(form, "RedoItem", QString::fromUtf8("\u00c4nderung am Bild wiederholen"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Qt::WindowShortcut, [f] { f->FrameUndo->redo(); });
   form.UndoItem->setEnabled(false);
   form.RedoItem->setEnabled(false);
   QObject::connect(form.FrameUndo, &QUndoStack::canUndoChanged, form.UndoItem, &QAction::setEnabled);

@@ -16,7 +16,6 @@
 #include "window/form.h"
 #include "window/picture_output.h"
 
-namespace {
 QAction* AddShortcut(TForm1& form, const char* name, const QString& text, const QKeySequence& key,
                      Qt::ShortcutContext context, std::function<void()> handler) {
   auto* action = new QAction(text, &form);
@@ -27,7 +26,6 @@ QAction* AddShortcut(TForm1& form, const char* name, const QString& text, const 
   form.addAction(action);
   return action;
 }
-}  // namespace
 
 void CreatePictureMenu(TForm1& form) {
   TForm1* const f = &form;

@@ -5,7 +5,17 @@
 // (F1), shown in a window of its own.
 #pragma once
 
+#include <QKeySequence>
+#include <QString>
+#include <functional>
+
+class QAction;
 class TForm1;
+
+// An action of the form named `name` with its key, working in `context`; `handler` runs
+// guarded (an error becomes a message box).
+QAction* AddShortcut(TForm1& form, const char* name, const QString& text, const QKeySequence& key,
+                     Qt::ShortcutContext context, std::function<void()> handler);
 
 // Makes the menu's items with their keys as actions of the form and the menu that the
 // picture opens; the menu keeps the frame on screen for an explanation.
