@@ -347,8 +347,8 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     // Return is the number field's alone: it would go on to the listing, which opens the
     // number at its cursor for typing again.
-    if (const auto* key = static_cast<QKeyEvent*>(event);
-        event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    if (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
       Editor->event(event);
       event->accept();
       return true;
