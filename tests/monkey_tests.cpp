@@ -311,14 +311,7 @@ class Monkey {
           QTest::mouseClick(form_.Surface, Qt::LeftButton, {}, at);
           return "clicked the picture at " + where;
         }
-        QTest::mouseClick(form_.Surface, Qt::RightButton, {}, at);
-        QMenu* menu = form_.PictureMenu;
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return "the picture's menu did not open";
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(form_.ExplainItem).center());
-        if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000)) {
-          menu->hide();
-          return "the picture's menu did not close";
-        }
+        if (std::string failed = ChooseFromPictureMenu(at, form_.ExplainItem); !failed.empty()) return failed;
         return "explained the picture at " + where;
       }
       case 15:
@@ -353,17 +346,24 @@ class Monkey {
 
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
 
-  // "Bedienelemente neben dem Bild" chosen from the picture's menu with the mouse.
-  std::string ChooseControlsBeside() {
-    const QPoint at(Pick(std::max(1, form_.Surface->width())), Pick(std::max(1, form_.Surface->height())));
+  // The picture's menu opened with a right-click at `at` and `item` clicked in it; "" or
+  // what went wrong.
+  std::string ChooseFromPictureMenu(const QPoint& at, QAction* item) {
     QTest::mouseClick(form_.Surface, Qt::RightButton, {}, at);
     QMenu* menu = form_.PictureMenu;
     if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return "the picture's menu did not open";
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(form_.ControlsBesideItem).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000)) {
       menu->hide();
       return "the picture's menu did not close";
     }
+    return "";
+  }
+
+  // "Bedienelemente neben dem Bild" chosen from the picture's menu with the mouse.
+  std::string ChooseControlsBeside() {
+    const QPoint at(Pick(std::max(1, form_.Surface->width())), Pick(std::max(1, form_.Surface->height())));
+    if (std::string failed = ChooseFromPictureMenu(at, form_.ControlsBesideItem); !failed.empty()) return failed;
     QApplication::processEvents();
     return std::string("controls ") + (form_.ControlsBesideItem->isChecked() ? "beside" : "over") + " the picture";
   }

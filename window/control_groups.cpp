@@ -147,8 +147,7 @@ void CreateControlGroups(TForm1& form) {
   QObject::connect(form.CheckBox1, &QCheckBox::clicked, f, [f] { RunGuarded(f, [f] { f->CheckBox1Click(); }); });
   QObject::connect(form.CheckBox2, &QCheckBox::clicked, f, [f] { RunGuarded(f, [f] { f->CheckBox2Click(); }); });
 
-  DescribeControls(form);
-  ShowValueHelp(form);
+  DescribeControls(form);  // the values' and the picture's descriptions: ShowValueHelp
   for (QWidget* group : ControlGroups(form)) group->raise();
 }
 

@@ -67,7 +67,7 @@ TForm1::TForm1() : Resources([this] { return Surface != nullptr && Surface->Make
   FrameUndo = new QUndoStack(this);
   CreatePictureMenu(*this);
   CreateKeyboardWay(*this);
-  ShowValueHelp(*this);  // names what takes the focus for the picture
+  ShowValueHelp(*this);  // once the picture and what takes the focus for it are made
   MakeExperimentParts(*this);
   Explainer.Start();
 
