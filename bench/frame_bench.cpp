@@ -18,6 +18,8 @@
 // through the window), start-up to the first frame on screen (the viewer started as
 // a process) and the viewer's CPU use while 7.2 and 7.6 turn on the timer.
 //
+// With --sweep-only: the slowest frame of the sweep through the window, and start-up.
+//
 // With --explain-only: instead, the time from asking for a pixel's explanation to the
 // Lichtrechnung painted, for every example, at 1080p and at 4K (scale 2, in a process of
 // its own started with --explain-felt), and the longest gap between the timer's ticks
@@ -432,14 +434,56 @@ int ExplainTimes(QApplication& app) {
       hd.stillCpu, uhd ? uhd->stillCpu : 0.0);
   return 0;
 }
+// Start-up: from starting the viewer's process to its first frame on screen, median of
+// five runs.
+void PrintStartup(const char* viewer) {
+  std::vector<double> ms;
+  for (int run = 0; run < 5; ++run) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KAVELMOR_EXIT_AFTER_FIRST_FRAME", "1");
+    process.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(viewer, {});
+    QString out;
+    while (!out.contains("first frame") && process.waitForReadyRead(30000))
+      out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    const double elapsed = clock.nsecsElapsed() / 1e6;
+    process.waitForFinished(30000);
+    if (!out.contains("first frame")) {
+      std::fprintf(stderr, "the viewer did not report its first frame\n");
+      continue;
+    }
+    ms.push_back(elapsed);
+  }
+  if (!ms.empty())
+    std::printf("\nStart-up to the first frame on screen, median of %zu runs: %.0f ms\n", ms.size(), Median(ms));
+}
+
+void PrintSlowest(const char* what, const Slowest& slowest) {
+  std::printf("- %s: %.1f ms, %s, with %ld page faults; the same frame again: %.1f ms\n", what, slowest.ms,
+              slowest.frame.c_str(), slowest.faults, slowest.againMs);
+}
+
+// The sweep through the window, as a user typing the values would see it: one tick a
+// frame, the form's timer stopped.
+Slowest ViewerSweep(TForm1& form) {
+  return Sweep([&](const TControlValues& controls) {
+    SetControls(form, controls);
+    form.Timer1Timer();
+    glFinish();
+  });
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* viewer = nullptr;
-  bool explainOnly = false, explainFelt = false;
+  bool explainOnly = false, explainFelt = false, sweepOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--explain-only")) explainOnly = true;
     if (!std::strcmp(argv[i], "--explain-felt")) explainFelt = true;
+    if (!std::strcmp(argv[i], "--sweep-only")) sweepOnly = true;
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
       frames = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--cpu-seconds") && i + 1 < argc)
@@ -457,6 +501,18 @@ int main(int argc, char** argv) {
 
   if (explainOnly) return ExplainTimes(app);
   if (explainFelt) return ExplainFelt(app);
+  if (sweepOnly) {
+    TForm1 form;
+    Form1 = &form;
+    form.FormCreate();
+    form.Timer1->stop();
+    form.show();
+    SizeSurface(app, form);
+    std::printf("Slowest frame of the value sweep at %dx%d:\n\n", width, height);
+    PrintSlowest("through the window, bodies kept", ViewerSweep(form));
+    if (viewer != nullptr) PrintStartup(viewer);
+    return 0;
+  }
 
   Stats c[kCount], recorded[kCount];
   Slowest sweepImmediate, sweepKept, sweepViewer;
@@ -561,12 +617,7 @@ int main(int argc, char** argv) {
   form.show();
   SizeSurface(app, form);
 
-  // The sweep through the window, as a user typing the values would see it.
-  sweepViewer = Sweep([&](const TControlValues& controls) {
-    SetControls(form, controls);
-    form.Timer1Timer();
-    glFinish();
-  });
+  sweepViewer = ViewerSweep(form);
 
   // The yardstick: a plain freeglut window of the same client size.
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
@@ -680,8 +731,7 @@ int main(int argc, char** argv) {
        {std::pair<const char*, const Slowest&>{"through the window, bodies kept", sweepViewer},
         {"offscreen, bodies kept", sweepKept},
         {"offscreen, bodies drawn immediately", sweepImmediate}})
-    std::printf("- %s: %.1f ms, %s, with %ld page faults; the same frame again: %.1f ms\n", what, slowest.ms,
-                slowest.frame.c_str(), slowest.faults, slowest.againMs);
+    PrintSlowest(what, slowest);
 
   std::printf(
       "\nFrame times at %dx%d, %d frames each in %d blocks (ms); ratios: median of the blocks' ratios "
@@ -698,30 +748,6 @@ int main(int argc, char** argv) {
         ab[k].median, ab[k].low, ab[k].high, immediateB[k].median, immediateB[k].low, immediateB[k].high,
         recorded[k].median, recorded[k].median / c[k].median);
 
-  // Start-up: from starting the viewer's process to its first frame on screen.
-  if (viewer != nullptr) {
-    std::vector<double> ms;
-    for (int run = 0; run < 5; ++run) {
-      QProcess process;
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert("KAVELMOR_EXIT_AFTER_FIRST_FRAME", "1");
-      process.setProcessEnvironment(env);
-      QElapsedTimer clock;
-      clock.start();
-      process.start(viewer, {});
-      QString out;
-      while (!out.contains("first frame") && process.waitForReadyRead(30000))
-        out += QString::fromLocal8Bit(process.readAllStandardOutput());
-      const double elapsed = clock.nsecsElapsed() / 1e6;
-      process.waitForFinished(30000);
-      if (!out.contains("first frame")) {
-        std::fprintf(stderr, "the viewer did not report its first frame\n");
-        continue;
-      }
-      ms.push_back(elapsed);
-    }
-    if (!ms.empty())
-      std::printf("\nStart-up to the first frame on screen, median of %zu runs: %.0f ms\n", ms.size(), Median(ms));
-  }
+  if (viewer != nullptr) PrintStartup(viewer);
   return 0;
 }

@@ -8,8 +8,13 @@
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 bool CanOpenDisplay(std::string& why) {
   const char* name = std::getenv("DISPLAY");
@@ -41,11 +46,56 @@ void InitGlut() {
   done = true;
 }
 
+namespace {
+// Whether the kernel hands out 2 MB pages to memory that asks for them.
+bool HugePagesOnRequest() {
+  std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(file, modes);
+  return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+}
+
+constexpr size_t kKeptBytes = 160u << 20;     // freed heap at its top that glibc keeps
+constexpr size_t kReservedBytes = 96u << 20;  // heap made ready for large frames
+constexpr size_t kHugePage = 2u << 20;
+constexpr size_t kPage = 4096;
+}  // namespace
+
 void KeepFreedMemoryForFrames() {
   // Setting the trim threshold ends glibc's own growth of the mmap threshold, so that
   // is set too, to the highest it would grow to.
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptBytes));
+}
+
+void ReserveMemoryForLargeFrames() {
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps a heap of its own
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Without 2 MB pages, faulting the reserve in would cost as much as it saves; the heap
+  // then grows as the frames ask.
+  if (!HugePagesOnRequest()) return;
+  // The 2 MB pages must be asked for before anything touches the memory, so the heap is
+  // grown untouched first: a block larger than its free top, with glibc padding the
+  // growth by M_TOP_PAD. What lies beyond the block stays free at the heap's top, which
+  // the trim threshold keeps.
+  char* const before = static_cast<char*>(sbrk(0));
+  const size_t firstBytes = mallinfo2().keepcost + (1u << 20);
+  mallopt(M_TOP_PAD, static_cast<int>(kReservedBytes));
+  void* const first = std::malloc(firstBytes);
+  mallopt(M_TOP_PAD, 128 * 1024);  // glibc's default
+  char* const after = static_cast<char*>(sbrk(0));
+  // The page after the block holds glibc's record of the free top.
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(first) + firstBytes + kPage + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(after) & ~(kHugePage - 1);
+  std::free(first);
+  if (first == nullptr || after - before < static_cast<long>(kReservedBytes) || end <= begin) return;
+  if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0) return;
+  // The kernel may first gather free 2 MB blocks, which took up to 120 ms here: a
+  // thread of its own waits for that, not the window.
+  std::thread([begin, end] { madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); }).detach();
+#endif
 }
 
 void PreferX11Platform() {

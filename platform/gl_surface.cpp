@@ -5,6 +5,7 @@
 #include <QSurfaceFormat>
 #include <stdexcept>
 
+#include "platform/display.h"
 #include "platform/surface_format.h"
 
 namespace {
@@ -65,6 +66,7 @@ bool GLSurface::RenderFrame(const std::function<void(int, int, double)>& draw) {
   // A hidden or minimised window has nothing to show; swapping it is undefined in Qt.
   if (!isExposed()) return false;
   context_->swapBuffers(this);
+  ReserveMemoryForLargeFrames();
   emit swapped();
   return true;
 }

@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/example_table.h"
@@ -21,6 +23,8 @@
 #include "tests/form_driver.h"
 #include "tests/render_fixture.h"
 #include "window/explain_window.h"
+
+#include <sys/resource.h>
 
 // After Qt: Xlib's macros (Bool, Status, None) clash with Qt's headers.
 #include <X11/Xatom.h>
@@ -275,3 +279,33 @@ TEST_F(RealWindow, FloatingPaneRestoredAfterARestartStaysAboveTheWindow) {
 }
 
 int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }
+
+// The first frame of a body larger than any before finds its memory ready: the heap
+// was made ready on 2 MB pages once the first frame was on screen, so 7.2's two spheres
+// of 255 slices and stacks (about 28 MB of the rasteriser's bins) fault in a few dozen
+// pages, not the 7,000 that 4 kB pages took, at 14 us each on a virtual machine.
+TEST_F(RealWindow, ALargeNewBodyFindsItsMemoryReady) {
+  std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string line;
+  std::getline(modes, line);
+  if (line.find("[never]") != std::string::npos || line.empty())
+    GTEST_SKIP() << "the kernel gives no 2 MB pages on request";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's allocator keeps a heap of its own";
+#endif
+  form->resize(1000, 700);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(ChooseByMouse(*form, "7.2"));
+  form->Timer1Timer();
+  QTest::qWait(1500);  // the reserve is faulted in by a thread of its own
+  form->Wert3->SetValue(41);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  form->Timer1Timer();
+  glFinish();
+  getrusage(RUSAGE_SELF, &after);
+  const long faults = after.ru_minflt - before.ru_minflt;
+  std::printf("page faults in the first frame of 7.2 with Value3 = 41: %ld\n", faults);
+  EXPECT_LT(faults, 1000);
+}
