@@ -29,6 +29,7 @@
 #include "core/geometry_cache.h"
 #include "core/gl_text.h"
 #include "gltools/gltools.h"
+#include "platform/display.h"
 
 namespace recorded_gl {
 // The lines, formatted out of line: only a frame being recorded gets here. Each records
@@ -201,8 +202,10 @@ inline void SolidSphere(double radius, GLint slices, GLint stacks) {
   if (On()) BeforeBody();
   if (ActiveGeometry != nullptr && slices >= 2 && stacks >= 2 && slices <= 256 && stacks <= 256)
     ActiveGeometry->DrawSphere(radius, slices, stacks);
-  else
+  else {
+    InitGlut();
     glutSolidSphere(radius, slices, stacks);
+  }
   if (On()) {
     const GLint counts[2] = {slices, stacks};
     Body("glutSolidSphere", &radius, 1, counts, 2);
@@ -210,11 +213,13 @@ inline void SolidSphere(double radius, GLint slices, GLint stacks) {
 }
 inline void SolidCube(double size) {
   if (On()) BeforeBody();
+  InitGlut();
   glutSolidCube(size);
   if (On()) Body("glutSolidCube", &size, 1, nullptr, 0);
 }
 inline void SolidTorus(double inner, double outer, GLint sides, GLint rings) {
   if (On()) BeforeBody();
+  InitGlut();
   glutSolidTorus(inner, outer, sides, rings);
   if (On()) {
     const double sizes[2] = {inner, outer};
@@ -224,6 +229,7 @@ inline void SolidTorus(double inner, double outer, GLint sides, GLint rings) {
 }
 inline void SolidTeapot(double size) {
   if (On()) BeforeBody();
+  InitGlut();
   glutSolidTeapot(size);
   if (On()) Body("glutSolidTeapot", &size, 1, nullptr, 0);
 }

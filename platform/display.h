@@ -8,7 +8,8 @@
 // True when an X display can be opened; otherwise `why` says which and how to get one.
 bool CanOpenDisplay(std::string& why);
 
-// glutInit, once per process; call only after CanOpenDisplay succeeded.
+// glutInit, once per process (later calls return at once); call only after
+// CanOpenDisplay succeeded.
 void InitGlut();
 
 // Asks Qt for the X11 platform: the GL child window and freeglut both need X.

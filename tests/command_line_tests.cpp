@@ -886,20 +886,24 @@ TEST(SnapshotTool, OpenRefusesBadFilesWithStatus2AndWritesNothing) {
 }
 
 // `kavelmor FILE` takes an experiment (or a PNG) to open at start and starts with it; a
-// word that names no file and is not named as one is still refused (see above).
+// word that names no file and is not named as one is still refused (see above). 7.9's
+// first frame draws freeglut's cube and torus before anything else set freeglut up.
 TEST(Viewer, StartsWithAnExperimentFile) {
   QTemporaryDir dir;
   const QString file = dir.filePath("versuch.kavelmor");
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("{\"format\": \"kavelmor-experiment\", \"version\": 1, \"example\": \"7.6\", \"values\": [20, 0, 10]}\n");
-  out.close();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_CONFIG_HOME", dir.path());
   env.insert("KAVELMOR_EXIT_AFTER_FIRST_FRAME", "1");
-  const ToolRun run = Start(VIEWER, {file}, env);
-  EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
-  EXPECT_TRUE(run.stdOut.contains("first frame")) << run.stdErr.toStdString();
+  for (const char* example : {"7.6", "7.9"}) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("{\"format\": \"kavelmor-experiment\", \"version\": 1, \"example\": \"") + example +
+              "\", \"values\": [20, 0, 10]}\n");
+    out.close();
+    const ToolRun run = Start(VIEWER, {file}, env);
+    EXPECT_EQ(run.exitCode, 0) << example << ": " << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdOut.contains("first frame")) << example << ": " << run.stdErr.toStdString();
+  }
   const ToolRun help = Start(VIEWER, {"--help"}, env);
   EXPECT_TRUE(help.stdOut.contains("FILE")) << help.stdOut.toStdString();
   const ToolRun two = Start(VIEWER, {file, file}, env);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "platform/display.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/startup.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     case ViewerCommandLine::Run:
       break;
   }
-  const auto application = StartApplication<QApplication>(argc, argv, "kavelmor");
+  const auto application = StartApplication<QApplication>(argc, argv, "kavelmor", GlutAt::FirstBody);
   if (!application) return 1;
 
   TForm1 form;
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     const QString file = QString::fromLocal8Bit(line.file.c_str());
     RunGuarded(&form, [&form, &file] { OpenExperiment(form, file); });
   }
+  // freeglut is set up once the first frame is on screen, before a student can choose an
+  // example, so that the first body does not wait for it.
+  QObject::connect(form.Surface, &GLSurface::swapped, application.get(), &InitGlut,
+                   static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
   // For the start-up benchmark: say when the first frame is on screen, then end.
   if (qEnvironmentVariableIsSet("KAVELMOR_EXIT_AFTER_FIRST_FRAME"))
     QObject::connect(form.Surface, &GLSurface::swapped, application.get(), [] {
