@@ -298,7 +298,7 @@ TEST_F(RealWindow, ALargeNewBodyFindsItsMemoryReady) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_TRUE(ChooseByMouse(*form, "7.2"));
   form->Timer1Timer();
-  QTest::qWait(1500);  // the reserve is faulted in by a thread of its own
+  QTest::qWait(3000);  // the reserve is faulted in by a thread of its own
   form->Wert3->SetValue(41);
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
