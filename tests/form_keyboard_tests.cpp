@@ -494,8 +494,8 @@ TEST_F(Keyboard, TheCallsPanesKeysChangeTheFrameAndCtrlZTakesItBack) {
   }
   const std::vector<std::string> redone = CallListing.Lines;
 
-  // In a spin edit's text, Ctrl+Z takes back the value typed so far, as a step of the
-  // frame that Ctrl+Shift+Z makes again.
+  // In a spin edit's text, Ctrl+Z takes back the typing first, as in any text field, and
+  // the picture follows; Ctrl+Shift+Z makes it again.
   const QString value2 = Text(form->Wert2);
   Type(form->Wert2, "7");
   settle();
@@ -506,7 +506,7 @@ TEST_F(Keyboard, TheCallsPanesKeysChangeTheFrameAndCtrlZTakesItBack) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   settle();
   EXPECT_EQ(Text(form->Wert2), "7");
-  // Then the steps before it, from the spin edit as well.
+  // With no typing left to undo there, the frame's steps before it, from the spin edit.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
   settle();

@@ -29,11 +29,9 @@ constexpr qint64 kHighlightMilliseconds = 1000;
 // Bild auf / ab steps a number by this many of its steps.
 constexpr int kPageSteps = 10;
 const char* const kHelp =
-    "Geänderte Werte sind eine Sekunde lang hervorgehoben. Zahl ziehen (Umschalt: feiner) oder doppelt "
-    "klicken; GL_-Wort anklicken; Rechtsklick: umschalten, zurücksetzen.\n"
-    "Tasten an der Schreibmarke: Pfeil hoch / runter ändert die Zahl um ihren Schritt (Umschalt: feiner), "
-    "Bild auf / ab um zehn Schritte; Eingabe: Zahl eintippen; Leertaste: glEnable / glDisable; Menütaste: "
-    "Menü der Zeile; Strg+Z / Strg+Umschalt+Z: rückgängig / wiederholen.";
+    "Zahl ziehen oder Pfeil hoch / runter (Umschalt: feiner; Bild auf / ab: zehn Schritte); doppelt klicken "
+    "oder Eingabe: tippen; GL_-Wort anklicken; Rechtsklick oder Menütaste: umschalten, zurücksetzen; "
+    "Leertaste: glEnable / glDisable; Strg+Z: rückgängig. Geänderte Werte sind eine Sekunde lang hervorgehoben.";
 const char* const kHeld = "Auswahl: die Anzeige ist angehalten, bis die Auswahl aufgehoben ist (Strg+C kopiert sie).";
 const QColor kChangedColour(0, 70, 200);
 const QColor kInsertedColour(0, 120, 40);
@@ -54,6 +52,10 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   setWindowTitle(QStringLiteral("OpenGL-Aufrufe"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(this);
+  // Narrow margins, as the Lichtrechnung has them: the listing keeps the room that the
+  // hint lines take in a short pane.
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(3);
   Listing = new TNumberedListing(this);
   Listing->setReadOnly(true);
   Listing->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -63,10 +63,16 @@ void TValueSteps::Put(const std::array<int32_t, 3>& values) {
 
 bool TValueSteps::eventFilter(QObject*, QEvent* event) {
   if (event->type() != QEvent::ShortcutOverride) return false;
-  // Ctrl+Z and Ctrl+Shift+Z are the frame's, not the text field's: the value typed so far
-  // becomes a step, and the event goes on unaccepted, so that the window's keys take it.
+  // Ctrl+Z and Ctrl+Shift+Z undo and redo the typing in the text first, as in any text
+  // field; with nothing left there they are the frame's: the value typed so far becomes a
+  // step, and the event goes on unaccepted, so that the window's keys take it.
   const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
-  if (key != form_.UndoItem->shortcut() && key != form_.RedoItem->shortcut()) return false;
+  const bool undo = key == form_.UndoItem->shortcut(), redo = key == form_.RedoItem->shortcut();
+  if (!undo && !redo) return false;
+  for (const TSpinEdit* edit : {form_.Wert1, form_.Wert2, form_.Wert3}) {
+    const QLineEdit* text = edit->findChild<QLineEdit*>();
+    if (text->hasFocus() && (undo ? text->isUndoAvailable() : text->isRedoAvailable())) return false;
+  }
   Commit();
   return true;
 }

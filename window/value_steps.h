@@ -2,9 +2,9 @@
 // Ctrl+Z takes back and Ctrl+Shift+Z makes again, among the calls pane's changes. A value
 // is committed when the focus leaves its spin edit, when it is stepped (arrow keys, the
 // arrow buttons, the wheel), before another change of the frame, and when Ctrl+Z or
-// Ctrl+Shift+Z is pressed in its text: the keys typed are not steps of their own. Those
-// two keys undo and redo the frame's steps in the spin edits too, the value typed so far
-// first.
+// Ctrl+Shift+Z reaches the frame from its text: the keys typed are not steps of their
+// own. In the text those two keys undo and redo the typing first, as in any text field,
+// and then the frame's steps.
 #pragma once
 
 #include <QObject>
