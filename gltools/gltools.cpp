@@ -9,7 +9,7 @@
 // Last: the axes and the text are recorded with the frame (gltools/frame_record.h).
 #include "gltools/recorded_frame_gl.h"
 
-void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio) {
+void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio, TMarkerStyle Style) {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -34,13 +34,28 @@ void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio) {
     int x0, y0, x1, y1;  // the pixels x0..x1 - 1, y0..y1 - 1
   };
   const int half = t / 2;
-  const Arm arms[4] = {{x - gap - arm, y - half, x - gap, y - half + t},
-                       {x + 1 + gap, y - half, x + 1 + gap + arm, y - half + t},
-                       {x - half, y - gap - arm, x - half + t, y - gap},
-                       {x - half, y + 1 + gap, x - half + t, y + 1 + gap + arm}};
+  const Arm whole[4] = {{x - gap - arm, y - half, x - gap, y - half + t},
+                        {x + 1 + gap, y - half, x + 1 + gap + arm, y - half + t},
+                        {x - half, y - gap - arm, x - half + t, y - gap},
+                        {x - half, y + 1 + gap, x - half + t, y + 1 + gap + arm}};
+  // A place not explained yet: each arm broken into two dashes, with its edge between them.
+  std::vector<Arm> arms;
+  for (const Arm& a : whole) {
+    if (Style == TMarkerStyle::Explained) {
+      arms.push_back(a);
+      continue;
+    }
+    const bool across = a.y1 - a.y0 == t;
+    const int start = across ? a.x0 : a.y0, dash = (arm - 2 * t) / 2;
+    for (const int from : {start, start + arm - dash})
+      arms.push_back(across ? Arm{from, a.y0, from + dash, a.y1} : Arm{a.x0, from, a.x1, from + dash});
+  }
   glColor3f(0, 0, 0);
   for (const Arm& a : arms) glRecti(a.x0 - t, a.y0 - t, a.x1 + t, a.y1 + t);
-  glColor3f(1, 1, 1);
+  if (Style == TMarkerStyle::Explained)
+    glColor3f(1, 1, 1);
+  else
+    glColor3f(1, 0.85f, 0);
   for (const Arm& a : arms) glRecti(a.x0, a.y0, a.x1, a.y1);
 
   glMatrixMode(GL_PROJECTION);

@@ -16,12 +16,17 @@
 // Leaves line stipple off and the current colour blue; restores line width and lighting.
 void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth);
 
+// How a pixel marker looks: a point explained, or a place not explained yet.
+enum class TMarkerStyle { Explained, Pending };
+
 // A small crosshair around pixel (X, Y) (rows counted from the top) of a picture of
-// Width x Height pixels: four arms, white edged in black so that it shows on any colour,
-// scaled by the device pixel ratio. The pixel and its neighbours within a ratio's width
-// stay untouched, so the point it marks can still be seen. Every state it changes
-// (matrices, viewport, enables) is restored.
-void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio);
+// Width x Height pixels: four arms edged in black so that it shows on any colour, scaled
+// by the device pixel ratio; a point explained has whole white arms, a place not
+// explained yet yellow arms broken in the middle. The pixel and its neighbours within a
+// ratio's width stay untouched, so the point it marks can still be seen. Every state it
+// changes (matrices, viewport, enables) is restored.
+void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio,
+                     TMarkerStyle Style = TMarkerStyle::Explained);
 
 // Fills the lists ListBase .. ListBase + 255 with the glyphs of Windows-1252 codes
 // 0..255 of the face at an em height of GlyphHeight pixels. The lists must be reserved.

@@ -19,7 +19,10 @@ int32_t TSpinEdit::Value() const { return ReadSpinText(lineEdit()->text().toStdS
 
 void TSpinEdit::SetValue(int32_t value) { lineEdit()->setText(QString::number(value)); }
 
-void TSpinEdit::stepBy(int steps) { SetValue(StepSpinValue(Value(), steps > 0 ? 1 : -1)); }
+void TSpinEdit::stepBy(int steps) {
+  SetValue(StepSpinValue(Value(), steps > 0 ? 1 : -1));
+  emit stepped();
+}
 
 QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const { return StepUpEnabled | StepDownEnabled; }
 

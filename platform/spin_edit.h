@@ -20,6 +20,8 @@ class TSpinEdit : public QAbstractSpinBox {
  signals:
   // A key was dropped (and the beep sounded).
   void keyRejected();
+  // The value was stepped by the user: an arrow key, an arrow button or the wheel.
+  void stepped();
 
  protected:
   StepEnabled stepEnabled() const override;

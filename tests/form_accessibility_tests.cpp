@@ -86,6 +86,33 @@ TEST_F(Form, AScreenReaderFindsEveryControlNamedAndDescribed) {
     }
     EXPECT_GE(focusable, 12) << "the controls, the panes' texts, the keys list";
 
+    // What a screen reader reads out means something: the lessons' label "Panel" is left
+    // out, and every part of the window it shows has a name (but the corner of the keys
+    // table, which Qt's table makes as a part of its own, with no name and no way to give it
+    // one).
+    const std::string tableCorner =
+        " / table '" + QString::fromUtf8("Tastenk\u00fcrzel").toStdString() + "' / panel ''";
+    for (const TAccessibleNode& node : nodes) {
+      if (!node.showing) continue;
+      EXPECT_NE(node.name, "Panel") << node.path;
+      const bool corner =
+          node.path.size() >= tableCorner.size() &&
+          node.path.compare(node.path.size() - tableCorner.size(), tableCorner.size(), tableCorner) == 0;
+      if ((node.role == "filler" || node.role == "panel") && !corner) {
+        EXPECT_FALSE(node.name.empty()) << node.path << " has no name";
+      }
+      EXPECT_EQ(node.description.find("Dock-Widget"), std::string::npos) << node.path << ": " << node.description;
+      EXPECT_EQ(node.description.find("dock widget"), std::string::npos) << node.path << ": " << node.description;
+    }
+    // The panes' title-bar buttons say what they do for their pane.
+    for (const QDockWidget* pane : {form->CallsPane, form->ExplainPane, form->NotePane}) {
+      const std::string title = pane->windowTitle().toStdString();
+      const auto buttons = std::count_if(nodes.begin(), nodes.end(), [&](const TAccessibleNode& node) {
+        return node.role == "push button" && node.description.find("\u201e" + title + "\u201c") != std::string::npos;
+      });
+      EXPECT_EQ(buttons, 2) << "the buttons to float and close " << title;
+    }
+
     for (int value = 1; value <= 3; ++value) {
       const auto edits = Named(nodes, "spin button", QStringLiteral("Value%1").arg(value));
       ASSERT_EQ(edits.size(), 1u) << "Value" << value << Listed(edits);

@@ -298,9 +298,103 @@ TEST_F(Keyboard, ThePicturesKeysMoveTheMarkerAndExplainWhereItStands) {
   EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }));
 }
 
+// The explained point has a white crosshair; the marker the arrows moved, not explained
+// yet, yellow arms broken in the middle, until Return explains where it stands. Neither is
+// in the picture the snapshot tool draws.
+TEST_F(Keyboard, TheMarkerShowsWhetherItsPlaceIsExplainedYet) {
+  Choose("7.1");
+  OpenLichtrechnung();
+  const QPoint explained(300, 80);  // clear of the control groups
+  form->ExplainPoint(explained);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+  form->PictureFocus->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureFocus->hasFocus(); }));
+  for (int k = 0; k < 4; ++k) QTest::keyClick(form->PictureFocus, Qt::Key_Right, Qt::ShiftModifier);
+  const QPoint moved = explained + QPoint(40, 0);
+  ASSERT_EQ(form->Explainer.Marker(), moved);
+
+  const double ratio = form->Surface->devicePixelRatio();
+  const int t = std::max(1, static_cast<int>(ratio + 0.5));
+  const auto screen = [this] {
+    QApplication::processEvents();
+    form->Timer1Timer();
+    QApplication::processEvents();
+    return form->Surface->screen()->grabWindow(form->Surface->winId()).toImage();
+  };
+  // The right arm of a crosshair at `at`: near the point, and in its middle.
+  const auto arm = [&](const QImage& image, QPoint at, int from) {
+    return image.pixel(QPoint(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio)) +
+                       QPoint(1 + from * t, 0));
+  };
+  const auto yellow = [](QRgb c) { return qRed(c) == 255 && qGreen(c) > 150 && qGreen(c) < 240 && qBlue(c) == 0; };
+  const QRgb white = qRgb(255, 255, 255);
+  QImage shown = screen();
+  EXPECT_EQ(arm(shown, explained, 4), white) << "the explained point";
+  EXPECT_EQ(arm(shown, explained, 7), white);
+  EXPECT_TRUE(yellow(arm(shown, moved, 4))) << "the marker not explained yet: " << std::hex << arm(shown, moved, 4);
+  EXPECT_NE(arm(shown, moved, 7), white) << "broken in the middle";
+  EXPECT_TRUE(form->RenderPicture().convertToFormat(QImage::Format_RGB888) == ToolPicture(*form))
+      << "the picture itself has no marker";
+
+  QTest::keyClick(form->PictureFocus, Qt::Key_Return);
+  ASSERT_EQ(form->ExplainedPoint(), moved);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+  shown = screen();
+  EXPECT_EQ(arm(shown, moved, 4), white) << "explained now";
+  EXPECT_EQ(arm(shown, moved, 7), white);
+}
+
+// In full screen (F11) the marker stays on its place of the picture, moved and scaled
+// with it, whether the arrows put it there or it stands at the explained point; back
+// from full screen it is where it was.
+TEST_F(Keyboard, TheMarkerStaysOnItsPlaceOfThePictureInFullScreen) {
+  form->resize(1100, 700);
+  Choose("7.6");
+  OpenLichtrechnung();
+  const auto moveTo = [this](QPoint to) {
+    const QPoint way = to - form->Explainer.Marker();
+    const auto press = [this](int distance, Qt::Key more, Qt::Key less) {
+      for (int n = 0; n < std::abs(distance) / 10; ++n)
+        QTest::keyClick(form->PictureFocus, distance > 0 ? more : less, Qt::ShiftModifier);
+      for (int n = 0; n < std::abs(distance) % 10; ++n) QTest::keyClick(form->PictureFocus, distance > 0 ? more : less);
+    };
+    press(way.x(), Qt::Key_Right, Qt::Key_Left);
+    press(way.y(), Qt::Key_Down, Qt::Key_Up);
+  };
+  for (const bool explain : {false, true}) {
+    SCOPED_TRACE(explain ? "explained with Return" : "moved with the arrows");
+    form->PictureFocus->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureFocus->hasFocus(); }));
+    const QPoint disc = PicturePoint(*form, DiscCentre76(*form));
+    moveTo(disc);
+    ASSERT_EQ(form->Explainer.Marker(), disc);
+    if (explain) {
+      QTest::keyClick(form->PictureFocus, Qt::Key_Return);
+      ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+      ASSERT_EQ(form->ExplainedPoint(), disc);
+    }
+    const QSize window = form->Surface->size();
+
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Surface->size() == form->screen()->geometry().size(); }));
+    const QPoint full = PicturePoint(*form, DiscCentre76(*form));
+    EXPECT_LE((form->Explainer.Marker() - full).manhattanLength(), 2)
+        << "marker at " << form->Explainer.Marker().x() << "," << form->Explainer.Marker().y() << ", the disc at "
+        << full.x() << "," << full.y();
+
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == window; }));
+    QTest::qWait(2 * TForm1::kFollowMilliseconds);
+    EXPECT_EQ(form->Explainer.Marker(), disc) << "back where it was";
+  }
+}
+
 // In the calls pane: Up and Down step the number at the text cursor (Shift finer),
-// Space flips an enable line, the Menu key opens the line's menu; Ctrl+Z and Ctrl+Shift+Z
-// undo and redo changes of values, flips, calls put in and left out, one step each.
+// PageUp and PageDown by ten steps, Space flips an enable line, the Menu key opens the
+// line's menu; Value1 to Value3 change as a student commits them (left with Tab, stepped
+// with an arrow key), not by each key typed. Ctrl+Z and Ctrl+Shift+Z undo and redo changes
+// of values, flips, calls put in and left out, one step each, and the spin edit's text
+// and the picture follow.
 TEST_F(Keyboard, TheCallsPanesKeysChangeTheFrameAndCtrlZTakesItBack) {
   Choose("7.6");
   ASSERT_TRUE(OpenCallsPane());
@@ -323,18 +417,41 @@ TEST_F(Keyboard, TheCallsPanesKeysChangeTheFrameAndCtrlZTakesItBack) {
   const std::vector<std::string> own = CallListing.Lines;
   const QString cut = QStringLiteral("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, %1)");
   const int number = static_cast<int>(cut.arg(15).size()) - 3;  // at the start of "15"
+  const auto line = [](int k) {
+    return [k] { return QString::fromStdString(CallListing.Lines[static_cast<size_t>(k)]); };
+  };
+  const auto text = [this](TSpinEdit* edit) { return [this, edit] { return Text(edit); }; };
+  const int32_t value3 = form->Wert3->Value();
 
   struct Step {
     const char* what;
     std::function<void()> act;
-    int line;
+    std::function<QString()> read;  // what the step changes
     QString after;
   };
   const std::vector<Step> steps{
-      {"Up", [&] { cursorTo(cutoff, number), QTest::keyClick(listing, Qt::Key_Up); }, cutoff, cut.arg(15.5)},
-      {"Down", [&] { QTest::keyClick(listing, Qt::Key_Down); }, cutoff, cut.arg(15)},
-      {"Shift+Down", [&] { QTest::keyClick(listing, Qt::Key_Down, Qt::ShiftModifier); }, cutoff, cut.arg(14.95)},
-      {"Space", [&] { cursorTo(enable, 3), QTest::keyClick(listing, Qt::Key_Space); }, enable, "glDisable(GL_LIGHT2)"},
+      {"Up", [&] { cursorTo(cutoff, number), QTest::keyClick(listing, Qt::Key_Up); }, line(cutoff), cut.arg(15.5)},
+      {"Down", [&] { QTest::keyClick(listing, Qt::Key_Down); }, line(cutoff), cut.arg(15)},
+      {"Shift+Down", [&] { QTest::keyClick(listing, Qt::Key_Down, Qt::ShiftModifier); }, line(cutoff), cut.arg(14.95)},
+      {"PageUp", [&] { QTest::keyClick(listing, Qt::Key_PageUp); }, line(cutoff), cut.arg(19.95)},
+      {"Shift+PageDown", [&] { QTest::keyClick(listing, Qt::Key_PageDown, Qt::ShiftModifier); }, line(cutoff),
+       cut.arg(19.45)},
+      {"Value1 typed as 12, then Tab",
+       [&] {
+         Type(form->Wert1, "12");
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+       },
+       text(form->Wert1), "12"},
+      {"Space", [&] { cursorTo(enable, 3), QTest::keyClick(listing, Qt::Key_Space); }, line(enable),
+       "glDisable(GL_LIGHT2)"},
+      {"Value3 stepped up",
+       [&] {
+         form->Wert3->setFocus();
+         QTest::keyClick(form->Wert3, Qt::Key_Up);
+       },
+       text(form->Wert3), QString::number(value3 + 1)},
+      {"Value3 stepped up again", [&] { QTest::keyClick(form->Wert3, Qt::Key_Up); }, text(form->Wert3),
+       QString::number(value3 + 2)},
       {"omitted from the Menu key's line menu",
        [&] {
          cursorTo(enable, 0);
@@ -348,17 +465,16 @@ TEST_F(Keyboard, TheCallsPanesKeysChangeTheFrameAndCtrlZTakesItBack) {
          menu->findChild<QAction*>(QStringLiteral("OmitItem"))->trigger();
          menu->close();
        },
-       enable, "// glDisable(GL_LIGHT2)"},
-      {"put in", [&] { emit form->CallsWindow->InsertRequested(0, "glShadeModel(GL_SMOOTH)"); }, 0,
+       line(enable), "// glDisable(GL_LIGHT2)"},
+      {"put in", [&] { emit form->CallsWindow->InsertRequested(0, "glShadeModel(GL_SMOOTH)"); }, line(0),
        "glShadeModel(GL_SMOOTH)"},
   };
   std::vector<QString> before;
   for (const Step& step : steps) {
-    before.push_back(QString::fromStdString(CallListing.Lines[static_cast<size_t>(step.line)]));
+    before.push_back(step.read());
     step.act();
     settle();
-    EXPECT_TRUE(QString::fromStdString(CallListing.Lines[static_cast<size_t>(step.line)]).startsWith(step.after))
-        << step.what << ": " << CallListing.Lines[static_cast<size_t>(step.line)];
+    EXPECT_TRUE(step.read().startsWith(step.after)) << step.what << ": " << step.read().toStdString();
     EXPECT_TRUE(form->UndoItem->isEnabled()) << step.what;
   }
   // Back, one step at a time.
@@ -366,19 +482,41 @@ TEST_F(Keyboard, TheCallsPanesKeysChangeTheFrameAndCtrlZTakesItBack) {
   for (size_t k = steps.size(); k-- > 0;) {
     QTest::keyClick(listing, Qt::Key_Z, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(CallListing.Lines[static_cast<size_t>(steps[k].line)], before[k].toStdString())
-        << "undoing " << steps[k].what;
+    EXPECT_EQ(steps[k].read().toStdString(), before[k].toStdString()) << "undoing " << steps[k].what;
   }
-  EXPECT_EQ(CallListing.Lines, own);
+  EXPECT_EQ(CallListing.Lines, own) << "the picture of the values as they were";
   EXPECT_FALSE(form->UndoItem->isEnabled());
   // And forward again.
   for (const Step& step : steps) {
     QTest::keyClick(listing, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     settle();
-    EXPECT_TRUE(QString::fromStdString(CallListing.Lines[static_cast<size_t>(step.line)]).startsWith(step.after))
-        << "redoing " << step.what << ": " << CallListing.Lines[static_cast<size_t>(step.line)];
+    EXPECT_TRUE(step.read().startsWith(step.after)) << "redoing " << step.what << ": " << step.read().toStdString();
   }
-  // Another example starts with nothing to undo.
+  const std::vector<std::string> redone = CallListing.Lines;
+
+  // In a spin edit's text, Ctrl+Z takes back the typing first, as in any text field, and
+  // the picture follows; Ctrl+Shift+Z makes it again.
+  const QString value2 = Text(form->Wert2);
+  Type(form->Wert2, "7");
+  settle();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(Text(form->Wert2), value2);
+  EXPECT_EQ(CallListing.Lines, redone);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  settle();
+  EXPECT_EQ(Text(form->Wert2), "7");
+  // With no typing left to undo there, the frame's steps before it, from the spin edit.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(Text(form->Wert2), value2);
+  EXPECT_EQ(CallListing.Lines[0], own[0]) << "the call put in is taken back";
+
+  // Another example starts with nothing to undo, also once the spin edit is left.
   Choose("7.1");
+  EXPECT_FALSE(form->UndoItem->isEnabled());
+  form->CheckBox1->setFocus();
+  QApplication::processEvents();
   EXPECT_FALSE(form->UndoItem->isEnabled());
 }

@@ -1,5 +1,7 @@
 // The workspace: panes beside the picture, full screen, the control groups hidden, the
 // keys list and the layout remembered from one start to the next.
+#include <QHeaderView>
+
 #include "tests/form_fixture.h"
 
 namespace {
@@ -348,11 +350,31 @@ TEST_F(Form, F1ListsEveryKeyAndMenuItem) {
   // The keys without a mouse, and the calls pane's keys and gestures.
   for (const char* said :
        {"Men\u00fctaste", "Tab, Umschalt+Tab", "Pfeiltasten (Bild)", "Eingabe (Bild)", "Pfeil hoch / runter (Aufrufe)",
-        "Eingabe (Aufrufe)", "Leertaste (Aufrufe)", "Zahl ziehen (Aufrufe)", "Doppelklick auf Zahl (Aufrufe)",
-        "Klick auf GL_-Wort (Aufrufe)", "Rechtsklick (Aufrufe)"})
+        "Bild auf / ab (Aufrufe)", "Eingabe (Aufrufe)", "Leertaste (Aufrufe)", "Zahl ziehen (Aufrufe)",
+        "Doppelklick auf Zahl (Aufrufe)", "Klick auf GL_-Wort (Aufrufe)", "Rechtsklick (Aufrufe)"})
     EXPECT_TRUE(all.contains(QString::fromUtf8(said))) << said;
   EXPECT_TRUE(all.contains("Mausrad"));
   EXPECT_TRUE(all.contains("Linksklick = bei offener Lichtrechnung"));
+
+  // The window fits its content: both columns in full, without scrolling sideways, and
+  // no wider than a 1024x768 projector.
+  QApplication::processEvents();
+  const QHeaderView* header = table->horizontalHeader();
+  for (int row = 0; row < table->rowCount(); ++row)
+    for (int column = 0; column < table->columnCount(); ++column) {
+      const QTableWidgetItem* item = table->item(row, column);
+      EXPECT_GE(header->sectionSize(column), table->fontMetrics().horizontalAdvance(item->text()))
+          << item->text().toStdString() << " is cut";
+    }
+  EXPECT_LE(header->length(), table->viewport()->width());
+  EXPECT_LE(form->KeysWindow->frameGeometry().width(), 1024);
+  EXPECT_LE(form->KeysWindow->frameGeometry().height(), form->screen()->availableGeometry().height());
+
+  // The calls pane's hint lines name its keys as well as the mouse's gestures.
+  const QString hint = form->CallsWindow->Help->text();
+  for (const char* key :
+       {"Pfeil hoch / runter", "Umschalt", "Bild auf / ab", "Eingabe", "Leertaste", "Men\u00fctaste", "Strg+Z"})
+    EXPECT_TRUE(hint.contains(QString::fromUtf8(key))) << key << " in\n" << hint.toStdString();
 }
 
 // The layout comes back after a restart: geometry, which panes are open, docked or

@@ -4,7 +4,7 @@
 // (digits, signs, letters, huge numbers, nothing), arrow keys, window resizes, the
 // workspace's keys, the control groups moved beside the picture and back, and the keys
 // of a student without a mouse (F10, Shift+F10, Tab, the marker, the calls pane's keys,
-// undo and redo).
+// undo and redo, also in a spin edit's text).
 //
 // After every hundred actions: no error box, no OpenGL error, the attribute and matrix
 // stacks as every frame leaves them. At the end, memory within 2 MB of where it stood
@@ -221,6 +221,12 @@ class Monkey {
         edit->setFocus();
         edit->findChild<QLineEdit*>()->selectAll();
         QTest::keyClicks(edit, text);
+        // Sometimes undone or redone at once, in the spin edit's text.
+        if (const int undo = Pick(4); undo < 2) {
+          QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : edit, Qt::Key_Z,
+                          undo == 0 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+          return "typed '" + text.toStdString() + (undo == 0 ? "', then Ctrl+Z" : "', then Ctrl+Shift+Z");
+        }
         return "typed '" + text.toStdString() + "'";
       }
       case 6: {
@@ -467,10 +473,12 @@ class Monkey {
         switch (Pick(5)) {
           case 0:
           case 1: {
-            const bool up = Pick(2) == 0;
+            const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+            const char* const names[] = {"Up", "Down", "PageUp", "PageDown"};
+            const int key = Pick(4);
             const Qt::KeyboardModifiers shift = Pick(2) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
-            QTest::keyClick(pane.Listing, up ? Qt::Key_Up : Qt::Key_Down, shift);
-            return std::string(up ? "Up" : "Down") + (shift ? " with Shift" : "") + where;
+            QTest::keyClick(pane.Listing, keys[key], shift);
+            return std::string(names[key]) + (shift ? " with Shift" : "") + where;
           }
           case 2: {
             QTest::keyClick(pane.Listing, Qt::Key_Return);

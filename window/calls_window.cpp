@@ -3,6 +3,7 @@
 #include "window/copy_key.h"
 #include "window/locale_number.h"
 #include "window/numbered_listing.h"
+#include "window/unread.h"
 
 #include "core/lighting_inputs.h"
 
@@ -25,9 +26,12 @@
 
 namespace {
 constexpr qint64 kHighlightMilliseconds = 1000;
+// Bild auf / ab steps a number by this many of its steps.
+constexpr int kPageSteps = 10;
 const char* const kHelp =
-    "Geänderte Werte sind eine Sekunde lang hervorgehoben. Zahl ziehen (Umschalt: feiner) oder doppelt "
-    "klicken; GL_-Wort anklicken; Rechtsklick: umschalten, zurücksetzen.";
+    "Zahl ziehen oder Pfeil hoch / runter (Umschalt: feiner; Bild auf / ab: zehn Schritte); doppelt klicken "
+    "oder Eingabe: tippen; GL_-Wort anklicken; Rechtsklick oder Menütaste: umschalten, zurücksetzen; "
+    "Leertaste: glEnable / glDisable; Strg+Z: rückgängig. Geänderte Werte sind eine Sekunde lang hervorgehoben.";
 const char* const kHeld = "Auswahl: die Anzeige ist angehalten, bis die Auswahl aufgehoben ist (Strg+C kopiert sie).";
 const QColor kChangedColour(0, 70, 200);
 const QColor kInsertedColour(0, 120, 40);
@@ -48,6 +52,10 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   setWindowTitle(QStringLiteral("OpenGL-Aufrufe"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(this);
+  // Narrow margins, as the Lichtrechnung has them: the listing keeps the room that the
+  // hint lines take in a short pane.
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(3);
   Listing = new TNumberedListing(this);
   Listing->setReadOnly(true);
   Listing->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -58,6 +66,8 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   Listing->setAccessibleName(QStringLiteral("OpenGL-Aufrufe"));
   Listing->setAccessibleDescription(
       QString::fromUtf8("Die OpenGL-Aufrufe des Bildes auf dem Schirm, einer je Zeile, mit ihren Nummern."));
+  LeaveInnerPartsUnread(Listing);
+  setAccessibleName(QString::fromUtf8("Aufrufe, Hinweise und Zur\u00fccksetzen"));
   Status = new QLabel(this);
   Status->setObjectName(QStringLiteral("Message"));
   Status->setWordWrap(true);
@@ -476,15 +486,18 @@ bool TCallsWindow::ListingKey(QEvent* event) {
   if ((modifiers & ~Qt::ShiftModifier) != 0) return false;
   switch (key->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Down: {
-      // The number at the cursor steps by its drag step (Shift: finer); elsewhere the
-      // cursor moves as in any text.
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      // The number at the cursor steps by its drag step (Shift: finer), a page key by ten
+      // of them, as in a spin box; elsewhere the cursor moves as in any text.
       const std::optional<Pointed> part = PartAtCursor(true);
       if (!part) return false;
       const TListedCall call = *ReadListedCall(part->text);
-      const double step = DragStep(call, part->span.index, modifiers == Qt::ShiftModifier);
-      const double value =
-          std::round((NumberIn(part->text, part->span.index) + (key->key() == Qt::Key_Up ? step : -step)) * 1e4) / 1e4;
+      const bool page = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+      const bool up = key->key() == Qt::Key_Up || key->key() == Qt::Key_PageUp;
+      const double step = DragStep(call, part->span.index, modifiers == Qt::ShiftModifier) * (page ? kPageSteps : 1);
+      const double value = std::round((NumberIn(part->text, part->span.index) + (up ? step : -step)) * 1e4) / 1e4;
       emit NumberChangeRequested(part->line, part->span.index, value);
       return true;
     }

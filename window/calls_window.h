@@ -95,8 +95,8 @@ class TCallsWindow : public QWidget {
   // The number at the text cursor (`numbers`), or the line it stands on.
   std::optional<Pointed> PartAtCursor(bool numbers) const;
   // The keys of the listing: Up / Down step the number at the cursor (Shift: finer),
-  // Return opens it for typing, Space flips glEnable and glDisable, the Menu key and
-  // Shift+F10 open the line's menu.
+  // PageUp / PageDown by ten of its steps, Return opens it for typing, Space flips glEnable and glDisable, the Menu key
+  // and Shift+F10 open the line's menu.
   bool ListingKey(QEvent* event);
   void OfferLineMenuAtCursor();
   QRect SpanRect(int line, const TLineSpan& span) const;

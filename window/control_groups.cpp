@@ -12,6 +12,7 @@
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
 #include "window/form.h"
+#include "window/unread.h"
 
 namespace {
 // Where the groups stand within the designed size.
@@ -138,6 +139,8 @@ void CreateControlGroups(TForm1& form) {
   form.Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   form.Panel->setAlignment(Qt::AlignCenter);
   form.Panel->setGeometry(16, 16, 169, 25);
+  // A raised caption that names nothing: a screen reader leaves it out.
+  LeaveUnread(form.Panel);
 
   // Only a change of selection fires a radio group; check boxes fire on the user's
   // click, after the mark has flipped, and not when the program sets the mark.

@@ -220,7 +220,7 @@ void OpenExperiment(TForm1& form, const QString& fileName) {
   const bool listed = form.FrameChanges().Listed();
   form.FrameChanges() = trial;
   form.FrameChanges().SetListed(listed);
-  form.FrameUndo->clear();  // an experiment opened starts with no step to undo
+  form.ClearFrameHistory();  // an experiment opened starts with no step to undo
   form.NoteEdit->setPlainText(QString::fromStdString(experiment.note));
   if (!experiment.note.empty()) form.Workspace.OpenPane(form.NotePane);
   NameInTitle(form, fileName);

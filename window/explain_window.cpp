@@ -1,6 +1,7 @@
 #include "window/explain_window.h"
 
 #include "window/copy_key.h"
+#include "window/unread.h"
 
 #include <QLabel>
 
@@ -174,6 +175,8 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
   Text = new QTextBrowser(this);
   Text->setObjectName(QStringLiteral("ExplainText"));
   Text->setAccessibleName(QStringLiteral("Lichtrechnung"));
+  LeaveInnerPartsUnread(Text);
+  setAccessibleName(QString::fromUtf8("Bild, Stand und Erkl\u00e4rung"));
   Text->setOpenLinks(false);
   connect(Text, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
     const QString link = url.toString();

@@ -22,6 +22,7 @@
 #include "window/keyboard.h"
 #include "window/lessons_menu.h"
 #include "window/picture_menu.h"
+#include "window/value_steps.h"
 
 TForm1* Form1 = nullptr;
 
@@ -65,6 +66,7 @@ TForm1::TForm1() : Resources([this] { return Surface != nullptr && Surface->Make
   CreateControlGroups(*this);
   CreatePanes();
   FrameUndo = new QUndoStack(this);
+  ValueSteps = new TValueSteps(*this);
   CreatePictureMenu(*this);
   CreateKeyboardWay(*this);
   ShowValueHelp(*this);  // once the picture and what takes the focus for it are made
@@ -78,6 +80,9 @@ TForm1::TForm1() : Resources([this] { return Surface != nullptr && Surface->Make
 }
 
 TForm1::~TForm1() {
+  // The spin edits lose the focus as they go; that commits nothing any more.
+  delete ValueSteps;
+  ValueSteps = nullptr;
   // The panes are hidden as the window goes, and their signals must no longer reach
   // a form that is half gone.
   for (QDockWidget* pane : {CallsPane, ExplainPane, NotePane, ControlsPane})
@@ -133,6 +138,8 @@ void TForm1::CreatePanes() {
 }
 
 void TForm1::Change(const std::function<TFrameChanges::TResult()>& change, bool typed, int gesture) {
+  // A value typed before is a step of its own, before this one.
+  ValueSteps->Commit();
   const TCallChanges before = changes_.Changes();
   const TFrameChanges::TResult result = change();
   if (result.taken && changes_.Changes() != before)
@@ -194,13 +201,19 @@ void TForm1::OpenInput(const std::string& call, int body) {
 void TForm1::DropChanges() {
   changes_.ResetAll();
   // The steps belong to the example they were made in.
-  FrameUndo->clear();
+  ClearFrameHistory();
   // All taken back, or another example: a message about a change is over with it.
   CallsWindow->ClearMessage();
 }
 
+void TForm1::ClearFrameHistory() {
+  FrameUndo->clear();
+  ValueSteps->Forget();
+}
+
 void TForm1::CreateClientArea() {
   ClientArea = new QWidget(this);
+  ClientArea->setAccessibleName(QStringLiteral("Bild und Bedienelemente"));
   setCentralWidget(ClientArea);
   auto* layout = new QVBoxLayout(ClientArea);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -309,9 +322,12 @@ void TForm1::Fall1Click(QObject* Sender) {
 
 void TForm1::ResetValues(int dropDown) {
   const TDropDown& menu = DropDowns[static_cast<size_t>(dropDown)];
+  // Opening a drop-down sets the values: a step of its own, after the value typed before.
+  ValueSteps->Commit();
   Wert1->SetValue(menu.Wert1);
   Wert2->SetValue(menu.Wert2);
   Wert3->SetValue(menu.Wert3);
+  ValueSteps->Commit();
 }
 
 void TForm1::Fall1bisClick() { ResetValues(0); }

@@ -34,6 +34,7 @@ class TCallsWindow;
 class TExplainWindow;
 class TRadioGroup;
 class TSpinEdit;
+class TValueSteps;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -111,6 +112,10 @@ class TForm1 : public QMainWindow {
   QWidget* PictureFocus = nullptr;     // takes the keyboard focus for the picture
   // The student's changes of the frame, one step each (a drag is one), undone and redone.
   QUndoStack* FrameUndo = nullptr;
+  // Value1 to Value3 committed as steps of it.
+  TValueSteps* ValueSteps = nullptr;
+  // Another example or an experiment opened: no step left to undo or redo.
+  void ClearFrameHistory();
   // The panes at the right of the picture: dock widgets, tabbed together at first.
   QDockWidget* CallsPane = nullptr;    // "OpenGL-Aufrufe"
   QDockWidget* ExplainPane = nullptr;  // "Lichtrechnung"

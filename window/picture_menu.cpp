@@ -1,13 +1,17 @@
 #include "window/picture_menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "platform/error_box.h"
@@ -15,6 +19,7 @@
 #include "window/experiment_io.h"
 #include "window/form.h"
 #include "window/picture_output.h"
+#include "window/unread.h"
 
 QAction* AddShortcut(TForm1& form, const char* name, const QString& text, const QKeySequence& key,
                      Qt::ShortcutContext context, std::function<void()> handler) {
@@ -113,6 +118,8 @@ void ShowKeys(TForm1& form) {
     auto* const window = form.KeysWindow = new QDialog(&form);
     window->setObjectName(QStringLiteral("KeysWindow"));
     window->setWindowTitle(QString::fromUtf8("Tastenk\u00fcrzel"));
+    // The list reads in the desktop's font, as the panes do, not in the lesson's large one.
+    window->setFont(QApplication::font());
     auto* layout = new QVBoxLayout(window);
     auto* table = new QTableWidget(window);
     table->setObjectName(QStringLiteral("KeysTable"));
@@ -147,6 +154,8 @@ void ShowKeys(TForm1& form) {
     add(QStringLiteral("Eingabe (Bild)"), QString::fromUtf8("Farbe unter der Markierung erkl\u00e4ren"));
     add(QStringLiteral("Pfeil hoch / runter (Aufrufe)"),
         QString::fromUtf8("Zahl an der Schreibmarke um ihren Schritt \u00e4ndern, mit Umschalt feiner"));
+    add(QStringLiteral("Bild auf / ab (Aufrufe)"),
+        QString::fromUtf8("Zahl an der Schreibmarke um zehn Schritte \u00e4ndern, mit Umschalt feiner"));
     add(QStringLiteral("Eingabe (Aufrufe)"), QString::fromUtf8("Zahl an der Schreibmarke eintippen"));
     add(QStringLiteral("Leertaste (Aufrufe)"), QStringLiteral("glEnable und glDisable tauschen"));
     add(key(form.UndoItem), form.UndoItem->text());
@@ -163,11 +172,21 @@ void ShowKeys(TForm1& form) {
         QString::fromUtf8("Men\u00fc der Zeile: umschalten, zur\u00fccksetzen, einf\u00fcgen, weglassen"));
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
+    // Both columns in full: the table is never narrower than they are, nor than a
+    // vertical scroll bar beside them needs.
+    table->setMinimumWidth(table->horizontalHeader()->length() + 2 * table->frameWidth() +
+                           table->verticalScrollBar()->sizeHint().width());
+    LeaveInnerPartsUnread(table);
     layout->addWidget(table);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+    buttons->setAccessibleName(QString::fromUtf8("Fenster schlie\u00dfen"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
     layout->addWidget(buttons);
-    window->resize(460, 420);
+    // As tall as its rows where the screen has room; on a small screen the rows scroll.
+    const QRect screen = form.screen()->availableGeometry();
+    const int rows = table->verticalHeader()->length() + table->horizontalHeader()->height() + 2 * table->frameWidth();
+    const int height = window->sizeHint().height() - table->sizeHint().height() + rows;
+    window->resize(window->minimumSizeHint().width(), std::min(height, screen.height() * 9 / 10));
   }
   form.KeysWindow->show();
   form.KeysWindow->raise();

@@ -54,19 +54,41 @@ void TPointExplainer::PaneVisibilityChanged(bool visible) {
   });
 }
 
+QPoint TPointExplainer::InPicture(QPoint local) const {
+  const QSize size = form_.Surface->size();
+  return {std::clamp(local.x(), 0, std::max(0, size.width() - 1)),
+          std::clamp(local.y(), 0, std::max(0, size.height() - 1))};
+}
+
+QPoint TPointExplainer::SamePlace(QPoint local, QSize from, double fromRatio, QSize to, double toRatio,
+                                  bool perspective) const {
+  if (from == to && fromRatio == toRatio) return local;
+  // A picture of another size shows the scene larger or smaller about its middle: the
+  // point goes with the place of the scene it showed.
+  double x = (local.x() + 0.5) * fromRatio, y = (local.y() + 0.5) * fromRatio;
+  SamePlaceInResizedPicture(x, y, from.width(), from.height(), to.width(), to.height(), perspective);
+  return InPicture(QPoint(static_cast<int>(std::floor(x / toRatio)), static_cast<int>(std::floor(y / toRatio))));
+}
+
+QPoint TPointExplainer::SamePlaceNow(QPoint local, QSize pixels, double ratio) const {
+  return SamePlace(local, pixels, ratio, form_.Surface->PixelSize(), form_.Surface->PixelRatio(),
+                   ViewerState.PerspectiveProjection);
+}
+
 QPoint TPointExplainer::Marker() const {
   const QSize size = form_.Surface->size();
-  const QPoint at = keyMarker_      ? *keyMarker_
-                    : explained_.on ? explained_.at
-                                    : QPoint(size.width() / 2, size.height() / 2);
-  return {std::clamp(at.x(), 0, std::max(0, size.width() - 1)), std::clamp(at.y(), 0, std::max(0, size.height() - 1))};
+  if (keyMarker_) return SamePlaceNow(keyMarker_->at, keyMarker_->pixels, keyMarker_->ratio);
+  // While the Lichtrechnung can be seen, the explained point follows the picture's size
+  // itself (Follow); hidden (in full screen), the marker goes with the picture.
+  if (explained_.on && form_.ExplainPane->isVisible()) return InPicture(explained_.at);
+  if (explained_.on)
+    return SamePlaceNow(explained_.at, QSize(explained_.inputs.width, explained_.inputs.height),
+                        explained_.inputs.pixelRatio);
+  return InPicture(QPoint(size.width() / 2, size.height() / 2));
 }
 
 void TPointExplainer::MoveMarker(int dx, int dy) {
-  const QSize size = form_.Surface->size();
-  const QPoint at = Marker() + QPoint(dx, dy);
-  keyMarker_ = QPoint(std::clamp(at.x(), 0, std::max(0, size.width() - 1)),
-                      std::clamp(at.y(), 0, std::max(0, size.height() - 1)));
+  keyMarker_ = {InPicture(Marker() + QPoint(dx, dy)), form_.Surface->PixelSize(), form_.Surface->PixelRatio()};
   ShowMarker(true);
 }
 
@@ -88,21 +110,25 @@ std::optional<QPoint> TPointExplainer::WantedKeyMarker() const {
 }
 
 void TPointExplainer::DrawCrosshair(int width, int height, double ratio) {
+  const auto mark = [&](QPoint at, TMarkerStyle style) {
+    const QPoint pixel = DevicePixel(at, QSize(width, height), ratio);
+    DrawPixelMarker(width, height, pixel.x(), pixel.y(), ratio, style);
+  };
   markedAt_.reset();
-  keyMarkedAt_ = WantedKeyMarker();
-  if (keyMarkedAt_) {
-    const QPoint pixel = DevicePixel(*keyMarkedAt_, QSize(width, height), ratio);
-    DrawPixelMarker(width, height, pixel.x(), pixel.y(), ratio);
+  if (explained_.on && form_.ExplainPane->isVisible()) {
+    mark(explained_.at, TMarkerStyle::Explained);
+    markedAt_ = explained_.at;
   }
-  if (!explained_.on || !form_.ExplainPane->isVisible()) return;
-  const QPoint pixel = DevicePixel(explained_.at, QSize(width, height), ratio);
-  if (keyMarkedAt_ != explained_.at) DrawPixelMarker(width, height, pixel.x(), pixel.y(), ratio);
-  markedAt_ = explained_.at;
+  // The keyboard's marker over it, unless it is that crosshair: where Return would explain.
+  keyMarkedAt_ = WantedKeyMarker();
+  keyMarkedPending_ = KeyMarkerPending();
+  if (keyMarkedAt_ && (keyMarkedPending_ || keyMarkedAt_ != markedAt_))
+    mark(*keyMarkedAt_, keyMarkedPending_ ? TMarkerStyle::Pending : TMarkerStyle::Explained);
 }
 
 bool TPointExplainer::CrosshairMustMove() const {
   return (explained_.on && form_.ExplainPane->isVisible() && markedAt_ != explained_.at) ||
-         keyMarkedAt_ != WantedKeyMarker();
+         keyMarkedAt_ != WantedKeyMarker() || (keyMarkedAt_ && keyMarkedPending_ != KeyMarkerPending());
 }
 
 std::optional<QPoint> TPointExplainer::ExplainedPoint() const {
@@ -143,11 +169,8 @@ void TPointExplainer::Follow() {
   const TFrameInputs& was = explained_.inputs;
   const TFrameInputs& now = *form_.OnScreen();
   if (was.width != now.width || was.height != now.height) {
-    double x = (explained_.at.x() + 0.5) * was.pixelRatio, y = (explained_.at.y() + 0.5) * was.pixelRatio;
-    SamePlaceInResizedPicture(x, y, was.width, was.height, now.width, now.height, now.state.PerspectiveProjection);
-    const double ratio = now.pixelRatio;
-    explained_.at = QPoint(std::clamp(static_cast<int>(std::floor(x / ratio)), 0, form_.Surface->width() - 1),
-                           std::clamp(static_cast<int>(std::floor(y / ratio)), 0, form_.Surface->height() - 1));
+    explained_.at = SamePlace(explained_.at, QSize(was.width, was.height), was.pixelRatio, QSize(now.width, now.height),
+                              now.pixelRatio, now.state.PerspectiveProjection);
     // The crosshair goes there first, so that the frame explained is the one on screen.
     if (markedAt_ != explained_.at) form_.FormPaint();
     if (!form_.OnScreen()) return;

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -35,7 +36,9 @@ class TPointExplainer {
   std::optional<QPoint> ExplainedPoint() const;
 
   // The keyboard's marker (surface coordinates): where the arrows moved it, else the
-  // explained point, else the picture's centre. It shows while the picture has the focus.
+  // explained point, else the picture's centre. It shows while the picture has the focus,
+  // in a style of its own while Return has not explained where it stands, and stays on
+  // the same place of the scene when the picture takes another size (full screen).
   QPoint Marker() const;
   void MoveMarker(int dx, int dy);
   // Whether the marker shows while the picture has the focus: after the keyboard gave it
@@ -82,10 +85,24 @@ class TPointExplainer {
   // Where the picture on screen has its crosshair (nowhere without one); a frame draws it
   // anew wherever the point has gone, also when following moved it.
   std::optional<QPoint> markedAt_;
-  // Where the arrows put the marker (nowhere once it is explained), and where the picture
-  // on screen shows it (nowhere without the focus).
-  std::optional<QPoint> keyMarker_;
+  // Where the arrows put the marker (nowhere once it is explained), in a picture of
+  // which size, and where the picture on screen shows it (nowhere without the focus),
+  // and whether as a place not explained yet.
+  struct PlacedPoint {
+    QPoint at;
+    QSize pixels;
+    double ratio = 1;
+  };
+  std::optional<PlacedPoint> keyMarker_;
   std::optional<QPoint> keyMarkedAt_;
+  bool keyMarkedPending_ = false;
   bool keyMarkerShown_ = false;
   std::optional<QPoint> WantedKeyMarker() const;
+  bool KeyMarkerPending() const { return keyMarker_.has_value() || !explained_.on; }
+  // A point of the surface, kept within it.
+  QPoint InPicture(QPoint local) const;
+  // Where a point of a picture of `from` device pixels at `fromRatio` shows the same place
+  // of the scene in a picture of `to` at `toRatio`; in the surface as it is now.
+  QPoint SamePlace(QPoint local, QSize from, double fromRatio, QSize to, double toRatio, bool perspective) const;
+  QPoint SamePlaceNow(QPoint local, QSize pixels, double ratio) const;
 };

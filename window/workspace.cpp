@@ -1,5 +1,6 @@
 #include "window/workspace.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -15,6 +16,7 @@
 #include "window/control_groups.h"
 #include "window/explain_window.h"
 #include "window/form.h"
+#include "window/unread.h"
 
 namespace {
 // Where the layout is kept: ~/.config/kavelmor/kavelmor.conf.
@@ -82,6 +84,23 @@ void TWorkspace::MakePanes() {
   form_.ControlsPane->setAccessibleDescription(QString::fromUtf8(
       "Die Bedienelemente neben dem Bild: Bewegungen, Projektionsart, Achsen, Geschwindigkeit, Value1 bis Value3."));
   form_.NoteEdit->setAccessibleName(QStringLiteral("Notiz"));
+  LeaveInnerPartsUnread(form_.NoteEdit);
+  holder->setAccessibleName(QStringLiteral("Bedienelemente"));
+  // The title bar's buttons say what they do for their pane (Qt's own words speak of a
+  // "Dock-Widget").
+  for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane}) {
+    const QString title = pane->windowTitle();
+    if (auto* button = pane->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton")))
+      button->setAccessibleDescription(
+          QString::fromUtf8("L\u00f6st den Bereich \u201e%1\u201c als eigenes Fenster vom Hauptfenster, "
+                            "oder setzt ihn wieder an seinen Platz im Hauptfenster.")
+              .arg(title));
+    if (auto* button = pane->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+      button->setAccessibleDescription(
+          QString::fromUtf8("Schlie\u00dft den Bereich \u201e%1\u201c; das Kontextmen\u00fc des Bildes "
+                            "\u00f6ffnet ihn wieder.")
+              .arg(title));
+  }
 }
 
 void TWorkspace::OpenPane(QDockWidget* pane) {
