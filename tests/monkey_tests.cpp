@@ -934,7 +934,9 @@ TEST(MonkeyInTheWindow, SelectedListingTextDraggedAwayLetsGo) {
   const QPoint onThePicture = viewport->mapFromGlobal(form->Picture->mapToGlobal(form->Picture->rect().center()));
   EXPECT_TRUE(DragWithLeftButton(viewport, inside, onThePicture, Qt::NoModifier))
       << "the press inside the selection started no drag and drop: this case no longer walks the path";
-  EXPECT_TRUE(form->findChildren<QDrag*>().isEmpty()) << "the drag and drop is over";
+  // Qt lets the finished drag and drop go at the next turn of the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->findChildren<QDrag*>().isEmpty(); }, 2000))
+      << "the drag and drop is over";
   EXPECT_EQ(pane.Listing->toPlainText(), listing) << "text dragged away out of the listing leaves it as it was";
   const int frames = form->FrameNumber;
   EXPECT_TRUE(QTest::qWaitFor([&] { return form->FrameNumber > frames + 2; }, 3000))
