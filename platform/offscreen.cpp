@@ -1,9 +1,11 @@
 #include "platform/offscreen.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <stdexcept>
 
@@ -19,15 +21,43 @@ QOpenGLFramebufferObjectFormat PictureFormat() {
   format.setSamples(0);
   return format;
 }
+
+// Mesa keeps a window's buffer upside down and draws into it upside down; where a
+// triangle's edge or a colour's rounding falls by a hair, a pixel then comes out one step
+// apart from the same frame drawn into a framebuffer object (seen: one pixel of 7.6 at
+// 797x749, two at an edge of 7.2's sphere at 425x749). A framebuffer kept upside down
+// as well (GL_MESA_framebuffer_flip_y) is drawn exactly as the window is, so the
+// pictures written equal the screen. Reading it back gives the rows as usual.
+void DrawLikeTheWindow(QOpenGLFramebufferObject& fbo) {
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  if (context->format().version() < qMakePair(4, 3) ||
+      !context->hasExtension(QByteArrayLiteral("GL_MESA_framebuffer_flip_y")))
+    return;
+  QOpenGLExtraFunctions* gl = context->extraFunctions();
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo.handle());
+  gl->glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
+  gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
+
+// A framebuffer of the pictures' format, drawn as the window is; null when the driver
+// cannot make one of that size.
+std::unique_ptr<QOpenGLFramebufferObject> MakePictureFramebuffer(int width, int height) {
+  auto fbo = std::make_unique<QOpenGLFramebufferObject>(width, height, PictureFormat());
+  if (!fbo->isValid()) return nullptr;
+  DrawLikeTheWindow(*fbo);
+  return fbo;
+}
 }  // namespace
 
 QImage DrawIntoFramebuffer(int width, int height, const std::function<void()>& draw) {
-  QOpenGLFramebufferObject fbo(width, height, PictureFormat());
-  if (!fbo.isValid() || !fbo.bind())
+  const std::unique_ptr<QOpenGLFramebufferObject> fbo = MakePictureFramebuffer(width, height);
+  if (!fbo || !fbo->bind())
     throw std::runtime_error("cannot create a framebuffer of " + std::to_string(width) + "x" + std::to_string(height));
   draw();
   glFinish();
-  QImage picture = fbo.toImage(true).convertToFormat(QImage::Format_RGB888);
+  QImage picture = fbo->toImage(true).convertToFormat(QImage::Format_RGB888);
   QOpenGLFramebufferObject::bindDefault();
   return picture;
 }
@@ -73,8 +103,8 @@ bool OffscreenTarget::Create(int width, int height, std::string& error) {
             " exceeds what OpenGL can render offscreen (" + std::to_string(maxSize) + ")";
     return false;
   }
-  fbo_ = std::make_unique<QOpenGLFramebufferObject>(width, height, PictureFormat());
-  if (!fbo_->isValid()) {
+  fbo_ = MakePictureFramebuffer(width, height);
+  if (!fbo_) {
     error = "cannot create an offscreen framebuffer of " + std::to_string(width) + "x" + std::to_string(height);
     return false;
   }

@@ -1,5 +1,6 @@
 // An offscreen OpenGL target of a given size: a compatibility context on an offscreen
-// surface with a framebuffer object (RGBA8, 24-bit depth). Used where a frame is to
+// surface with a framebuffer object (RGBA8, 24-bit depth) that is drawn exactly as the
+// window's own buffer (on Mesa, upside down as that one). Used where a frame is to
 // be drawn without a window and read back, by the snapshot tool and the tests.
 #pragma once
 

@@ -78,16 +78,10 @@ void Settle(TForm1& form) {
   }
 }
 
-// The window's GL surface on screen and the snapshot tool's offscreen buffer rasterise
-// one or two pixels of a frame differently at some sizes (seen: 7.6's centre at 797x749,
-// an edge of 7.2's sphere at 425x749); a control group over the picture changes
-// tens of thousands.
-constexpr int kRasterTolerance = 4;
-
 // Whether the screen shows the picture as drawn, with nothing over it: what the screen
 // shows where the picture stands is what the GL window holds, and that is the snapshot
-// tool's picture of its size. The picture is drawn again until it is so or a few
-// seconds are over.
+// tool's picture of its size, pixel for pixel. The picture is drawn again until it is
+// so or a few seconds are over.
 ::testing::AssertionResult ScreenShowsToolPicture(TForm1& form) {
   const QImage tool = ToolPicture(form);
   QImage shown, drawn;
@@ -107,7 +101,7 @@ constexpr int kRasterTolerance = 4;
           ++differing;
           where |= QRect(x, y, 1, 1);
         }
-    return shown == drawn && differing <= kRasterTolerance;
+    return shown == drawn && differing == 0;
   };
   if (QTest::qWaitFor(compare, 3000)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "screen " << shown.width() << "x" << shown.height() << ", GL window "

@@ -44,6 +44,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -65,6 +66,7 @@
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"
+#include "tests/form_driver.h"
 #include "tests/message_box_watcher.h"
 #include "tests/render_fixture.h"
 #include "window/calls_window.h"
@@ -167,6 +169,29 @@ void StartRound(TForm1& form) {
   ResetWorkspace(form);
   ViewerState = TViewerState{};
   QApplication::processEvents();
+}
+
+// A drag with the left button held, as a hand makes it. Pressed inside selected text, Qt
+// starts a drag and drop whose loop waits for the button's release at the window
+// system; QTest's release goes to the widget and would never reach that loop, so while
+// a drag and drop runs the button is let go at the window, as a hand lets it go.
+// Returns whether a drag and drop ran and was let go so.
+bool DragWithLeftButton(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
+  bool dragAndDrop = false;
+  QTimer letGo;
+  QObject::connect(&letGo, &QTimer::timeout, widget, [widget, to, modifiers, &dragAndDrop] {
+    QWidget* window = widget->window();
+    if (window->findChildren<QDrag*>().isEmpty()) return;
+    dragAndDrop = true;
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, modifiers, widget->mapTo(window, to));
+  });
+  letGo.start(50);
+  QTest::mousePress(widget, Qt::LeftButton, modifiers, from);
+  QTest::mouseMove(widget, (from + to) / 2);
+  QTest::mouseMove(widget, to);
+  letGo.stop();
+  QTest::mouseRelease(widget, Qt::LeftButton, modifiers, to);
+  return dragAndDrop;
 }
 
 uint64_t SeedFromEnvironment() {
@@ -731,25 +756,6 @@ class Monkey {
     }
   }
 
-  // A drag with the left button held, as a hand makes it. Pressed inside selected text, Qt
-  // starts a drag and drop whose loop waits for the button's release at the window
-  // system; QTest's release goes to the widget and would never reach that loop, so while
-  // a drag and drop runs the button is let go at the window, as a hand lets it go.
-  static void DragWithLeftButton(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
-    QTimer letGo;
-    QObject::connect(&letGo, &QTimer::timeout, widget, [widget, to, modifiers] {
-      QWidget* window = widget->window();
-      if (!window->findChildren<QDrag*>().isEmpty())
-        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, modifiers, widget->mapTo(window, to));
-    });
-    letGo.start(50);
-    QTest::mousePress(widget, Qt::LeftButton, modifiers, from);
-    QTest::mouseMove(widget, (from + to) / 2);
-    QTest::mouseMove(widget, to);
-    letGo.stop();
-    QTest::mouseRelease(widget, Qt::LeftButton, modifiers, to);
-  }
-
   TSpinEdit* AnyEdit() {
     TSpinEdit* edits[4] = {form_.SpinEdit1, form_.Wert1, form_.Wert2, form_.Wert3};
     return edits[Pick(4)];
@@ -895,6 +901,56 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
   std::printf("%d actions in %d complete rounds\n", actions, rounds);
   Form1 = nullptr;
   if (kCompareMemory && rounds < 2) GTEST_SKIP() << "no complete pair of rounds: no memory comparison";
+}
+
+// The path on which seed 863400649218 once waited for ever, as a fixed sequence, so that
+// the monkey's new actions cannot lead that seed elsewhere: 7.6's listing shown, a few
+// of its lines selected by a drag, and the selection dragged away from inside it onto
+// the picture. The press inside the selection starts Qt's drag and drop; it must end,
+// and the window go on drawing with nothing else changed.
+TEST(MonkeyInTheWindow, SelectedListingTextDraggedAwayLetsGo) {
+  MessageBoxWatcher watcher;
+  std::unique_ptr<TForm1> form = MakeForm();
+  const auto noForm = qScopeGuard([] { Form1 = nullptr; });
+  form->resize(1280, 800);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(ChooseByMouse(*form, "7.6"));
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  TCallsWindow& pane = *form->CallsWindow;
+  ASSERT_TRUE(QTest::qWaitFor([&pane] { return pane.isVisible(); }));
+  form->Timer1Timer();
+  QApplication::processEvents();
+  const QString listing = pane.Listing->toPlainText();
+  ASSERT_GE(pane.Listing->document()->blockCount(), 4) << listing.toStdString();
+
+  QWidget* viewport = pane.Listing->viewport();
+  const auto lineStart = [&pane](int line) {
+    return pane.Listing->cursorRect(QTextCursor(pane.Listing->document()->findBlockByNumber(line))).center() +
+           QPoint(1, 0);
+  };
+  EXPECT_FALSE(DragWithLeftButton(viewport, lineStart(1), lineStart(3), Qt::NoModifier))
+      << "a drag from outside any selection selects, and starts no drag and drop";
+  ASSERT_TRUE(pane.Listing->textCursor().hasSelection()) << "the drag selected nothing";
+
+  // The bodies turn meanwhile, so that every tick draws.
+  form->RadioGroup1->Item(1)->click();
+  form->Timer1->start();
+  const QPoint inside = lineStart(2) + QPoint(20, 0);
+  const QPoint onThePicture = viewport->mapFromGlobal(form->Picture->mapToGlobal(form->Picture->rect().center()));
+  EXPECT_TRUE(DragWithLeftButton(viewport, inside, onThePicture, Qt::NoModifier))
+      << "the press inside the selection started no drag and drop: this case no longer walks the path";
+  // Qt lets the finished drag and drop go at the next turn of the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->findChildren<QDrag*>().isEmpty(); }, 2000))
+      << "the drag and drop is over";
+  EXPECT_EQ(pane.Listing->toPlainText(), listing) << "text dragged away out of the listing leaves it as it was";
+  const int frames = form->FrameNumber;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->FrameNumber > frames + 2; }, 3000))
+      << "the turning picture is drawn on after the drag and drop";
+  EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(StateIsClean(*form));
 }
 
 int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }
