@@ -56,30 +56,18 @@ bool HugePagesOnRequest() {
 }
 
 constexpr size_t kKeptBytes = 160u << 20;     // freed heap at its top that glibc keeps
-constexpr size_t kReservedBytes = 96u << 20;  // heap made ready for large frames
+constexpr size_t kReservedBytes = 96u << 20;  // heap grown on 2 MB pages at start-up
 constexpr size_t kHugePage = 2u << 20;
 constexpr size_t kPage = 4096;
-}  // namespace
 
-void KeepFreedMemoryForFrames() {
-  // Setting the trim threshold ends glibc's own growth of the mmap threshold, so that
-  // is set too, to the highest it would grow to.
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptBytes));
-}
+// The part of the heap grown on 2 MB pages, not yet faulted in as a whole.
+uintptr_t reserveBegin = 0, reserveEnd = 0;
 
-void ReserveMemoryForLargeFrames() {
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps a heap of its own
-  static bool done = false;
-  if (done) return;
-  done = true;
-  // Without 2 MB pages, faulting the reserve in would cost as much as it saves; the heap
-  // then grows as the frames ask.
-  if (!HugePagesOnRequest()) return;
-  // The 2 MB pages must be asked for before anything touches the memory, so the heap is
-  // grown untouched first: a block larger than its free top, with glibc padding the
-  // growth by M_TOP_PAD. What lies beyond the block stays free at the heap's top, which
-  // the trim threshold keeps.
+// Grows the heap by kReservedBytes and asks for 2 MB pages there. They must be asked for
+// before anything touches the memory, so the heap is grown untouched: a block larger
+// than its free top, with glibc padding the growth by M_TOP_PAD. What lies beyond the
+// block stays free at the heap's top, which the trim threshold keeps.
+void GrowHeapOnHugePages() {
   char* const before = static_cast<char*>(sbrk(0));
   const size_t firstBytes = mallinfo2().keepcost + (1u << 20);
   mallopt(M_TOP_PAD, static_cast<int>(kReservedBytes));
@@ -92,10 +80,30 @@ void ReserveMemoryForLargeFrames() {
   std::free(first);
   if (first == nullptr || after - before < static_cast<long>(kReservedBytes) || end <= begin) return;
   if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0) return;
+  reserveBegin = begin, reserveEnd = end;
+}
+}  // namespace
+
+void KeepFreedMemoryForFrames() {
+  // Setting the trim threshold ends glibc's own growth of the mmap threshold, so that
+  // is set too, to the highest it would grow to.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptBytes));
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps a heap of its own
+  // Without 2 MB pages the heap grows as the frames ask, 4 kB at a time.
+  if (HugePagesOnRequest()) GrowHeapOnHugePages();
+#endif
+}
+
+void ReserveMemoryForLargeFrames() {
+  static bool done = false;
+  if (done || reserveEnd <= reserveBegin) return;
+  done = true;
   // The kernel may first gather free 2 MB blocks, which took up to 120 ms here: a
   // thread of its own waits for that, not the window.
-  std::thread([begin, end] { madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); }).detach();
-#endif
+  std::thread([begin = reserveBegin, end = reserveEnd] {
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  }).detach();
 }
 
 void PreferX11Platform() {

@@ -20,14 +20,18 @@ void PreferX11Platform();
 // the top of its heap back to the system as soon as 128 kB lie free there, so the next
 // frame faulted the same pages in again: over 2,000 page faults and about half of each
 // such frame's time. Up to 160 MB free at the heap's top are now kept.
+//
+// Where the kernel gives 2 MB pages on request, the heap is also grown by 96 MB on such
+// pages, untouched: what start-up allocates there (the window's colour and depth buffers
+// alone are 18 MB at 1920x1200) then costs one page fault for 2 MB instead of 512, at
+// 14 us a fault on a virtual machine.
 void KeepFreedMemoryForFrames();
 
-// Makes 96 MB of heap ready on 2 MB pages, in a thread of its own, once. A frame that needs
-// more memory than any before (the first pair of spheres of 255 slices and stacks takes
-// about 28 MB for the rasteriser's bins) then finds it ready instead of faulting it in
-// 4 kB at a time: about 7,000 faults of 14 us each on a virtual machine, most of such a
-// frame's time. Call it once the first frame is on screen, so that start-up does not
-// wait for it. Does nothing where the kernel gives no 2 MB pages on request.
+// Faults the rest of that heap in, in a thread of its own, once. A frame that needs more
+// memory than any before (the first pair of spheres of 255 slices and stacks takes about
+// 28 MB for the rasteriser's bins) then finds it ready: about 7,000 faults were most of
+// such a frame's time. Call it once the first frame is on screen, so that start-up does
+// not wait for it.
 void ReserveMemoryForLargeFrames();
 
 // Loads Qt's own German translation (dialogs, buttons, the text fields' context menus)

@@ -221,6 +221,10 @@ void TForm1::CreateClientArea() {
   QWidget* container = Picture = QWidget::createWindowContainer(Surface, ClientArea);
   container->setObjectName(QStringLiteral("Picture"));
   container->setFocusPolicy(Qt::NoFocus);
+  // The GL window covers all of its container, so the window's own background is not
+  // filled in behind it: at 1920x1200 that fill wrote 9 MB of shared memory, some 2,000
+  // page faults of start-up.
+  container->setAttribute(Qt::WA_OpaquePaintEvent);
   layout->addWidget(container);
   connect(Surface, &GLSurface::exposed, this, [this] { RunGuarded(this, [this] { FormPaint(); }); });
 }
