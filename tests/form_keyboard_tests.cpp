@@ -391,6 +391,7 @@ TEST_F(Keyboard, ARefusedNumberLeavesTheCursorsLineInView) {
   form->resize(1024, 768);
   Choose("7.6");
   ASSERT_TRUE(OpenCallsPane());
+  OpenLichtrechnung();  // under the calls pane: the listing is short
   form->Timer1Timer();
   QApplication::processEvents();
   TCallsWindow& pane = *form->CallsWindow;
