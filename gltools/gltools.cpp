@@ -9,7 +9,11 @@
 // Last: the axes and the text are recorded with the frame (gltools/frame_record.h).
 #include "gltools/recorded_frame_gl.h"
 
-void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio, TMarkerStyle Style) {
+namespace {
+// Sets up drawing in whole device pixels over the finished picture (rows from the bottom,
+// as OpenGL counts them), with nothing on that would change the colours given; EndPixels
+// puts every state back.
+void BeginPixels(int Width, int Height) {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -24,7 +28,19 @@ void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio, TMa
     glDisable(off);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
 
+void EndPixels() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glPopAttrib();
+}
+}  // namespace
+
+void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio, TMarkerStyle Style) {
+  BeginPixels(Width, Height);
   // In whole pixels, rows from the bottom as OpenGL counts them: rectangles cover
   // exactly the pixels inside them.
   const int t = std::max(1, static_cast<int>(PixelRatio + 0.5));  // an arm's width
@@ -57,12 +73,25 @@ void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio, TMa
   else
     glColor3f(1, 0.85f, 0);
   for (const Arm& a : arms) glRecti(a.x0, a.y0, a.x1, a.y1);
+  EndPixels();
+}
 
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glPopAttrib();
+void DrawFocusFrame(int Width, int Height, double PixelRatio) {
+  BeginPixels(Width, Height);
+  const int t = std::max(1, static_cast<int>(PixelRatio + 0.5));
+  // A ring of the given width, `inset` pixels in from the picture's edges.
+  const auto ring = [&](int inset, int width) {
+    const int x0 = inset, y0 = inset, x1 = Width - inset, y1 = Height - inset;
+    glRecti(x0, y0, x1, y0 + width);
+    glRecti(x0, y1 - width, x1, y1);
+    glRecti(x0, y0 + width, x0 + width, y1 - width);
+    glRecti(x1 - width, y0 + width, x1, y1 - width);
+  };
+  glColor3f(1, 1, 1);
+  ring(0, 2 * t);
+  glColor3f(0, 0, 0);
+  ring(2 * t, t);
+  EndPixels();
 }
 
 void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth) {

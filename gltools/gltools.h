@@ -28,6 +28,11 @@ enum class TMarkerStyle { Explained, Pending };
 void DrawPixelMarker(int Width, int Height, int X, int Y, double PixelRatio,
                      TMarkerStyle Style = TMarkerStyle::Explained);
 
+// A frame along the edges of a picture of Width x Height pixels, where the keyboard's
+// focus is: white, two pixels wide times the device pixel ratio, edged inside in black so
+// that it shows on any colour. Restores every state it changes, as DrawPixelMarker does.
+void DrawFocusFrame(int Width, int Height, double PixelRatio);
+
 // Fills the lists ListBase .. ListBase + 255 with the glyphs of Windows-1252 codes
 // 0..255 of the face at an em height of GlyphHeight pixels. The lists must be reserved.
 // Returns the glyphs, for composing whole lines of them (TTextLines).

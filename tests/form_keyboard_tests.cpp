@@ -344,6 +344,77 @@ TEST_F(Keyboard, TheMarkerShowsWhetherItsPlaceIsExplainedYet) {
   EXPECT_EQ(arm(shown, moved, 7), white);
 }
 
+// With the focus on the picture, a frame along its edges says so on screen, where no
+// control group covers it (the marker may stand under one); it goes with the focus, and
+// the picture the snapshot tool draws has none.
+TEST_F(Keyboard, AFrameAlongThePicturesEdgesShowsItHasTheFocus) {
+  form->resize(1024, 768);
+  Choose("7.1");
+  const double ratio = form->Surface->devicePixelRatio();
+  const int t = std::max(1, static_cast<int>(ratio + 0.5));
+  const auto screen = [this] {
+    QApplication::processEvents();
+    form->Timer1Timer();
+    QApplication::processEvents();
+    return form->Surface->screen()->grabWindow(form->Surface->winId()).toImage();
+  };
+  const QImage tool = ToolPicture(*form);
+  ASSERT_FALSE(tool.isNull());
+  // The middles of the right and the bottom edge: where the frame is white, and where
+  // its black edge inside it is.
+  const auto edges = [](const QImage& image) {
+    return QList<QPoint>{QPoint(image.width() - 1, image.height() / 2), QPoint(image.width() / 2, image.height() - 1)};
+  };
+  const auto inside = [](const QImage& image, int by) {
+    return QList<QPoint>{QPoint(image.width() - 1 - by, image.height() / 2),
+                         QPoint(image.width() / 2, image.height() - 1 - by)};
+  };
+
+  form->PictureFocus->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureFocus->hasFocus(); }));
+  QImage shown = screen();
+  ASSERT_EQ(shown.size(), tool.size());
+  for (const QPoint at : edges(shown)) EXPECT_EQ(shown.pixel(at), qRgb(255, 255, 255)) << at.x() << "," << at.y();
+  for (const QPoint at : inside(shown, 2 * t)) EXPECT_EQ(shown.pixel(at), qRgb(0, 0, 0)) << at.x() << "," << at.y();
+  EXPECT_TRUE(form->RenderPicture().convertToFormat(QImage::Format_RGB888) == tool) << "the picture itself has none";
+
+  form->Wert1->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->PictureFocus->hasFocus(); }));
+  shown = screen();
+  for (const QPoint at : edges(shown) + inside(shown, 2 * t))
+    EXPECT_EQ(shown.pixel(at), tool.pixel(at)) << "no frame without the focus: " << at.x() << "," << at.y();
+}
+
+// A number refused in the calls pane (Return on it, a value out of range, Return) brings
+// a message under the listing; the line the text cursor is on stays in view above it.
+TEST_F(Keyboard, ARefusedNumberLeavesTheCursorsLineInView) {
+  form->resize(1024, 768);
+  Choose("7.6");
+  ASSERT_TRUE(OpenCallsPane());
+  OpenLichtrechnung();  // under the calls pane: the listing is short
+  form->Timer1Timer();
+  QApplication::processEvents();
+  TCallsWindow& pane = *form->CallsWindow;
+  QPlainTextEdit* listing = pane.Listing;
+  const int line = 9;  // line 10: the spot's direction
+  listing->setFocus();
+  listing->setTextCursor(QTextCursor(listing->document()->findBlockByNumber(line)));
+  listing->ensureCursorVisible();
+  QApplication::processEvents();
+  ASSERT_FALSE(pane.NumberRect(line, 0).isEmpty()) << Line(line).toStdString();
+  listing->setTextCursor(listing->cursorForPosition(pane.NumberRect(line, 0).center()));
+  QTest::keyClick(listing, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.Editor->isVisible(); }));
+  pane.Editor->selectAll();
+  QTest::keyClicks(pane.Editor, "200");
+  QTest::keyClick(pane.Editor, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.Status->isVisible(); })) << "refused";
+  QApplication::processEvents();
+  EXPECT_EQ(listing->textCursor().blockNumber(), line);
+  EXPECT_TRUE(listing->viewport()->rect().contains(listing->cursorRect()))
+      << "cursor at y " << listing->cursorRect().y() << ", listing " << listing->viewport()->height() << " high";
+}
+
 // In full screen (F11) the marker stays on its place of the picture, moved and scaled
 // with it, whether the arrows put it there or it stands at the explained point; back
 // from full screen it is where it was.
@@ -386,6 +457,77 @@ TEST_F(Keyboard, TheMarkerStaysOnItsPlaceOfThePictureInFullScreen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == window; }));
     QTest::qWait(2 * TForm1::kFollowMilliseconds);
     EXPECT_EQ(form->Explainer.Marker(), disc) << "back where it was";
+  }
+}
+
+// In full screen the Lichtrechnung cannot be seen, but its point still has the white
+// crosshair, on its place of the larger picture, also after the arrows moved the marker
+// away from it, as in the window.
+TEST_F(Keyboard, InFullScreenTheExplainedPointKeepsItsCrosshairBesideTheMarker) {
+  form->resize(1024, 768);
+  Choose("7.1");
+  OpenLichtrechnung();
+  form->ExplainPoint(QPoint(300, 80));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+  QTest::keyClick(form.get(), Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->Surface->size() == form->screen()->geometry().size(); }));
+  form->PictureFocus->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureFocus->hasFocus(); }));
+  const QPoint explained = form->Explainer.Marker();  // the explained point, moved with the picture
+  for (int k = 0; k < 4; ++k) QTest::keyClick(form->PictureFocus, Qt::Key_Right, Qt::ShiftModifier);
+  const QPoint moved = explained + QPoint(40, 0);
+  ASSERT_EQ(form->Explainer.Marker(), moved);
+
+  QApplication::processEvents();
+  form->Timer1Timer();
+  QApplication::processEvents();
+  const QImage shown = form->Surface->screen()->grabWindow(form->Surface->winId()).toImage();
+  const double ratio = form->Surface->devicePixelRatio();
+  const int t = std::max(1, static_cast<int>(ratio + 0.5));
+  const auto arm = [&](QPoint at, int from) {
+    return shown.pixel(QPoint(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio)) +
+                       QPoint(1 + from * t, 0));
+  };
+  EXPECT_EQ(arm(explained, 4), qRgb(255, 255, 255)) << "the explained point's crosshair";
+  EXPECT_EQ(arm(explained, 7), qRgb(255, 255, 255));
+  EXPECT_NE(arm(moved, 4), qRgb(255, 255, 255)) << "the marker, not explained yet";
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Workspace.FullScreen(); }));
+}
+
+// F11 and back (Esc, or F11 again) gives the keys back to the widget that had them: Up
+// then steps Value1, not the picture's marker, and the calls pane's listing has them again.
+TEST_F(Keyboard, BackFromFullScreenTheFocusIsWhereItWas) {
+  form->resize(1024, 768);
+  Choose("7.6");
+  ASSERT_TRUE(OpenCallsPane());
+  form->Timer1Timer();
+  const struct {
+    const char* what;
+    QWidget* widget;
+    Qt::Key back;
+  } cases[] = {
+      {"Value1, Esc", form->Wert1, Qt::Key_Escape},
+      {"Value1, F11", form->Wert1, Qt::Key_F11},
+      {"the listing, Esc", form->CallsWindow->Listing, Qt::Key_Escape},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.widget->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Focused() == c.widget; }));
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Surface->size() == form->screen()->geometry().size(); }));
+    QTest::keyClick(form.get(), c.back);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Workspace.FullScreen() && form->CallsWindow->isVisible(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(Focused(), c.widget) << (Focused() ? Focused()->objectName().toStdString() : "no focus");
+    if (c.widget == form->Wert1) {
+      const int32_t value = form->Wert1->Value();
+      const QPoint marker = form->Explainer.Marker();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+      EXPECT_GT(form->Wert1->Value(), value) << "Up steps Value1";
+      EXPECT_EQ(form->Explainer.Marker(), marker);
+    }
   }
 }
 

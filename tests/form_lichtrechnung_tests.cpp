@@ -110,9 +110,9 @@ TEST(ExplainWindow, ShowsTheColumnsAndSentencesThatApply) {
   EXPECT_EQ(cells.at(heading - 1), "Faktor");
 }
 
-// The pane's first screen: before any pixel, how to get one explained; then the answer
-// in one sentence ahead of the equation, what a short normal does to n·L, which angle
-// stands beside n·L, and why (n·H)^s is zero.
+// The pane's first screen: before any pixel, how to get one explained, by mouse and by
+// keys; then the answer in one sentence ahead of the equation, what a short normal does
+// to n·L, which angle stands beside n·L, and why (n·H)^s is zero.
 TEST(ExplainWindow, AnswersWhyFirstAndSaysWhatTheFactorsMean) {
   TExplainWindow window(nullptr);
   const QString empty = window.Text->toPlainText();
@@ -120,6 +120,9 @@ TEST(ExplainWindow, AnswersWhyFirstAndSaysWhatTheFactorsMean) {
       QString::fromUtf8("Rechtsklick auf das Bild und \u201eFarbe an dieser Stelle erkl\u00e4ren\u201c")))
       << empty.toStdString();
   EXPECT_TRUE(empty.contains(QString::fromUtf8("ein Klick ins Bild die Stelle"))) << empty.toStdString();
+  // The keyboard's way there as well.
+  for (const char* keys : {"mit Tab zum Bild", "Pfeiltasten", "Eingabetaste", "Umschalt+F10", "Men\u00fctaste"})
+    EXPECT_TRUE(empty.contains(QString::fromUtf8(keys))) << keys << " in " << empty.toStdString();
 
   // A plane lit by light 2 alone, as 7.6 inside its spot: the ambient share makes the
   // red, the diffuse one is nearly nothing under a normal 0,00125 long; the highlight's
@@ -287,6 +290,31 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
     }
   }
   EXPECT_EQ(ViewerState.RotationAngle, 5);
+}
+
+// "Bedienelemente neben dem Bild" makes the picture narrower, and switched off wide
+// again: the explained point goes with the picture each time, and after on, off, on, off
+// it is the pixel it was, wherever it stood.
+TEST_F(Form, TheExplainedPointComesBackWhenTheControlsGoBesideAndBack) {
+  form->resize(1024, 768);
+  Choose("7.6");
+  OpenLichtrechnung();
+  for (const QPoint at : {QPoint(357, 300), QPoint(200, 151), QPoint(420, 87)}) {
+    SCOPED_TRACE(QString("explained at %1,%2").arg(at.x()).arg(at.y()).toStdString());
+    form->ExplainPoint(at);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+    const TExplanation& shown = form->ExplainWindow->Explanation();
+    const QPoint start(shown.x, shown.y);
+    for (int k = 0; k < 4; ++k) {
+      const QSize was = form->Surface->size();
+      form->ControlsBesideItem->trigger();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() != was; }));
+      form->Timer1Timer();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
+    }
+    EXPECT_FALSE(form->ControlsBesideItem->isChecked());
+    EXPECT_EQ(QPoint(shown.x, shown.y), start) << "now " << shown.x << "," << shown.y;
+  }
 }
 
 // The Lichtrechnung costs nothing while nothing changes and nothing while it is closed:

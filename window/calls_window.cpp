@@ -196,6 +196,10 @@ void TCallsWindow::ShowLine(int line, bool open) {
 void TCallsWindow::Say(const QString& text) {
   Status->setText(text);
   Status->setVisible(!text.isEmpty());
+  // The message takes its room from the listing at once, and the line the student is at
+  // stays in view above it.
+  layout()->activate();
+  Listing->ensureCursorVisible();
 }
 
 void TCallsWindow::ClearMessage() { Say(QString()); }

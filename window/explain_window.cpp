@@ -191,7 +191,10 @@ TExplainWindow::TExplainWindow(QWidget* owner) : QWidget(owner) {
       "<p>Noch ist keine Stelle erkl\u00e4rt.</p><p>Rechtsklick auf das Bild und \u201eFarbe an dieser Stelle "
       "erkl\u00e4ren\u201c w\u00e4hlen: hier steht dann, warum das Pixel dort seine Farbe hat, mit der "
       "Lichtrechnung Anteil f\u00fcr Anteil.</p><p>Solange diese Leiste offen ist, versetzt ein Klick ins Bild die "
-      "Stelle.</p>"));
+      "Stelle.</p><p>Mit der Tastatur: mit Tab zum Bild gehen (ein Rahmen zeigt es an), mit den Pfeiltasten die "
+      "Marke setzen (mit Umschalt in Schritten von zehn Pixeln), mit der Eingabetaste die Stelle unter ihr "
+      "erkl\u00e4ren. Umschalt+F10 oder die Men\u00fctaste \u00f6ffnet das Kontextmen\u00fc des Bildes an der "
+      "Marke.</p>"));
 }
 
 void TExplainWindow::ShowExplanation(const TExplanation& e, const QString& frame) {

@@ -32,7 +32,7 @@ constexpr int kMarkerBigStep = 10;
 
 // Stands for the picture in the focus chain: the picture itself is a native window of its
 // own, which would take the keys from the widgets if it had the focus. Covered by it, this
-// widget is never seen; the marker in the picture shows where the focus is.
+// widget is never seen; a frame along the picture's edges shows where the focus is.
 class TPictureFocus : public QWidget {
  public:
   TPictureFocus(TForm1& form, QWidget* parent) : QWidget(parent), form_(form) {

@@ -81,9 +81,7 @@ QPoint TPointExplainer::Marker() const {
   // While the Lichtrechnung can be seen, the explained point follows the picture's size
   // itself (Follow); hidden (in full screen), the marker goes with the picture.
   if (explained_.on && form_.ExplainPane->isVisible()) return InPicture(explained_.at);
-  if (explained_.on)
-    return SamePlaceNow(explained_.at, QSize(explained_.inputs.width, explained_.inputs.height),
-                        explained_.inputs.pixelRatio);
+  if (explained_.on) return SamePlaceNow(explainedFrom_.at, explainedFrom_.pixels, explainedFrom_.ratio);
   return InPicture(QPoint(size.width() / 2, size.height() / 2));
 }
 
@@ -104,8 +102,12 @@ void TPointExplainer::ExplainMarker() {
   ExplainPoint(at);
 }
 
+bool TPointExplainer::PictureHasFocus() const {
+  return form_.PictureFocus != nullptr && form_.PictureFocus->hasFocus();
+}
+
 std::optional<QPoint> TPointExplainer::WantedKeyMarker() const {
-  if (!keyMarkerShown_ || form_.PictureFocus == nullptr || !form_.PictureFocus->hasFocus()) return std::nullopt;
+  if (!keyMarkerShown_ || !PictureHasFocus()) return std::nullopt;
   return Marker();
 }
 
@@ -114,11 +116,13 @@ void TPointExplainer::DrawCrosshair(int width, int height, double ratio) {
     const QPoint pixel = DevicePixel(at, QSize(width, height), ratio);
     DrawPixelMarker(width, height, pixel.x(), pixel.y(), ratio, style);
   };
-  markedAt_.reset();
-  if (explained_.on && form_.ExplainPane->isVisible()) {
-    mark(explained_.at, TMarkerStyle::Explained);
-    markedAt_ = explained_.at;
-  }
+  // The marker may stand under a control group; the frame along the edges shows that the
+  // keyboard's focus is on the picture whatever covers it. Shown with the marker: a click
+  // shows neither.
+  focusFramed_ = keyMarkerShown_ && PictureHasFocus();
+  if (focusFramed_) DrawFocusFrame(width, height, ratio);
+  markedAt_ = CrosshairPlace();
+  if (markedAt_) mark(*markedAt_, TMarkerStyle::Explained);
   // The keyboard's marker over it, unless it is that crosshair: where Return would explain.
   keyMarkedAt_ = WantedKeyMarker();
   keyMarkedPending_ = KeyMarkerPending();
@@ -126,8 +130,17 @@ void TPointExplainer::DrawCrosshair(int width, int height, double ratio) {
     mark(*keyMarkedAt_, keyMarkedPending_ ? TMarkerStyle::Pending : TMarkerStyle::Explained);
 }
 
+std::optional<QPoint> TPointExplainer::CrosshairPlace() const {
+  if (!explained_.on) return std::nullopt;
+  if (form_.ExplainPane->isVisible()) return explained_.at;
+  // Full screen hides the pane but not what it explains: the crosshair goes with the
+  // picture, as the marker does, and the marker moved away leaves it there.
+  if (form_.Workspace.FullScreen()) return SamePlaceNow(explainedFrom_.at, explainedFrom_.pixels, explainedFrom_.ratio);
+  return std::nullopt;
+}
+
 bool TPointExplainer::CrosshairMustMove() const {
-  return (explained_.on && form_.ExplainPane->isVisible() && markedAt_ != explained_.at) ||
+  return markedAt_ != CrosshairPlace() || focusFramed_ != (keyMarkerShown_ && PictureHasFocus()) ||
          keyMarkedAt_ != WantedKeyMarker() || (keyMarkedAt_ && keyMarkedPending_ != KeyMarkerPending());
 }
 
@@ -168,9 +181,10 @@ void TPointExplainer::Follow() {
   // point goes with the place of the scene it showed.
   const TFrameInputs& was = explained_.inputs;
   const TFrameInputs& now = *form_.OnScreen();
+  const PlacedPoint from = explainedFrom_;
   if (was.width != now.width || was.height != now.height) {
-    explained_.at = SamePlace(explained_.at, QSize(was.width, was.height), was.pixelRatio, QSize(now.width, now.height),
-                              now.pixelRatio, now.state.PerspectiveProjection);
+    explained_.at = SamePlace(from.at, from.pixels, from.ratio, QSize(now.width, now.height), now.pixelRatio,
+                              now.state.PerspectiveProjection);
     // The crosshair goes there first, so that the frame explained is the one on screen.
     if (markedAt_ != explained_.at) form_.FormPaint();
     if (!form_.OnScreen()) return;
@@ -179,6 +193,7 @@ void TPointExplainer::Follow() {
   menuFrame_ = {form_.OnScreen()->state, form_.OnScreen()->controls, form_.FrameNumber, explained_.at};
   try {
     ExplainPoint(explained_.at);
+    explainedFrom_ = from;  // the point is still the one explained there
   } catch (const std::exception& error) {
     // Said in the header, not in a message box that would come back every quarter second.
     explained_.on = false;
@@ -222,6 +237,7 @@ void TPointExplainer::ExplainPoint(QPoint local) {
                                 std::fmod(std::fmod(menuFrame_.state.RotationAngle, 360.0) + 360.0, 360.0), 0)));
   explained_.on = true;
   explained_.at = local;
+  explainedFrom_ = {local, size, ratio};
   explained_.inputs = {menuFrame_.state, menuFrame_.controls, size.width(), size.height(), ratio, form_.Changes()};
   explained_.frame = frame;
   explained_.when = clock_.elapsed();

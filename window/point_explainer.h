@@ -53,7 +53,7 @@ class TPointExplainer {
   void PaneVisibilityChanged(bool visible);
 
   // Within a frame on screen: the crosshair where the Lichtrechnung looks, while it can be
-  // seen.
+  // seen, and, with the keyboard's marker, the focus frame along the picture's edges.
   void DrawCrosshair(int width, int height, double ratio);
   // Whether the crosshair on screen is not where the point now is (a frame must move it).
   bool CrosshairMustMove() const;
@@ -85,6 +85,9 @@ class TPointExplainer {
   // Where the picture on screen has its crosshair (nowhere without one); a frame draws it
   // anew wherever the point has gone, also when following moved it.
   std::optional<QPoint> markedAt_;
+  // Where the crosshair belongs now: at the point while the Lichtrechnung can be seen or
+  // full screen hides it, else nowhere.
+  std::optional<QPoint> CrosshairPlace() const;
   // Where the arrows put the marker (nowhere once it is explained), in a picture of
   // which size, and where the picture on screen shows it (nowhere without the focus),
   // and whether as a place not explained yet.
@@ -94,7 +97,14 @@ class TPointExplainer {
     double ratio = 1;
   };
   std::optional<PlacedPoint> keyMarker_;
+  // Where the point was explained, in a picture of which size: following a new size maps
+  // it from there, so that a picture back at that size has it on the same pixel (mapped
+  // from size to size, each rounding would move it a little further).
+  PlacedPoint explainedFrom_;
   std::optional<QPoint> keyMarkedAt_;
+  // Whether the picture on screen has the focus frame along its edges.
+  bool focusFramed_ = false;
+  bool PictureHasFocus() const;
   bool keyMarkedPending_ = false;
   bool keyMarkerShown_ = false;
   std::optional<QPoint> WantedKeyMarker() const;

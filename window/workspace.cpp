@@ -163,7 +163,7 @@ void TWorkspace::ToggleControlsBeside() { SetControlsBeside(!controlsBeside_); }
 
 void TWorkspace::ToggleFullScreen() {
   if (!fullScreen_.on) {
-    fullScreen_ = {true, form_.saveGeometry(), form_.saveState()};
+    fullScreen_ = {true, form_.saveGeometry(), form_.saveState(), QApplication::focusWidget()};
     form_.menuBar()->hide();
     for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane}) pane->hide();
     ShowControlGroups();
@@ -177,6 +177,9 @@ void TWorkspace::ToggleFullScreen() {
     form_.restoreState(fullScreen_.state);
     form_.menuBar()->show();
     ShowControlGroups();
+    // Full screen hid the controls and the panes, and the focus went to the picture: it
+    // comes back to where the keys went before.
+    if (fullScreen_.focus && fullScreen_.focus->isVisible()) fullScreen_.focus->setFocus(Qt::OtherFocusReason);
   }
   form_.FullScreenItem->setChecked(fullScreen_.on);
   form_.LeaveFullScreenItem->setEnabled(fullScreen_.on);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
+#include <QWidget>
 
 class QDockWidget;
 class TForm1;
@@ -50,10 +52,11 @@ class TWorkspace {
   void SetControlsBeside(bool beside);
 
   TForm1& form_;
-  // The layout full screen left, to come back to.
+  // The layout full screen left, to come back to, and the widget that had the focus.
   struct {
     bool on = false;
     QByteArray geometry, state;
+    QPointer<QWidget> focus;
   } fullScreen_;
   bool controlsShown_ = true;
   bool controlsBeside_ = false;
