@@ -72,6 +72,13 @@ class Keyboard : public Form {
                ? ::testing::AssertionSuccess()
                : ::testing::AssertionFailure() << "Tab does not reach " << widget->objectName().toStdString();
   }
+  // The picture as the screen shows it after a tick, with what is drawn over it.
+  QImage Screen() {
+    QApplication::processEvents();
+    form->Timer1Timer();
+    QApplication::processEvents();
+    return form->Surface->screen()->grabWindow(form->Surface->winId()).toImage();
+  }
   // The window's picture of the state now, beside the snapshot tool's of `arguments`.
   void ExpectSnapshotsPicture(const QStringList& arguments) {
     form->Timer1Timer();
@@ -315,12 +322,6 @@ TEST_F(Keyboard, TheMarkerShowsWhetherItsPlaceIsExplainedYet) {
 
   const double ratio = form->Surface->devicePixelRatio();
   const int t = std::max(1, static_cast<int>(ratio + 0.5));
-  const auto screen = [this] {
-    QApplication::processEvents();
-    form->Timer1Timer();
-    QApplication::processEvents();
-    return form->Surface->screen()->grabWindow(form->Surface->winId()).toImage();
-  };
   // The right arm of a crosshair at `at`: near the point, and in its middle.
   const auto arm = [&](const QImage& image, QPoint at, int from) {
     return image.pixel(QPoint(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio)) +
@@ -328,7 +329,7 @@ TEST_F(Keyboard, TheMarkerShowsWhetherItsPlaceIsExplainedYet) {
   };
   const auto yellow = [](QRgb c) { return qRed(c) == 255 && qGreen(c) > 150 && qGreen(c) < 240 && qBlue(c) == 0; };
   const QRgb white = qRgb(255, 255, 255);
-  QImage shown = screen();
+  QImage shown = Screen();
   EXPECT_EQ(arm(shown, explained, 4), white) << "the explained point";
   EXPECT_EQ(arm(shown, explained, 7), white);
   EXPECT_TRUE(yellow(arm(shown, moved, 4))) << "the marker not explained yet: " << std::hex << arm(shown, moved, 4);
@@ -339,7 +340,7 @@ TEST_F(Keyboard, TheMarkerShowsWhetherItsPlaceIsExplainedYet) {
   QTest::keyClick(form->PictureFocus, Qt::Key_Return);
   ASSERT_EQ(form->ExplainedPoint(), moved);
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
-  shown = screen();
+  shown = Screen();
   EXPECT_EQ(arm(shown, moved, 4), white) << "explained now";
   EXPECT_EQ(arm(shown, moved, 7), white);
 }
@@ -352,12 +353,6 @@ TEST_F(Keyboard, AFrameAlongThePicturesEdgesShowsItHasTheFocus) {
   Choose("7.1");
   const double ratio = form->Surface->devicePixelRatio();
   const int t = std::max(1, static_cast<int>(ratio + 0.5));
-  const auto screen = [this] {
-    QApplication::processEvents();
-    form->Timer1Timer();
-    QApplication::processEvents();
-    return form->Surface->screen()->grabWindow(form->Surface->winId()).toImage();
-  };
   const QImage tool = ToolPicture(*form);
   ASSERT_FALSE(tool.isNull());
   // The middles of the right and the bottom edge: where the frame is white, and where
@@ -372,7 +367,7 @@ TEST_F(Keyboard, AFrameAlongThePicturesEdgesShowsItHasTheFocus) {
 
   form->PictureFocus->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->PictureFocus->hasFocus(); }));
-  QImage shown = screen();
+  QImage shown = Screen();
   ASSERT_EQ(shown.size(), tool.size());
   for (const QPoint at : edges(shown)) EXPECT_EQ(shown.pixel(at), qRgb(255, 255, 255)) << at.x() << "," << at.y();
   for (const QPoint at : inside(shown, 2 * t)) EXPECT_EQ(shown.pixel(at), qRgb(0, 0, 0)) << at.x() << "," << at.y();
@@ -380,7 +375,7 @@ TEST_F(Keyboard, AFrameAlongThePicturesEdgesShowsItHasTheFocus) {
 
   form->Wert1->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !form->PictureFocus->hasFocus(); }));
-  shown = screen();
+  shown = Screen();
   for (const QPoint at : edges(shown) + inside(shown, 2 * t))
     EXPECT_EQ(shown.pixel(at), tool.pixel(at)) << "no frame without the focus: " << at.x() << "," << at.y();
 }
@@ -478,10 +473,7 @@ TEST_F(Keyboard, InFullScreenTheExplainedPointKeepsItsCrosshairBesideTheMarker) 
   const QPoint moved = explained + QPoint(40, 0);
   ASSERT_EQ(form->Explainer.Marker(), moved);
 
-  QApplication::processEvents();
-  form->Timer1Timer();
-  QApplication::processEvents();
-  const QImage shown = form->Surface->screen()->grabWindow(form->Surface->winId()).toImage();
+  const QImage shown = Screen();
   const double ratio = form->Surface->devicePixelRatio();
   const int t = std::max(1, static_cast<int>(ratio + 0.5));
   const auto arm = [&](QPoint at, int from) {
