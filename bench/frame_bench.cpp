@@ -501,24 +501,11 @@ int main(int argc, char** argv) {
 
   if (explainOnly) return ExplainTimes(app);
   if (explainFelt) return ExplainFelt(app);
-  if (sweepOnly) {
-    TForm1 form;
-    Form1 = &form;
-    form.FormCreate();
-    form.Timer1->stop();
-    form.show();
-    SizeSurface(app, form);
-    std::printf("Slowest frame of the value sweep at %dx%d:\n\n", width, height);
-    PrintSlowest("through the window, bodies kept", ViewerSweep(form));
-    if (viewer != nullptr) PrintStartup(viewer);
-    return 0;
-  }
-
   Stats c[kCount], recorded[kCount];
   Slowest sweepImmediate, sweepKept, sweepViewer;
 
   // (c) offscreen: the GL work alone.
-  {
+  if (!sweepOnly) {
     OffscreenTarget target;
     if (!target.Create(width, height, why)) {
       std::fprintf(stderr, "frame_bench: %s\n", why.c_str());
@@ -618,6 +605,12 @@ int main(int argc, char** argv) {
   SizeSurface(app, form);
 
   sweepViewer = ViewerSweep(form);
+  if (sweepOnly) {
+    std::printf("Slowest frame of the value sweep at %dx%d:\n\n", width, height);
+    PrintSlowest("through the window, bodies kept", sweepViewer);
+    if (viewer != nullptr) PrintStartup(viewer);
+    return 0;
+  }
 
   // The yardstick: a plain freeglut window of the same client size.
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
