@@ -253,6 +253,38 @@ TEST(CProgramTool, AnOpenedExperimentIsWrittenWithItsNote) {
   EXPECT_TRUE(titled.readAll().contains("glutCreateWindow(\"KAVELMOR - Beispiel 7.7 (K\\366rper und Lichtfarben)\");"));
 }
 
+// The header counts the calls a student changed, put in and left out, not every listed
+// call; a frame as the example has it says nothing of calls.
+TEST(CProgramTool, TheHeaderCountsOnlyTheStudentsChanges) {
+  QTemporaryDir dir;
+  const QString program = dir.filePath("prog.c");
+  const struct {
+    QStringList args;
+    const char* says;  // the header's line, or nullptr for none
+  } cases[] = {
+      {{"--example", "7.5"}, nullptr},
+      {{"--example", "7.6", "--set", "10=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)"},
+       "Aufrufe: 1 ge\u00e4ndert, 0 eingef\u00fcgt, 0 ausgelassen"},
+      {{"--example", "7.5", "--set", "5=glMaterialf(GL_FRONT, GL_SHININESS, 20)", "--insert",
+        "11=glLightfv(GL_LIGHT1, GL_DIFFUSE, {0, 1, 0, 1})", "--remove", "6"},
+       "Aufrufe: 1 ge\u00e4ndert, 1 eingef\u00fcgt, 1 ausgelassen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const ProcessRun run =
+        Start(SNAPSHOT_TOOL, c.args + QStringList{"--out", dir.filePath("a.png"), "--program", program});
+    ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    QFile written(program);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    const QString header = text.left(text.indexOf("*/"));
+    if (c.says == nullptr)
+      EXPECT_FALSE(header.contains("Aufrufe:")) << header.toStdString();
+    else
+      EXPECT_TRUE(header.contains(QString::fromUtf8(c.says))) << header.toStdString();
+  }
+}
+
 // A number that follows the bodies' angle is written as the expression that gives it at
 // every tick, as the lessons form it; one that follows it otherwise leaves the program
 // standing at the first frame, and its header says why.

@@ -92,6 +92,18 @@ TEST(ExperimentFile, TakesWhatAHandLeavesOutAndIgnoresUnknownKeys) {
   EXPECT_EQ(read.axisItem, 1);
   const TControlValues controls = ExperimentControls(read, 2);
   EXPECT_EQ(controls, DropDownDefaults(2));
+
+  // A motion that names no axis opens with none chosen, whether it turns or not.
+  for (const char* motion : {R"({"on": true, "speed": 3})", R"({"on": false})"}) {
+    SCOPED_TRACE(motion);
+    TExperimentFile noAxis;
+    noAxis.axisItem = 3;
+    ASSERT_EQ(ReadExperimentBytes(std::string(R"({"format": "kavelmor-experiment", "version": 1, "example": "7.2", )") +
+                                      "\"motion\": " + motion + "}",
+                                  "f", noAxis),
+              "");
+    EXPECT_EQ(noAxis.axisItem, 0);
+  }
 }
 
 TEST(ExperimentFile, BadFilesAreRefusedWithAGermanReasonNamingTheFile) {

@@ -361,6 +361,7 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
     int8_t code;
     double x, y, z;
     std::vector<std::pair<std::string, std::string>> reasons;  // term, the reason's beginning
+    std::pair<const char*, const char*> change{};              // a listed call and what a student made of it
   } points[] = {
       {"7.6 outside the spot",
        13,
@@ -373,6 +374,14 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
         {"Licht 2: diffus", outside},
         {"Licht 2: spiegelnd", outside}}},
       {"7.6 inside the spot", 13, 0.5, 0, 0, {{"Licht 0", "Licht 0 aus"}, {"Licht 1", "Licht 1 aus"}}},
+      // Switched off, the spot gives nothing because it is off, wherever its cone ends.
+      {"7.6 outside the spot, switched off",
+       13,
+       -4,
+       2,
+       0,
+       {{"Licht 0", "Licht 0 aus"}, {"Licht 1", "Licht 1 aus"}, {"Licht 2", "Licht 2 aus"}},
+       {"glEnable(GL_LIGHT2)", "glDisable(GL_LIGHT2)"}},
       // 7.2's point light at (5, 0, 5): 70 degrees round the right sphere it is behind the surface.
       {"7.2 right sphere, light behind",
        2,
@@ -387,7 +396,20 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
   };
   for (const auto& p : points) {
     SCOPED_TRACE(p.what);
+    CallListing = TCallListing{};
+    if (p.change.first != nullptr) {
+      CallListing.Enabled = true;
+      r.Draw(p.code, DefaultsFor(p.code));
+      const auto listed = std::find(CallListing.Lines.begin(), CallListing.Lines.end(), p.change.first);
+      ASSERT_NE(listed, CallListing.Lines.end());
+      TLineChange change;
+      ASSERT_EQ(ChangeToLine(*listed, p.change.second, change), "");
+      const size_t line = static_cast<size_t>(listed - CallListing.Lines.begin());
+      CallListing = TCallListing{};
+      CallListing.Changes[line] = change;
+    }
     const TExplanation e = At(p.code, DefaultsFor(p.code), true, r.Project(p.x, p.y, p.z));
+    CallListing = TCallListing{};
     ASSERT_EQ(e.what, "body");
     for (const TExplainedVertex* v : {&e.vertices[0], &e.vertices[1], &e.vertices[2], &e.atPixel}) {
       std::vector<std::pair<std::string, std::string>> seen;
@@ -673,11 +695,18 @@ TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
         EXPECT_EQ(term["label"].toString().toStdString(), TermLabel(t));
         for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(term["rgb"][ch].toDouble(), t.rgb[ch], 1e-6) << TermLabel(t);
       }
-      // The lights' shares carry the same labels.
-      for (const QJsonValue light : vertex["lights"].toArray())
+      // The lights' shares carry the same labels; a light switched off has no factors,
+      // only its "off".
+      for (const QJsonValue light : vertex["lights"].toArray()) {
         for (const QJsonValue share : light["terms"].toObject())
           EXPECT_TRUE(
               QString(share["label"].toString()).startsWith(QStringLiteral("Licht %1").arg(light["light"].toInt())));
+        if (!light["on"].toBool())
+          EXPECT_EQ(light.toObject().keys(), (QStringList{"light", "on", "terms"}))
+              << "light " << light["light"].toInt();
+        EXPECT_EQ(light["terms"].toObject().keys() == QStringList{"off"}, !light["on"].toBool())
+            << "light " << light["light"].toInt();
+      }
     }
     QStringList expected;
     for (const char* key : p.keys) expected << key;

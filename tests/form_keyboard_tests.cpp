@@ -654,3 +654,28 @@ TEST_F(Keyboard, TheCallsPanesKeysChangeTheFrameAndCtrlZTakesItBack) {
   QApplication::processEvents();
   EXPECT_FALSE(form->UndoItem->isEnabled());
 }
+
+// Ctrl+Z sets Value1 back to where the next step starts: after the step is undone, the
+// next arrow key is one step from the undone value, and Ctrl+Z takes back exactly that.
+TEST_F(Keyboard, AnUndoneValueIsWhereTheNextStepStarts) {
+  Choose("7.2");
+  const int32_t start = form->Wert1->Value();
+  form->Wert1->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  const int32_t step = form->Wert1->Value() - start;
+  ASSERT_GT(step, 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_EQ(form->Wert1->Value(), start);
+  for (int32_t k = 1; k <= 2; ++k) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(form->Wert1->Value(), start + k * step);
+  }
+  // Two steps since the undo: each Ctrl+Z takes back one of them.
+  for (const int32_t expected : {start + step, start}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Wert1->Value(), expected);
+  }
+}

@@ -1,5 +1,7 @@
 // The Lichtrechnung in the window: explaining a point, following it, the crosshair, and
 // what its pane says.
+#include <QElapsedTimer>
+
 #include "tests/form_fixture.h"
 
 // Right-clicking the picture and choosing "Farbe an dieser Stelle erklären" opens the
@@ -202,6 +204,19 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
   const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)");
   ASSERT_GE(cutoff, 0);
   QStringList sets;  // the changes as --set gives them
+  // The window made `size`: the point stays on the same place of the plane, which moves
+  // in the picture.
+  const auto resized = [&](QSize size) {
+    return [&, size] {
+      const QSize was = form->Surface->size();
+      form->resize(size);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() != was; }));
+      QApplication::processEvents();
+      at = scene_view::Project(offAxis, 0, 0, static_cast<int>(form->Surface->width() * ratio),
+                               static_cast<int>(form->Surface->height() * ratio), true) /
+           ratio;
+    };
+  };
 
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
       {"a dragged cut-off",
@@ -214,16 +229,8 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
          sets << "--set" << QString("%1=glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)").arg(cutoff + 1);
        }},
       {"a step of Value1", [&] { QTest::keyClick(form->Wert1, Qt::Key_Up); }},
-      {"a narrower window",
-       [&] {
-         // The point stays on the same place of the plane, which moves in the picture.
-         form->resize(900, 600);
-         ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() != device / ratio; }));
-         QApplication::processEvents();
-         at = scene_view::Project(offAxis, 0, 0, static_cast<int>(form->Surface->width() * ratio),
-                                  static_cast<int>(form->Surface->height() * ratio), true) /
-              ratio;
-       }},
+      {"a narrower window", resized(QSize(900, 600))},
+      {"a lower window", resized(QSize(900, 480))},
       {"another example",
        [&] {
          Choose("7.2");
@@ -290,6 +297,50 @@ TEST_F(Form, TheLichtrechnungFollowsItsPointThroughEveryChange) {
     }
   }
   EXPECT_EQ(ViewerState.RotationAngle, 5);
+}
+
+// The state line says how old the explanation is when a new frame comes: in seconds,
+// at least the time waited and at most the time since the point was explained.
+TEST_F(Form, TheLichtrechnungSaysHowManySecondsAgoItExplained) {
+  Choose("7.1");
+  OpenLichtrechnung();
+  QElapsedTimer since;
+  since.start();
+  form->ExplainPoint(QPoint(40, 40));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
+  QTest::qWait(700);
+  QTest::keyClick(form->Wert1, Qt::Key_Up);
+  form->Timer1Timer();
+  const qint64 longest = since.elapsed();
+  const QString state = form->ExplainWindow->State->text();
+  const QRegularExpressionMatch said = QRegularExpression("^Stand: vor (\\d+),(\\d) s ").match(state);
+  ASSERT_TRUE(said.hasMatch()) << state.toStdString();
+  const qint64 tenths = said.captured(1).toLongLong() * 10 + said.captured(2).toLongLong();
+  EXPECT_GE(tenths * 100, 700) << state.toStdString();
+  EXPECT_LE(tenths * 100, longest + 100) << state.toStdString() << " after " << longest << " ms";
+}
+
+// The same point explained again (its frame changed) keeps where the reader scrolled to;
+// another point starts at the top.
+TEST_F(Form, TheSamePointExplainedAgainKeepsWhereTheReaderScrolledTo) {
+  form->resize(900, 520);
+  Choose("7.6");
+  OpenLichtrechnung();
+  form->ExplainWindow->ShowCorners(true);
+  form->ExplainPoint(QPoint(form->Surface->width() / 2, form->Surface->height() / 2));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
+  QScrollBar* bar = form->ExplainWindow->Text->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 100) << "the corners unfolded need scrolling";
+  const int scrolled = bar->maximum() / 2;
+  bar->setValue(scrolled);
+  QTest::keyClick(form->Wert1, Qt::Key_Up);
+  form->Timer1Timer();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->ExplanationIsCurrent(); }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
+  EXPECT_EQ(bar->value(), scrolled);
+  form->ExplainPoint(QPoint(form->Surface->width() / 3, form->Surface->height() / 2));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
+  EXPECT_EQ(bar->value(), 0);
 }
 
 // "Bedienelemente neben dem Bild" makes the picture narrower, and switched off wide
