@@ -32,12 +32,15 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QOpenGLContext>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -49,6 +52,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/sweep.h"
+#include "core/c_program.h"
 #include "core/call_listing.h"
 #include "core/context_resources.h"
 #include "core/example_table.h"
@@ -68,18 +73,7 @@
 #include <GL/glx.h>
 
 namespace {
-struct Example {
-  const char* label;
-  int8_t code;
-};
-
-// No example, then the examples of the menu.
-std::vector<Example> AllExamples() {
-  std::vector<Example> all{{"none", 0}};
-  for (const TExample& example : Examples) all.push_back({example.Label, example.Code});
-  return all;
-}
-const std::vector<Example> kExamples = AllExamples();
+const std::vector<BenchExample> kExamples = AllExamples();
 constexpr size_t kCount = Examples.size() + 1;
 
 struct Stats {
@@ -94,10 +88,6 @@ struct Ratio {
 int width = 1920, height = 1080, frames = 200, warmup = 20, cpuSeconds = 20;
 constexpr int kBlocks = 20;
 
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Draws `count` timed frames after a few untimed ones and adds their times to `ms`.
 void Sample(std::vector<double>& ms, int count, const std::function<void()>& frame) {
   for (int i = 0; i < warmup / 4; ++i) frame();
@@ -106,12 +96,6 @@ void Sample(std::vector<double>& ms, int count, const std::function<void()>& fra
     frame();
     ms.push_back(Since(start));
   }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 Stats Summary(std::vector<double> ms) {
@@ -133,69 +117,13 @@ std::vector<double> Joined(const std::vector<std::vector<double>>& blocks) {
   return all;
 }
 
-// The page faults of this process so far: memory touched for the first time, or again
-// after it went back to the system.
-long PageFaults() {
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt + usage.ru_majflt;
-}
-
-// The slowest of a sweep's frames, which it was, the page faults it took, and the same
-// frame drawn once more at once (what it kept from the first time, it has then).
-struct Slowest {
-  double ms = 0;
-  std::string frame;
-  long faults = 0;
-  double againMs = 0;
-};
-
 double CpuSeconds() {
   rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void Prepare(int8_t code) {
-  ViewerState = TViewerState{};
-  ChooseRotation(4);  // turning, as a lesson runs
-  ViewerState.CurrentExample = code;
-}
-
 TControlValues Defaults(int8_t code) { return DropDownDefaults(code); }
-// The values the tests sweep: the extremes and every boundary of the examples.
-const int32_t kSweep[] = {INT32_MIN, -1000000000, -71, -70, -61, -60, -41,  -40,        -31,
-                          -30,       -11,         -10, -9,  -1,  0,   1,    3,          4,
-                          6,         7,           10,  41,  42,  255, 1000, 1000000000, INT32_MAX};
-
-// Every example, each value of the sweep in each spin edit in turn, both projections:
-// one frame each through `frame`, the slowest kept.
-Slowest Sweep(const std::function<void(const TControlValues&)>& frame) {
-  Slowest slowest;
-  for (bool perspective : {true, false})
-    for (const Example& example : kExamples)
-      for (int32_t v : kSweep)
-        for (int which = 0; which < 3; ++which) {
-          Prepare(example.code);
-          ViewerState.PerspectiveProjection = perspective;
-          TControlValues controls = Defaults(example.code);
-          (which == 0 ? controls.Wert1 : which == 1 ? controls.Wert2 : controls.Wert3) = v;
-          const long faults = PageFaults();
-          const auto start = std::chrono::steady_clock::now();
-          frame(controls);
-          const double ms = Since(start);
-          if (ms <= slowest.ms) continue;
-          slowest = {ms,
-                     std::string(example.label) + " with Value" + std::to_string(which + 1) + " = " +
-                         std::to_string(v) + (perspective ? " (perspective)" : " (parallel)"),
-                     PageFaults() - faults};
-          const auto again = std::chrono::steady_clock::now();
-          frame(controls);
-          slowest.againMs = Since(again);
-        }
-  return slowest;
-}
-
 void SetControls(TForm1& form, const TControlValues& controls) {
   form.Wert1->SetValue(controls.Wert1), form.Wert2->SetValue(controls.Wert2), form.Wert3->SetValue(controls.Wert3);
 }
@@ -434,31 +362,163 @@ int ExplainTimes(QApplication& app) {
       hd.stillCpu, uhd ? uhd->stillCpu : 0.0);
   return 0;
 }
-// Start-up: from starting the viewer's process to its first frame on screen, median of
-// five runs.
-void PrintStartup(const char* viewer) {
-  std::vector<double> ms;
-  for (int run = 0; run < 5; ++run) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KAVELMOR_EXIT_AFTER_FIRST_FRAME", "1");
-    process.setProcessEnvironment(env);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(viewer, {});
-    QString out;
-    while (!out.contains("first frame") && process.waitForReadyRead(30000))
-      out += QString::fromLocal8Bit(process.readAllStandardOutput());
-    const double elapsed = clock.nsecsElapsed() / 1e6;
-    process.waitForFinished(30000);
-    if (!out.contains("first frame")) {
-      std::fprintf(stderr, "the viewer did not report its first frame\n");
-      continue;
+// A program started for the yardstick's comparison: when its first frame was on screen
+// (the probe says so, with the frame's size) and what it held four seconds after start.
+struct Started {
+  double firstFrameMs = -1;
+  Memory at4s;
+  QSize size;
+};
+
+QProcessEnvironment ProbedEnvironment(const QString& probe, const QString& config) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LD_PRELOAD", probe);
+  env.insert("XDG_CONFIG_HOME", config);  // the viewer's first start, with no layout remembered
+  return env;
+}
+
+// Reads the process's output until a line starts with `sign`; the line, or "" after
+// `timeoutMs`.
+QString WaitFor(QProcess& process, const QString& sign, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  QString out;
+  while (clock.elapsed() < timeoutMs) {
+    if (!process.canReadLine() && !process.waitForReadyRead(static_cast<int>(timeoutMs - clock.elapsed()))) break;
+    while (process.canReadLine()) {
+      const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
+      if (line.startsWith(sign)) return line;
     }
-    ms.push_back(elapsed);
   }
-  if (!ms.empty())
-    std::printf("\nStart-up to the first frame on screen, median of %zu runs: %.0f ms\n", ms.size(), Median(ms));
+  return {};
+}
+
+void End(QProcess& process) {
+  process.kill();
+  process.waitForFinished(10000);
+}
+
+Started StartAndMeasure(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+  Started started;
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  process.setStandardErrorFile(QProcess::nullDevice());
+  QElapsedTimer clock;
+  clock.start();
+  process.start(program, args);
+  const QString said = WaitFor(process, "first frame", 60000);
+  if (said.isEmpty()) {
+    std::fprintf(stderr, "%s did not show its first frame\n", qPrintable(program));
+    End(process);
+    return started;
+  }
+  started.firstFrameMs = clock.nsecsElapsed() / 1e6;
+  const QStringList size = said.section(' ', 2).split('x');
+  if (size.size() == 2) started.size = QSize(size[0].toInt(), size[1].toInt());
+  QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 4000 - clock.elapsed())));
+  started.at4s = MemoryOf(static_cast<pid_t>(process.processId()));
+  End(process);
+  return started;
+}
+
+// What a program holds once it has drawn the value sweep (it says "swept").
+Memory SweptMemory(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(program, args);
+  Memory memory;
+  if (!WaitFor(process, "swept", 30 * 60 * 1000).isEmpty())
+    memory = MemoryOf(static_cast<pid_t>(process.processId()));
+  else
+    std::fprintf(stderr, "%s did not finish the sweep\n", qPrintable(program));
+  End(process);
+  return memory;
+}
+
+// Ratios of pairs started one after the other: the median, lowest and highest.
+Ratio PairRatio(const std::vector<double>& viewer, const std::vector<double>& yardstick) {
+  std::vector<double> ratios;
+  for (size_t k = 0; k < viewer.size() && k < yardstick.size(); ++k)
+    if (yardstick[k] > 0) ratios.push_back(viewer[k] / yardstick[k]);
+  if (ratios.empty()) return {};
+  return {Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+          *std::max_element(ratios.begin(), ratios.end())};
+}
+
+// Start-up and memory against the yardstick: lesson 7.2 (two lit spheres) as a plain
+// freeglut program, the frame's own C program compiled here, and the viewer opening the
+// same lesson as an experiment, started alternately `runs` times each. Then the memory of
+// each after the value sweep: the viewer's window (this benchmark in a process of its
+// own) and a plain freeglut window drawing the frames with the lesson's code.
+void PrintAgainstYardstick(const QString& viewer, int runs) {
+  const QString here = QCoreApplication::applicationDirPath(), tools = QFileInfo(viewer).absolutePath();
+  const QString probe = here + "/libfirst_frame_probe.so";
+  QTemporaryDir dir;
+  const QProcessEnvironment env = ProbedEnvironment(probe, dir.filePath("config"));
+  const QString experiment = dir.filePath("lesson.kavelmor");
+  QFile file(experiment);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write("{\"format\": \"kavelmor-experiment\", \"version\": 1, \"example\": \"7.2\"}\n") < 0) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(experiment));
+    return;
+  }
+  file.close();
+
+  // The viewer's picture size on a first start, for the yardstick's window.
+  const Started first = StartAndMeasure(viewer, {experiment}, env);
+  if (first.firstFrameMs < 0 || first.size.isEmpty()) return;
+  const QString source = dir.filePath("lesson.c"), binary = dir.filePath("lesson");
+  QProcess make;
+  make.start(tools + "/kavelmor-snapshot",
+             {"--example", "7.2", "--size", QString("%1x%2").arg(first.size.width()).arg(first.size.height()), "--out",
+              dir.filePath("lesson.png"), "--program", source});
+  make.waitForFinished(60000);
+  QStringList compile = QString(kCompileCommand).split(' ', Qt::SkipEmptyParts);
+  const QString compiler = compile.takeFirst();
+  compile.replaceInStrings("prog.c", source);
+  compile.replaceInStrings(QRegularExpression("^prog$"), binary);
+  QProcess cc;
+  cc.start(compiler, compile);
+  cc.waitForFinished(60000);
+  if (make.exitCode() != 0 || cc.exitCode() != 0 || !QFileInfo::exists(binary)) {
+    std::fprintf(stderr, "the yardstick could not be made: %s%s\n", make.readAllStandardError().constData(),
+                 cc.readAllStandardError().constData());
+    return;
+  }
+
+  std::vector<double> start[2], rss[2], anon[2];  // [0] the yardstick, [1] the viewer
+  for (int run = 0; run < runs; ++run)
+    for (int which = 0; which < 2; ++which) {
+      const Started s = which == 0 ? StartAndMeasure(binary, {}, env) : StartAndMeasure(viewer, {experiment}, env);
+      if (s.firstFrameMs < 0) return;
+      start[which].push_back(s.firstFrameMs);
+      rss[which].push_back(s.at4s.rss);
+      anon[which].push_back(s.at4s.anon);
+    }
+  const QString size = QString("%1x%2").arg(width).arg(height);
+  const Memory sweptYardstick = SweptMemory(here + "/freeglut_lesson", {"--sweep", "--size", size}, env);
+  const Memory sweptViewer =
+      SweptMemory(QCoreApplication::applicationFilePath(), {"--sweep-child", "--size", size}, env);
+
+  std::printf(
+      "\nStart-up and memory against a plain freeglut program of lesson 7.2 (its C program, a %dx%d window), "
+      "%d starts each, alternating; ratios viewer / yardstick: median [lowest, highest]:\n\n",
+      first.size.width(), first.size.height(), runs);
+  std::printf("| | yardstick | viewer | ratio | goal |\n|---|---|---|---|---|\n");
+  const auto row = [](const char* what, const std::vector<double>* v, const char* unit, double goal) {
+    const Ratio r = PairRatio(v[1], v[0]);
+    std::printf("| %s | %.0f %s | %.0f %s | %.2f [%.2f, %.2f] | %s %.2f |\n", what, Median(v[0]), unit, Median(v[1]),
+                unit, r.median, r.low, r.high, r.median <= goal ? "met, <=" : "NOT met, <=", goal);
+  };
+  row("first frame on screen", start, "ms", 1.10);
+  row("VmRSS 4 s after start", rss, "MB", 1.30);
+  row("RssAnon 4 s after start", anon, "MB", 1.30);
+  const double sweptRatio = sweptYardstick.rss > 0 ? sweptViewer.rss / sweptYardstick.rss : 0;
+  std::printf("| VmRSS after the value sweep at %s (RssAnon) | %.0f MB (%.0f) | %.0f MB (%.0f) | %.2f | %s 1.50 |\n",
+              qPrintable(size), sweptYardstick.rss, sweptYardstick.anon, sweptViewer.rss, sweptViewer.anon, sweptRatio,
+              sweptRatio <= 1.50 ? "met, <=" : "NOT met, <=");
 }
 
 void PrintSlowest(const char* what, const Slowest& slowest) {
@@ -479,11 +539,14 @@ Slowest ViewerSweep(TForm1& form) {
 
 int main(int argc, char** argv) {
   const char* viewer = nullptr;
-  bool explainOnly = false, explainFelt = false, sweepOnly = false;
+  bool explainOnly = false, explainFelt = false, sweepOnly = false, sweepChild = false;
+  int starts = 10;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--explain-only")) explainOnly = true;
     if (!std::strcmp(argv[i], "--explain-felt")) explainFelt = true;
     if (!std::strcmp(argv[i], "--sweep-only")) sweepOnly = true;
+    if (!std::strcmp(argv[i], "--sweep-child")) sweepChild = true;
+    if (!std::strcmp(argv[i], "--starts") && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
       frames = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--cpu-seconds") && i + 1 < argc)
@@ -505,7 +568,7 @@ int main(int argc, char** argv) {
   Slowest sweepImmediate, sweepKept, sweepViewer;
 
   // (c) offscreen: the GL work alone.
-  if (!sweepOnly) {
+  if (!sweepOnly && !sweepChild) {
     OffscreenTarget target;
     if (!target.Create(width, height, why)) {
       std::fprintf(stderr, "frame_bench: %s\n", why.c_str());
@@ -605,10 +668,16 @@ int main(int argc, char** argv) {
   SizeSurface(app, form);
 
   sweepViewer = ViewerSweep(form);
+  if (sweepChild) {
+    // Measured from outside, by the benchmark that started it, until it is ended.
+    std::puts("swept");
+    std::fflush(stdout);
+    return app.exec();
+  }
   if (sweepOnly) {
     std::printf("Slowest frame of the value sweep at %dx%d:\n\n", width, height);
     PrintSlowest("through the window, bodies kept", sweepViewer);
-    if (viewer != nullptr) PrintStartup(viewer);
+    if (viewer != nullptr) PrintAgainstYardstick(viewer, starts);
     return 0;
   }
 
@@ -741,6 +810,6 @@ int main(int argc, char** argv) {
         ab[k].median, ab[k].low, ab[k].high, immediateB[k].median, immediateB[k].low, immediateB[k].high,
         recorded[k].median, recorded[k].median / c[k].median);
 
-  if (viewer != nullptr) PrintStartup(viewer);
+  if (viewer != nullptr) PrintAgainstYardstick(viewer, starts);
   return 0;
 }

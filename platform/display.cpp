@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 bool CanOpenDisplay(std::string& why) {
   const char* name = std::getenv("DISPLAY");
@@ -60,9 +59,6 @@ constexpr size_t kReservedBytes = 96u << 20;  // heap grown on 2 MB pages at sta
 constexpr size_t kHugePage = 2u << 20;
 constexpr size_t kPage = 4096;
 
-// The part of the heap grown on 2 MB pages, not yet faulted in as a whole.
-uintptr_t reserveBegin = 0, reserveEnd = 0;
-
 // Grows the heap by kReservedBytes and asks for 2 MB pages there. They must be asked for
 // before anything touches the memory, so the heap is grown untouched: a block larger
 // than its free top, with glibc padding the growth by M_TOP_PAD. What lies beyond the
@@ -79,8 +75,7 @@ void GrowHeapOnHugePages() {
   const uintptr_t end = reinterpret_cast<uintptr_t>(after) & ~(kHugePage - 1);
   std::free(first);
   if (first == nullptr || after - before < static_cast<long>(kReservedBytes) || end <= begin) return;
-  if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0) return;
-  reserveBegin = begin, reserveEnd = end;
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 }  // namespace
 
@@ -93,17 +88,6 @@ void KeepFreedMemoryForFrames() {
   // Without 2 MB pages the heap grows as the frames ask, 4 kB at a time.
   if (HugePagesOnRequest()) GrowHeapOnHugePages();
 #endif
-}
-
-void ReserveMemoryForLargeFrames() {
-  static bool done = false;
-  if (done || reserveEnd <= reserveBegin) return;
-  done = true;
-  // The kernel may first gather free 2 MB blocks, which took up to 120 ms here: a
-  // thread of its own waits for that, not the window.
-  std::thread([begin = reserveBegin, end = reserveEnd] {
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-  }).detach();
 }
 
 void PreferX11Platform() {

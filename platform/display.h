@@ -21,18 +21,12 @@ void PreferX11Platform();
 // frame faulted the same pages in again: over 2,000 page faults and about half of each
 // such frame's time. Up to 160 MB free at the heap's top are now kept.
 //
-// Where the kernel gives 2 MB pages on request, the heap is also grown by 96 MB on such
-// pages, untouched: what start-up allocates there (the window's colour and depth buffers
-// alone are 18 MB at 1920x1200) then costs one page fault for 2 MB instead of 512, at
-// 14 us a fault on a virtual machine.
+// Where the kernel gives 2 MB pages on request, the heap is also grown by 96 MB of
+// address space on such pages, untouched: what start-up and the frames allocate there
+// (the window's colour and depth buffers, the rasteriser's bins for a large body) costs
+// one page fault for 2 MB instead of 512, at 14 us a fault on a virtual machine. Nothing
+// is faulted in ahead: memory is taken as a frame touches it.
 void KeepFreedMemoryForFrames();
-
-// Faults the rest of that heap in, in a thread of its own, once. A frame that needs more
-// memory than any before (the first pair of spheres of 255 slices and stacks takes about
-// 28 MB for the rasteriser's bins) then finds it ready: about 7,000 faults were most of
-// such a frame's time. Call it once the first frame is on screen, so that start-up does
-// not wait for it.
-void ReserveMemoryForLargeFrames();
 
 // Loads Qt's own German translation (dialogs, buttons, the text fields' context menus)
 // from Qt's translations folder into the application, as the program speaks German.

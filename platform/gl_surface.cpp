@@ -66,7 +66,6 @@ bool GLSurface::RenderFrame(const std::function<void(int, int, double)>& draw) {
   // A hidden or minimised window has nothing to show; swapping it is undefined in Qt.
   if (!isExposed()) return false;
   context_->swapBuffers(this);
-  ReserveMemoryForLargeFrames();
   emit swapped();
   return true;
 }

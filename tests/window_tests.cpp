@@ -280,10 +280,11 @@ TEST_F(RealWindow, FloatingPaneRestoredAfterARestartStaysAboveTheWindow) {
 
 int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }
 
-// The first frame of a body larger than any before finds its memory ready: the heap
-// was made ready on 2 MB pages once the first frame was on screen, so 7.2's two spheres
-// of 255 slices and stacks (about 28 MB of the rasteriser's bins) fault in a few dozen
-// pages, not the 7,000 that 4 kB pages took, at 14 us each on a virtual machine.
+// The first frame of a body larger than any before takes its memory on 2 MB pages: 7.2's
+// two spheres of 255 slices and stacks (about 28 MB of the rasteriser's bins) fault in a
+// few dozen pages, not the 7,000 that 4 kB pages took, at 14 us each on a virtual
+// machine. Nothing was faulted in ahead for it: the process holds the memory only once
+// the frame needs it.
 TEST_F(RealWindow, ALargeNewBodyFindsItsMemoryReady) {
   std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string line;
@@ -298,7 +299,8 @@ TEST_F(RealWindow, ALargeNewBodyFindsItsMemoryReady) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_TRUE(ChooseByMouse(*form, "7.2"));
   form->Timer1Timer();
-  QTest::qWait(3000);  // the reserve is faulted in by a thread of its own
+  QTest::qWait(3000);  // time for anything that would fault memory in ahead
+  const long rssBefore = ResidentKilobytes();
   form->Wert3->SetValue(41);
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
@@ -306,6 +308,9 @@ TEST_F(RealWindow, ALargeNewBodyFindsItsMemoryReady) {
   glFinish();
   getrusage(RUSAGE_SELF, &after);
   const long faults = after.ru_minflt - before.ru_minflt;
-  std::printf("page faults in the first frame of 7.2 with Value3 = 41: %ld\n", faults);
+  const long grown = ResidentKilobytes() - rssBefore;
+  std::printf("page faults in the first frame of 7.2 with Value3 = 41: %ld; resident memory grew by %ld kB\n", faults,
+              grown);
   EXPECT_LT(faults, 1000);
+  EXPECT_GT(grown, 16 * 1024) << "the large body's memory was taken only when it was drawn";
 }
