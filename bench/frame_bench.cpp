@@ -15,15 +15,23 @@
 // with the lowest and highest beside it.
 //
 // Also: the slowest frame of a sweep over the values (offscreen, both ways, and
-// through the window), start-up to the first frame on screen (the viewer started as
-// a process) and the viewer's CPU use while 7.2 and 7.6 turn on the timer.
+// through the window), the viewer's CPU use while 7.2 and 7.6 turn on the timer, and
+// start-up and memory against a plain freeglut program of the same lesson.
 //
-// With --sweep-only: the slowest frame of the sweep through the window, and start-up.
+// With --sweep-only: the slowest frame of the sweep through the window, start-up and
+// memory against a plain freeglut program (--starts N of each, 10 unless given).
 //
 // With --explain-only: instead, the time from asking for a pixel's explanation to the
 // Lichtrechnung painted, for every example, at 1080p and at 4K (scale 2, in a process of
 // its own started with --explain-felt), and the longest gap between the timer's ticks
 // while the Lichtrechnung follows a turning body (ExplainTimes).
+//
+// Sections, in order: measuring (Sample, Summary, BlockRatio); the window (SetControls,
+// SizeSurface); explaining a pixel as a student feels it (MeasureFelt, ExplainFelt,
+// ExplainTimes); start-up and memory against the yardstick (StartAndMeasure,
+// SweptMemory, PrintAgainstYardstick); the value sweep through the window (ViewerSweep);
+// (c) offscreen (MeasureOffscreen); (a), (a') and (b) (MeasureAgainstFreeglut); CPU use
+// on the timer (PrintCpuOnTimer); the tables (PrintFrameTables); options and main.
 #include <GL/freeglut.h>
 #include <GL/glext.h>
 #include <sys/resource.h>
@@ -537,151 +545,117 @@ Slowest ViewerSweep(TForm1& form) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  const char* viewer = nullptr;
-  bool explainOnly = false, explainFelt = false, sweepOnly = false, sweepChild = false;
-  int starts = 10;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--explain-only")) explainOnly = true;
-    if (!std::strcmp(argv[i], "--explain-felt")) explainFelt = true;
-    if (!std::strcmp(argv[i], "--sweep-only")) sweepOnly = true;
-    if (!std::strcmp(argv[i], "--sweep-child")) sweepChild = true;
-    if (!std::strcmp(argv[i], "--starts") && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
-    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
-      frames = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--cpu-seconds") && i + 1 < argc)
-      cpuSeconds = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--viewer") && i + 1 < argc)
-      viewer = argv[++i];
-    else if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
-      std::sscanf(argv[++i], "%dx%d", &width, &height);
-  }
-  frames = std::max(frames, kBlocks);
-  const auto application = StartApplication<QApplication>(argc, argv, "frame_bench");
-  if (!application) return 1;
-  QApplication& app = *application;
-  std::string why;
-
-  if (explainOnly) return ExplainTimes(app);
-  if (explainFelt) return ExplainFelt(app);
+namespace {
+// (c) offscreen: the GL work alone, with the calls recorded or not; the sweep offscreen;
+// where a frame's time goes; the text of a frame.
+struct OffscreenResults {
   Stats c[kCount], recorded[kCount];
-  Slowest sweepImmediate, sweepKept, sweepViewer;
+  Slowest sweepImmediate, sweepKept;
+};
 
-  // (c) offscreen: the GL work alone.
-  if (!sweepOnly && !sweepChild) {
-    OffscreenTarget target;
-    if (!target.Create(width, height, why)) {
-      std::fprintf(stderr, "frame_bench: %s\n", why.c_str());
-      return 1;
-    }
-    TContextResources resources([&target] {
-      target.MakeCurrent();
-      return true;
-    });
-    resources.Make();
-    const TGlyphSets& glyphs = resources.Glyphs();
-    for (size_t k = 0; k < kCount; ++k) {
-      // Recording off and on, in alternating blocks.
-      std::vector<double> off, on;
-      for (int block = 0; block < 4; ++block)
-        for (bool recording : {false, true}) {
-          Prepare(kExamples[k].code);
-          CallListing.Enabled = recording;
-          Sample(recording ? on : off, frames / 4, [&] {
-            AdvanceRotation();
-            DrawFrame(glyphs, width, height, Defaults(kExamples[k].code));
-            glFinish();
-          });
-        }
-      CallListing.Enabled = false;
-      c[k] = Summary(off);
-      recorded[k] = Summary(on);
-    }
-
-    // The sweep offscreen, bodies drawn immediately and from a cache of this context
-    // (each value drawn once: every kept body is new to it).
-    TGeometryCache& cache = resources.Geometry();
-    for (bool keep : {false, true})
-      (keep ? sweepKept : sweepImmediate) = Sweep([&](const TControlValues& controls) {
-        DrawFrame(glyphs, width, height, controls, keep ? &cache : nullptr);
-        glFinish();
-      });
-    cache.Clear();
-
-    // Where a frame's time goes, bodies kept: everything; the calls and vertex work alone
-    // (rasteriser discard); those and triangle setup (a scissor of one pixel).
-    std::printf("Where the time of a frame goes at %dx%d, offscreen, bodies kept (median ms):\n\n", width, height);
-    std::printf("| example | whole frame | calls and vertices | and triangle setup |\n|---|---|---|---|\n");
-    for (int8_t code : {int8_t{2}, int8_t{13}}) {
-      double parts[3];
-      for (int part = 0; part < 3; ++part) {
-        Prepare(code);
-        if (part == 1) glEnable(GL_RASTERIZER_DISCARD);
-        if (part == 2) glEnable(GL_SCISSOR_TEST), glScissor(0, 0, 1, 1);
-        std::vector<double> ms;
-        Sample(ms, frames / 2, [&] {
+bool MeasureOffscreen(OffscreenResults& r) {
+  std::string why;
+  OffscreenTarget target;
+  if (!target.Create(width, height, why)) {
+    std::fprintf(stderr, "frame_bench: %s\n", why.c_str());
+    return 1;
+  }
+  TContextResources resources([&target] {
+    target.MakeCurrent();
+    return true;
+  });
+  resources.Make();
+  const TGlyphSets& glyphs = resources.Glyphs();
+  for (size_t k = 0; k < kCount; ++k) {
+    // Recording off and on, in alternating blocks.
+    std::vector<double> off, on;
+    for (int block = 0; block < 4; ++block)
+      for (bool recording : {false, true}) {
+        Prepare(kExamples[k].code);
+        CallListing.Enabled = recording;
+        Sample(recording ? on : off, frames / 4, [&] {
           AdvanceRotation();
-          DrawFrame(glyphs, width, height, Defaults(code), &cache);
+          DrawFrame(glyphs, width, height, Defaults(kExamples[k].code));
           glFinish();
         });
-        glDisable(GL_RASTERIZER_DISCARD), glDisable(GL_SCISSOR_TEST);
-        parts[part] = Median(ms);
       }
-      std::printf("| %s | %.2f | %.2f | %.2f |\n", FindExample(code)->Label, parts[0], parts[1], parts[2]);
+    CallListing.Enabled = false;
+    r.c[k] = Summary(off);
+    r.recorded[k] = Summary(on);
+  }
+
+  // The sweep offscreen, bodies drawn immediately and from a cache of this context
+  // (each value drawn once: every kept body is new to it).
+  TGeometryCache& cache = resources.Geometry();
+  for (bool keep : {false, true})
+    (keep ? r.sweepKept : r.sweepImmediate) = Sweep([&](const TControlValues& controls) {
+      DrawFrame(glyphs, width, height, controls, keep ? &cache : nullptr);
+      glFinish();
+    });
+  cache.Clear();
+
+  // Where a frame's time goes, bodies kept: everything; the calls and vertex work alone
+  // (rasteriser discard); those and triangle setup (a scissor of one pixel).
+  std::printf("Where the time of a frame goes at %dx%d, offscreen, bodies kept (median ms):\n\n", width, height);
+  std::printf("| example | whole frame | calls and vertices | and triangle setup |\n|---|---|---|---|\n");
+  for (int8_t code : {int8_t{2}, int8_t{13}}) {
+    double parts[3];
+    for (int part = 0; part < 3; ++part) {
+      Prepare(code);
+      if (part == 1) glEnable(GL_RASTERIZER_DISCARD);
+      if (part == 2) glEnable(GL_SCISSOR_TEST), glScissor(0, 0, 1, 1);
+      std::vector<double> ms;
+      Sample(ms, frames / 2, [&] {
+        AdvanceRotation();
+        DrawFrame(glyphs, width, height, Defaults(code), &cache);
+        glFinish();
+      });
+      glDisable(GL_RASTERIZER_DISCARD), glDisable(GL_SCISSOR_TEST);
+      parts[part] = Median(ms);
     }
-    cache.Clear();
-    std::printf("\n");
+    std::printf("| %s | %.2f | %.2f | %.2f |\n", FindExample(code)->Label, parts[0], parts[1], parts[2]);
+  }
+  cache.Clear();
+  std::printf("\n");
 
-    // The text of a frame: 7.7's twelve lines over its picture, composed lines against
-    // one glBitmap a glyph, in alternating blocks.
-    {
-      const TExample& lines = *FindExample(21);
-      std::vector<double> composedMs, glyphMs;
-      for (int block = 0; block < 10; ++block)
-        for (bool compose : {true, false}) {
-          Prepare(21);
-          DrawFrame(glyphs, width, height, Defaults(21));
-          ComposeTextLines = compose;
-          ActiveTextLines = glyphs.Lines.get();
-          glColor3f(0, 0, 0);
-          Sample(compose ? composedMs : glyphMs, frames / 10, [&] {
-            for (const TTextLine& line : lines.Lines) PrintText(glyphs.FontListSmall, line.Text, line.X, line.Y);
-            glFinish();
-          });
-          ActiveTextLines = nullptr;
-          ComposeTextLines = true;
-        }
-      const double perLine = 1000.0 / static_cast<double>(lines.Lines.size());
-      std::printf(
-          "Text of 7.7 (%zu lines) at %dx%d, offscreen, median per line: composed %.0f us, glyph by glyph %.0f us\n\n",
-          lines.Lines.size(), width, height, Median(composedMs) * perLine, Median(glyphMs) * perLine);
-    }
-
-    resources.Free();
+  // The text of a frame: 7.7's twelve lines over its picture, composed lines against
+  // one glBitmap a glyph, in alternating blocks.
+  {
+    const TExample& lines = *FindExample(21);
+    std::vector<double> composedMs, glyphMs;
+    for (int block = 0; block < 10; ++block)
+      for (bool compose : {true, false}) {
+        Prepare(21);
+        DrawFrame(glyphs, width, height, Defaults(21));
+        ComposeTextLines = compose;
+        ActiveTextLines = glyphs.Lines.get();
+        glColor3f(0, 0, 0);
+        Sample(compose ? composedMs : glyphMs, frames / 10, [&] {
+          for (const TTextLine& line : lines.Lines) PrintText(glyphs.FontListSmall, line.Text, line.X, line.Y);
+          glFinish();
+        });
+        ActiveTextLines = nullptr;
+        ComposeTextLines = true;
+      }
+    const double perLine = 1000.0 / static_cast<double>(lines.Lines.size());
+    std::printf(
+        "Text of 7.7 (%zu lines) at %dx%d, offscreen, median per line: composed %.0f us, glyph by glyph %.0f us\n\n",
+        lines.Lines.size(), width, height, Median(composedMs) * perLine, Median(glyphMs) * perLine);
   }
 
-  TForm1 form;
-  Form1 = &form;
-  form.FormCreate();
-  form.Timer1->stop();  // ticks are driven here, one per measured frame
-  form.show();
-  SizeSurface(app, form);
+  resources.Free();
+  return true;
+}
 
-  sweepViewer = ViewerSweep(form);
-  if (sweepChild) {
-    // Measured from outside, by the benchmark that started it, until it is ended.
-    std::puts("swept");
-    std::fflush(stdout);
-    return app.exec();
-  }
-  if (sweepOnly) {
-    std::printf("Slowest frame of the value sweep at %dx%d:\n\n", width, height);
-    PrintSlowest("through the window, bodies kept", sweepViewer);
-    if (viewer != nullptr) PrintAgainstYardstick(viewer, starts);
-    return 0;
-  }
+// (a), (a') and (b): the viewer's window against the lesson's frame in a plain freeglut
+// window of the same client size, in alternating blocks.
+struct WindowRatios {
+  Stats a[kCount], immediate[kCount], b[kCount];
+  Ratio ab[kCount], immediateB[kCount];
+};
 
-  // The yardstick: a plain freeglut window of the same client size.
+WindowRatios MeasureAgainstFreeglut(TForm1& form) {
+  WindowRatios r;
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
   glutInitWindowSize(width, height);
   const int window = glutCreateWindow("yardstick");
@@ -707,8 +681,6 @@ int main(int argc, char** argv) {
     if (QOpenGLContext* current = QOpenGLContext::currentContext()) current->doneCurrent();
   };
 
-  Stats a[kCount], immediate[kCount], b[kCount];
-  Ratio ab[kCount], immediateB[kCount];
   for (size_t k = 0; k < kCount; ++k) {
     const int8_t code = kExamples[k].code;
     std::vector<std::vector<double>> viewerMs(kBlocks), immediateMs(kBlocks), glutMs(kBlocks);
@@ -735,16 +707,20 @@ int main(int argc, char** argv) {
       });
       ComposeTextLines = true;
     }
-    a[k] = Summary(Joined(viewerMs));
-    immediate[k] = Summary(Joined(immediateMs));
-    b[k] = Summary(Joined(glutMs));
-    ab[k] = BlockRatio(viewerMs, glutMs);
-    immediateB[k] = BlockRatio(immediateMs, glutMs);
+    r.a[k] = Summary(Joined(viewerMs));
+    r.immediate[k] = Summary(Joined(immediateMs));
+    r.b[k] = Summary(Joined(glutMs));
+    r.ab[k] = BlockRatio(viewerMs, glutMs);
+    r.immediateB[k] = BlockRatio(immediateMs, glutMs);
   }
   glutResources.Free();
   useViewer();
   glutDestroyWindow(window);
 
+  return r;
+}
+
+void PrintCpuOnTimer(TForm1& form) {
   // The viewer's share of one core while its timer runs for cpuSeconds on an example:
   // bodies kept or drawn immediately, the picture still (an axis chosen, the motion
   // held) or turning, an unchanged picture left out or drawn on every tick.
@@ -787,12 +763,14 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", FindExample(code)->Label, still, stillEvery, turning,
                 turningEvery);
   }
+}
 
+void PrintFrameTables(const Slowest& sweepViewer, const OffscreenResults& o, const WindowRatios& w) {
   std::printf("\nSlowest frame of the value sweep at %dx%d:\n\n", width, height);
   for (const auto& [what, slowest] :
        {std::pair<const char*, const Slowest&>{"through the window, bodies kept", sweepViewer},
-        {"offscreen, bodies kept", sweepKept},
-        {"offscreen, bodies drawn immediately", sweepImmediate}})
+        {"offscreen, bodies kept", o.sweepKept},
+        {"offscreen, bodies drawn immediately", o.sweepImmediate}})
     PrintSlowest(what, slowest);
 
   std::printf(
@@ -806,10 +784,71 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < kCount; ++k)
     std::printf(
         "| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f [%.2f, %.2f] | %.2f [%.2f, %.2f] | %.2f | %.2f |\n",
-        kExamples[k].label, a[k].median, a[k].p90, immediate[k].median, b[k].median, b[k].p90, c[k].median,
-        ab[k].median, ab[k].low, ab[k].high, immediateB[k].median, immediateB[k].low, immediateB[k].high,
-        recorded[k].median, recorded[k].median / c[k].median);
+        kExamples[k].label, w.a[k].median, w.a[k].p90, w.immediate[k].median, w.b[k].median, w.b[k].p90, o.c[k].median,
+        w.ab[k].median, w.ab[k].low, w.ab[k].high, w.immediateB[k].median, w.immediateB[k].low, w.immediateB[k].high,
+        o.recorded[k].median, o.recorded[k].median / o.c[k].median);
+}
 
-  if (viewer != nullptr) PrintAgainstYardstick(viewer, starts);
+struct Options {
+  const char* viewer = nullptr;
+  bool explainOnly = false, explainFelt = false, sweepOnly = false, sweepChild = false;
+  int starts = 10;
+};
+
+Options ReadOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--explain-only")) o.explainOnly = true;
+    if (!std::strcmp(argv[i], "--explain-felt")) o.explainFelt = true;
+    if (!std::strcmp(argv[i], "--sweep-only")) o.sweepOnly = true;
+    if (!std::strcmp(argv[i], "--sweep-child")) o.sweepChild = true;
+    if (!std::strcmp(argv[i], "--starts") && i + 1 < argc) o.starts = std::max(1, std::atoi(argv[++i]));
+    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+      frames = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--cpu-seconds") && i + 1 < argc)
+      cpuSeconds = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--viewer") && i + 1 < argc)
+      o.viewer = argv[++i];
+    else if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
+      std::sscanf(argv[++i], "%dx%d", &width, &height);
+  }
+  frames = std::max(frames, kBlocks);
+  return o;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ReadOptions(argc, argv);
+  const auto application = StartApplication<QApplication>(argc, argv, "frame_bench");
+  if (!application) return 1;
+  QApplication& app = *application;
+  if (options.explainOnly) return ExplainTimes(app);
+  if (options.explainFelt) return ExplainFelt(app);
+
+  OffscreenResults offscreen;
+  if (!options.sweepOnly && !options.sweepChild && !MeasureOffscreen(offscreen)) return 1;
+
+  TForm1 form;
+  Form1 = &form;
+  form.FormCreate();
+  form.Timer1->stop();  // ticks are driven here, one per measured frame
+  form.show();
+  SizeSurface(app, form);
+  const Slowest sweepViewer = ViewerSweep(form);
+  if (options.sweepChild) {
+    // Measured from outside, by the benchmark that started it, until it is ended.
+    std::puts("swept");
+    std::fflush(stdout);
+    return app.exec();
+  }
+  if (options.sweepOnly) {
+    std::printf("Slowest frame of the value sweep at %dx%d:\n\n", width, height);
+    PrintSlowest("through the window, bodies kept", sweepViewer);
+  } else {
+    const WindowRatios ratios = MeasureAgainstFreeglut(form);
+    PrintCpuOnTimer(form);
+    PrintFrameTables(sweepViewer, offscreen, ratios);
+  }
+  if (options.viewer != nullptr) PrintAgainstYardstick(options.viewer, options.starts);
   return 0;
 }
