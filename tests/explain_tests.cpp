@@ -701,9 +701,10 @@ TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
         for (const QJsonValue share : light["terms"].toObject())
           EXPECT_TRUE(
               QString(share["label"].toString()).startsWith(QStringLiteral("Licht %1").arg(light["light"].toInt())));
-        if (!light["on"].toBool())
+        if (!light["on"].toBool()) {
           EXPECT_EQ(light.toObject().keys(), (QStringList{"light", "on", "terms"}))
               << "light " << light["light"].toInt();
+        }
         EXPECT_EQ(light["terms"].toObject().keys() == QStringList{"off"}, !light["on"].toBool())
             << "light " << light["light"].toInt();
       }
