@@ -114,25 +114,30 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   connect(&fade_, &QTimer::timeout, this, &TCallsWindow::Highlight);
   // Let go, the selection shows what the frames drew meanwhile, though no frame may come.
   connect(Listing, &QPlainTextEdit::selectionChanged, this, [this] {
-    if (held_ && !Listing->textCursor().hasSelection()) ShowListing(std::vector<std::string>(*held_), heldNone_);
+    if (!held_ || Listing->textCursor().hasSelection()) return;
+    // With what marks the changes of the listing held back.
+    const Held held = std::move(*held_);
+    held_.reset();
+    ShowListing(held.lines, held.none, held.originals, held.kinds);
   });
 }
 
 void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QString& none,
                                const std::vector<std::string>& originals, const std::vector<TLineKind>& kinds) {
   const qint64 now = clock_.elapsed();
-  originals_ = originals;
-  kinds_ = kinds;
+  // Whether there is a change to take back, drawn yet or not.
   ResetAll->setEnabled(
       std::any_of(originals.begin(), originals.end(), [](const std::string& o) { return !o.empty(); }) ||
       std::any_of(kinds.begin(), kinds.end(), [](TLineKind kind) { return kind != TLineKind::Own; }));
-  // A selection is kept: the listing waits until the user lets it go.
+  // A selection is kept: the listing, and what marks its changes, waits until the user
+  // lets it go.
   if (Listing->textCursor().hasSelection()) {
-    held_ = lines;
-    heldNone_ = none;
+    held_ = Held{lines, none, originals, kinds};
     Say(QString::fromUtf8(kHeld));
     return;
   }
+  originals_ = originals;
+  kinds_ = kinds;
   // Let go, the selection's note goes with it; a message of an action stays.
   if (Status->text() == QString::fromUtf8(kHeld)) ClearMessage();
   held_.reset();
