@@ -778,7 +778,8 @@ TEST_F(Form, ACallPutInFromALinesMenuStaysInViewAndIsTheChosenLine) {
     form->Timer1Timer();
     QApplication::processEvents();
     ASSERT_EQ(CallListing.Kinds.at(static_cast<size_t>(mesh)), TLineKind::Inserted);
-    EXPECT_TRUE(viewport->rect().contains(blockRect(mesh))) << "the new line in view";
+    EXPECT_TRUE(viewport->rect().contains(blockRect(mesh)))
+        << "the new line in view: " << blockRect(mesh).y() << " of " << viewport->height();
     EXPECT_GT(scroll->value(), 0);
     EXPECT_EQ(pane.Listing->textCursor().blockNumber(), mesh) << "the text cursor on the new line";
     EXPECT_EQ(pane.ShownLine(), mesh) << "marked as the line chosen";

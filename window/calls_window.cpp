@@ -184,6 +184,9 @@ void TCallsWindow::ShowLine(int line, bool open) {
   if (!block.isValid() || static_cast<size_t>(line) >= shown_.size()) return;
   Listing->setTextCursor(QTextCursor(block));
   Listing->ensureCursorVisible();
+  // Again once the scroll bars have settled: a longer line put in brings the sideways
+  // bar, which takes its height from the view later.
+  QTimer::singleShot(0, Listing, [this] { Listing->ensureCursorVisible(); });
   Listing->setFocus();
   shownLine_ = line;
   Highlight();
