@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolTip>
@@ -37,6 +38,37 @@ const QColor kChangedColour(0, 70, 200);
 const QColor kInsertedColour(0, 120, 40);
 const QColor kLeftOutColour(128, 128, 128);
 const QColor kShownColour(200, 225, 255);
+
+// Keeps a submenu beside the menu it comes from, covering none of its items: on the side
+// the levels before it went to (right at first), else on the other side. Qt puts each
+// level right of its parent where it fits, so that a level turned left at the screen's
+// edge had the next one back over the level before.
+class TBesideParent : public QObject {
+ public:
+  explicit TBesideParent(QMenu* menu) : QObject(menu) { menu->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* menu = static_cast<QMenu*>(watched);
+    const auto* parent = qobject_cast<QMenu*>(menu->parentWidget());
+    if (parent == nullptr || !parent->isVisible()) return false;
+    const QRect screen = parent->screen()->availableGeometry();
+    const QRect from = parent->geometry();
+    const int width = menu->width();
+    const int right = from.right() + 1, left = from.left() - width;
+    const bool fitsRight = right + width - 1 <= screen.right(), fitsLeft = left >= screen.left();
+    bool leftwards = parent->property(kLeftwards).toBool() ? fitsLeft || !fitsRight : !fitsRight && fitsLeft;
+    // Room on neither side: the side with more of it.
+    if (!fitsRight && !fitsLeft) leftwards = from.left() - screen.left() > screen.right() - from.right();
+    menu->setProperty(kLeftwards, leftwards);
+    menu->move(leftwards ? std::max(left, screen.left()) : std::min(right, screen.right() - width + 1), menu->y());
+    return false;
+  }
+
+ private:
+  static constexpr const char* kLeftwards = "opensLeftwards";
+};
 
 // The number at `index` of a listed line.
 double NumberIn(const std::string& line, size_t index) {
@@ -229,6 +261,7 @@ TLineKind TCallsWindow::KindOf(int line) const {
 QMenu* TCallsWindow::InsertMenu(QMenu* owner, int line) {
   QMenu* menu = owner->addMenu(QString::fromUtf8("Aufruf einf\u00fcgen \u2026"));
   menu->setObjectName(QStringLiteral("InsertMenu"));
+  new TBesideParent(menu);
   // By call, then by light or face (a parameter call's words before its parameter), then
   // by parameter; calls without such words are items of their own.
   for (const std::string& text : InsertableCalls()) {
@@ -244,7 +277,10 @@ QMenu* TCallsWindow::InsertMenu(QMenu* owner, int line) {
       QMenu* next = nullptr;
       for (QAction* item : at->actions())
         if (item->menu() != nullptr && item->text() == path) next = item->menu();
-      if (next == nullptr) next = at->addMenu(path);
+      if (next == nullptr) {
+        next = at->addMenu(path);
+        new TBesideParent(next);
+      }
       at = next;
       path = QString::fromStdString(call.arguments[k].word);
     }
