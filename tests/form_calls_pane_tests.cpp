@@ -821,9 +821,10 @@ class PaneByMouse : public Form {
 };
 }  // namespace
 
-// Every one-digit number of 7.2's listing opens for typing with a double-click at its
-// middle and one a little beside it, and the field holds that number; the double-click
-// changes nothing.
+// Every one-digit number of 7.2's listing opens for typing with a double-click, at its
+// middle, nearly half a character beside it (where a hand's double-click at a narrow
+// digit lands), and with the pointer moved a pixel while the button was down (as a hand
+// moves it): the field holds that number, nothing beside it is selected, nothing changed.
 TEST_F(PaneByMouse, ADoubleClickOnAOneDigitNumberOpensItForTyping) {
   form->resize(1100, 700);
   Choose("7.2");
@@ -832,7 +833,8 @@ TEST_F(PaneByMouse, ADoubleClickOnAOneDigitNumberOpensItForTyping) {
   QApplication::processEvents();
   TCallsWindow& pane = *form->CallsWindow;
   QWidget* viewport = pane.Listing->viewport();
-  const int half = pane.Listing->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
+  const int digit = pane.Listing->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  ASSERT_GE(digit, 6);
   int tried = 0;
   for (size_t line = 0; line < CallListing.Lines.size(); ++line) {
     const std::string text = CallListing.Lines[line];
@@ -840,15 +842,22 @@ TEST_F(PaneByMouse, ADoubleClickOnAOneDigitNumberOpensItForTyping) {
     if (!call) continue;
     for (const TLineSpan& span : SpansOf(text)) {
       if (!span.number || span.length != 1 || UseOf(*call, span.argument) != TArgumentUse::Numbers) continue;
-      for (const int beside : {0, -(half - 1), half - 1}) {
-        SCOPED_TRACE(text + ", number " + std::to_string(span.index) + ", " + std::to_string(beside) + " px beside");
+      for (const auto& [beside, jitter] :
+           {std::pair{0, false}, std::pair{-(digit - 1), false}, std::pair{digit - 1, false}, std::pair{0, true}}) {
+        SCOPED_TRACE(text + ", number " + std::to_string(span.index) + ", " + std::to_string(beside) + " px beside" +
+                     (jitter ? ", moved while pressed" : ""));
         // Scrolled into view, also sideways: the cursor put after the number.
         QTextCursor there(pane.Listing->document()->findBlockByNumber(static_cast<int>(line)));
         there.setPosition(there.position() + static_cast<int>(span.start + span.length + 2));
         pane.Listing->setTextCursor(there);
         pane.Listing->ensureCursorVisible();
-        const QRect number = pane.NumberRect(static_cast<int>(line), span.index);
-        ASSERT_TRUE(DoubleClick(viewport, number.center() + QPoint(beside, 0)));
+        const QPoint at = pane.NumberRect(static_cast<int>(line), span.index).center() + QPoint(beside, 0);
+        if (jitter) {
+          ASSERT_TRUE(Xdo(MoveTo(viewport, at) + QStringList{"mousedown", "1"} + MoveTo(viewport, at + QPoint(1, 0)) +
+                          QStringList{"mouseup", "1", "click", "1"}));
+        } else {
+          ASSERT_TRUE(DoubleClick(viewport, at));
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return pane.Editor->isVisible(); }, 2000));
         EXPECT_EQ(pane.Editor->text().toStdString(), text.substr(span.start, span.length));
         EXPECT_FALSE(pane.Listing->textCursor().hasSelection()) << "nothing beside it selected";
@@ -857,11 +866,12 @@ TEST_F(PaneByMouse, ADoubleClickOnAOneDigitNumberOpensItForTyping) {
         }
         form->Timer1Timer();
         EXPECT_TRUE(CallListing.Changes.empty()) << "the double-click changed nothing";
+        if (!CallListing.Changes.empty()) Choose("7.2");
         ++tried;
       }
     }
   }
-  EXPECT_GE(tried, 9);
+  EXPECT_GE(tried, 12);
 }
 
 // As a student goes: 7.6's cut-off dragged from 15 to 30, GL_AMBIENT selected by a

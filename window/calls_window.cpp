@@ -27,6 +27,9 @@
 
 namespace {
 constexpr qint64 kHighlightMilliseconds = 1000;
+// A press on a number that moves no further than this (a click, a double-click) drags
+// nothing.
+constexpr int kStillPixels = 2;
 // Bild auf / ab steps a number by this many of its steps.
 constexpr int kPageSteps = 10;
 const char* const kHelp =
@@ -325,8 +328,12 @@ std::optional<TCallsWindow::Pointed> TCallsWindow::PartAt(QPoint at) const {
   const std::string& text = shown_[static_cast<size_t>(line)];
   const std::optional<TListedCall> call = ReadListedCall(text);
   if (!call) return std::nullopt;
+  // A number is hit up to half a character beside it: a one-digit number is narrow, and
+  // what stands beside it (a comma, a space) is nothing to change.
+  const int beside = Listing->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
   for (const TLineSpan& span : SpansOf(text)) {
-    if (!SpanRect(line, span).adjusted(-1, 0, 1, 0).contains(at)) continue;
+    const int reach = span.number ? beside : 1;
+    if (!SpanRect(line, span).adjusted(-reach, 0, reach, 0).contains(at)) continue;
     const TArgumentUse use = span.name ? TArgumentUse::Fixed : UseOf(*call, span.argument);
     if ((span.number && use == TArgumentUse::Numbers) || (!span.number && !span.name && use == TArgumentUse::Choice))
       return Pointed{line, text, span};
@@ -447,9 +454,12 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
                                                            : Qt::PointingHandCursor);
         return false;
       }
+      const int dx = mouse->position().toPoint().x() - drag_->startX;
+      // A hand's click moves the pointer a pixel or two: that is no drag yet.
+      if (!drag_->moved && std::abs(dx) <= kStillPixels) return true;
+      drag_->moved = true;
       const double step = mouse->modifiers() & Qt::ShiftModifier ? drag_->fineStep : drag_->step;
-      const double value =
-          std::round((drag_->start + (mouse->position().toPoint().x() - drag_->startX) * step) * 1e4) / 1e4;
+      const double value = std::round((drag_->start + dx * step) * 1e4) / 1e4;
       emit NumberChangeRequested(drag_->part.line, drag_->part.span.index, value, false, drag_->gesture);
       return true;
     }

@@ -114,6 +114,7 @@ class TCallsWindow : public QWidget {
     int startX = 0;
     double start = 0, step = 0.01, fineStep = 0.001;  // fine: with Shift
     int gesture = 0;
+    bool moved = false;  // beyond a click's wobble
   };
   int gestures_ = 0;  // drags so far
   std::optional<Drag> drag_;
