@@ -639,21 +639,20 @@ TEST_F(Form, AChangeWhoseLineIsAnotherCallNowIsDroppedWithAWord) {
 }
 
 namespace {
-// How many pixels of `rect` (in the widget's coordinates) are near `colour` as the widget
-// paints itself: text drawn in that colour leaves some.
-int PixelsNear(QWidget* widget, const QRect& rect, const QColor& colour) {
+// How many pixels of `rect` (in the widget's coordinates) are blue as the widget paints
+// itself: text drawn in the colour of a changed value leaves some, in any font, where
+// black text on white leaves greys.
+int BluePixels(QWidget* widget, const QRect& rect) {
   const QImage shot = widget->grab().toImage();
   const double ratio = shot.devicePixelRatio();
-  int near = 0;
+  int blue = 0;
   for (int y = static_cast<int>(rect.top() * ratio); y <= static_cast<int>(rect.bottom() * ratio); ++y)
     for (int x = static_cast<int>(rect.left() * ratio); x <= static_cast<int>(rect.right() * ratio); ++x) {
       if (!shot.rect().contains(x, y)) continue;
       const QColor c = shot.pixelColor(x, y);
-      near +=
-          std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) <
-          60;
+      blue += c.blue() - c.red() > 50 && c.blue() - c.green() > 30;
     }
-  return near;
+  return blue;
 }
 }  // namespace
 
@@ -725,13 +724,12 @@ TEST_F(Form, LettingGoOfASelectionKeepsTheMarksOfTheChanges) {
     if (shown.number == last + 1) mark = shown.mark;
   EXPECT_EQ(mark, QLatin1Char('+'));
   // The 30 and the 0 painted in the colour of a changed value, an unchanged 1 not.
-  const QColor changed(0, 70, 200);
   for (const int line : {cutoff, ambient}) {
     pane.Listing->setTextCursor(QTextCursor(pane.Listing->document()->findBlockByNumber(line)));
     pane.Listing->ensureCursorVisible();
-    EXPECT_GT(PixelsNear(viewport, pane.NumberRect(line, 0), changed), 3) << "line " << line + 1;
+    EXPECT_GT(BluePixels(viewport, pane.NumberRect(line, 0)), 3) << "line " << line + 1;
   }
-  EXPECT_EQ(PixelsNear(viewport, pane.NumberRect(ambient, 1), changed), 0);
+  EXPECT_EQ(BluePixels(viewport, pane.NumberRect(ambient, 1)), 0);
   // The example's own line in the changed line's tooltip.
   const QPoint on = pane.NumberRect(ambient, 0).center();
   QHelpEvent help(QEvent::ToolTip, on, viewport->mapToGlobal(on));
@@ -906,11 +904,10 @@ TEST_F(PaneByMouse, LettingGoOfASelectionKeepsTheMarksOfTheChanges) {
   ASSERT_TRUE(ClickAt(viewport, below.center() + QPoint(4, 0)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return ListingText().contains("{0, 1, 1, 1}"); }));
   EXPECT_TRUE(pane.ResetAll->isEnabled());
-  const QColor changed(0, 70, 200);
   for (const int line : {cutoff, ambient}) {
     pane.Listing->setTextCursor(QTextCursor(pane.Listing->document()->findBlockByNumber(line)));
     pane.Listing->ensureCursorVisible();
-    EXPECT_GT(PixelsNear(viewport, pane.NumberRect(line, 0), changed), 3) << "line " << line + 1;
+    EXPECT_GT(BluePixels(viewport, pane.NumberRect(line, 0)), 3) << "line " << line + 1;
   }
   // The line's own menu, by the right button.
   ASSERT_TRUE(Xdo(MoveTo(viewport, pane.WordRect(cutoff, 0).center()) + QStringList{"click", "3"}));

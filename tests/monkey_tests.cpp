@@ -685,7 +685,9 @@ class Monkey {
       case 1: {
         const QRect number = pane.NumberRect(line, 0);
         if (number.isEmpty()) return "no number to type on line " + std::to_string(line);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, number.center());
+        // Anywhere on the number or up to half a character beside it, where a hand lands.
+        const int reach = number.width() / 2 + pane.Listing->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, number.center() + QPoint(Pick(2 * reach + 1) - reach, 0));
         const QString text = AnyText(/*typeable=*/true);
         pane.Editor->setText(text);
         QTest::keyClick(pane.Editor, Pick(4) == 0 ? Qt::Key_Escape : Qt::Key_Return);
