@@ -187,9 +187,20 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
   ASSERT_TRUE(spot.hasMatch()) << explained.toStdString();
   EXPECT_NEAR((spot.captured(1) + "." + spot.captured(2)).toDouble(), 20, 0.5) << "the angle to the spot's axis";
 
+  // The Lichtrechnung below the listing leaves it a few lines: a line is scrolled into
+  // view before it is clicked, as a student does.
+  const auto reveal = [&](int line) {
+    form->CallsWindow->Listing->setTextCursor(
+        QTextCursor(form->CallsWindow->Listing->document()->findBlockByNumber(line)));
+    form->CallsWindow->Listing->ensureCursorVisible();
+  };
+
   // Typed: a cut-off of 95 is refused and the value stays; 45 is taken.
   for (const auto& [typed, listed] : {std::pair{"95", "30"}, std::pair{"45", "45"}}) {
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, form->CallsWindow->NumberRect(cutoff, 0).center());
+    reveal(cutoff);
+    const QPoint on = form->CallsWindow->NumberRect(cutoff, 0).center();
+    ASSERT_TRUE(viewport->rect().contains(on)) << "the cut-off in view";
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, on);
     ASSERT_TRUE(form->CallsWindow->Editor->isVisible());
     form->CallsWindow->Editor->setText(typed);
     QTest::keyClick(form->CallsWindow->Editor, Qt::Key_Return);
@@ -201,13 +212,8 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
     }
   }
 
-  // An enum's alternative, and glDisable flipped, from their menus. The Lichtrechnung
-  // below the listing leaves it a third of the height: the line is scrolled into view.
-  const auto reveal = [&](int line) {
-    form->CallsWindow->Listing->setTextCursor(
-        QTextCursor(form->CallsWindow->Listing->document()->findBlockByNumber(line)));
-    form->CallsWindow->Listing->ensureCursorVisible();
-  };
+  // An enum's alternative, and glDisable flipped, from their menus, each line scrolled
+  // into view.
   const int mode = ListedLine("glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)");
   ASSERT_GE(mode, 0);
   reveal(mode);
