@@ -978,3 +978,46 @@ TEST_F(PaneByMouse, TheLevelsOfTheInsertMenuStandBesideEachOther) {
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
   }
 }
+
+// Through the X server: the listing scrolled to its last line under the Lichtrechnung, a
+// right-click on it, "Aufruf einfügen …", "glEnable / glDisable", GL_NORMALIZE chosen
+// with the keys: the new line stands in view, with the text cursor on it.
+TEST_F(PaneByMouse, ACallPutInStaysInViewAndIsTheChosenLine) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  ASSERT_NO_FATAL_FAILURE(OpenLichtrechnung());
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  QScrollBar* scroll = pane.Listing->verticalScrollBar();
+  ASSERT_GT(scroll->maximum(), 2);
+  const int mesh = ListedLine("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)");
+  ASSERT_GE(mesh, 0);
+  const auto lineRect = [&](int line) {
+    return pane.Listing->cursorRect(QTextCursor(pane.Listing->document()->findBlockByNumber(line)));
+  };
+  scroll->setValue(scroll->maximum());
+  QApplication::processEvents();
+  ASSERT_TRUE(viewport->rect().contains(lineRect(mesh).center()));
+  ASSERT_TRUE(Xdo(MoveTo(viewport, lineRect(mesh).center() + QPoint(40, 0)) + QStringList{"click", "3"}));
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+  QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  for (const QString& item : {QString::fromUtf8("Aufruf einf\u00fcgen \u2026"), QStringLiteral("glEnable / glDisable"),
+                              QStringLiteral("GL_NORMALIZE")}) {
+    for (int k = 0; k < 40 && (menu->activeAction() == nullptr || menu->activeAction()->text() != item); ++k)
+      ASSERT_TRUE(Keys({"Down"}));
+    ASSERT_NE(menu->activeAction(), nullptr);
+    ASSERT_EQ(menu->activeAction()->text(), item);
+    QMenu* next = menu->activeAction()->menu();
+    if (next == nullptr) break;
+    ASSERT_TRUE(Keys({"Right"}));
+    ASSERT_TRUE(QTest::qWaitFor([next] { return next->isVisible(); })) << item.toStdString();
+    menu = next;
+  }
+  ASSERT_TRUE(Keys({"Return"}));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return CallListing.Lines.at(static_cast<size_t>(mesh)) == "glDisable(GL_NORMALIZE)"; }));
+  QTest::qWait(100);
+  EXPECT_TRUE(viewport->rect().contains(lineRect(mesh))) << "the new line in view";
+  EXPECT_EQ(pane.Listing->textCursor().blockNumber(), mesh);
+  EXPECT_EQ(pane.ShownLine(), mesh);
+}
