@@ -812,8 +812,9 @@ class PaneByMouse : public Form {
     return ::testing::AssertionSuccess();
   }
   QStringList MoveTo(QWidget* widget, QPoint at) const {
-    const QPoint global = widget->mapToGlobal(at);
-    return {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())};
+    // The X server counts device pixels.
+    const QPointF global = QPointF(widget->mapToGlobal(at)) * widget->devicePixelRatioF();
+    return {"mousemove", "--sync", QString::number(qRound(global.x())), QString::number(qRound(global.y()))};
   }
   ::testing::AssertionResult DoubleClick(QWidget* widget, QPoint at) {
     return Xdo(MoveTo(widget, at) + QStringList{"click", "--repeat", "2", "--delay", "60", "1"});
