@@ -2,6 +2,9 @@
 // makes in it.
 #include "tests/form_fixture.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 // F2 opens the calls pane, docked at the right of the picture, and records; F2 again
 // closes it and stops. The context menu of the picture (right button) opens it as well.
 TEST_F(Form, F2AndThePictureMenuOpenTheCallsPane) {
@@ -184,9 +187,20 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
   ASSERT_TRUE(spot.hasMatch()) << explained.toStdString();
   EXPECT_NEAR((spot.captured(1) + "." + spot.captured(2)).toDouble(), 20, 0.5) << "the angle to the spot's axis";
 
+  // The Lichtrechnung below the listing leaves it a few lines: a line is scrolled into
+  // view before it is clicked, as a student does.
+  const auto reveal = [&](int line) {
+    form->CallsWindow->Listing->setTextCursor(
+        QTextCursor(form->CallsWindow->Listing->document()->findBlockByNumber(line)));
+    form->CallsWindow->Listing->ensureCursorVisible();
+  };
+
   // Typed: a cut-off of 95 is refused and the value stays; 45 is taken.
   for (const auto& [typed, listed] : {std::pair{"95", "30"}, std::pair{"45", "45"}}) {
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, form->CallsWindow->NumberRect(cutoff, 0).center());
+    reveal(cutoff);
+    const QPoint on = form->CallsWindow->NumberRect(cutoff, 0).center();
+    ASSERT_TRUE(viewport->rect().contains(on)) << "the cut-off in view";
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, on);
     ASSERT_TRUE(form->CallsWindow->Editor->isVisible());
     form->CallsWindow->Editor->setText(typed);
     QTest::keyClick(form->CallsWindow->Editor, Qt::Key_Return);
@@ -198,13 +212,8 @@ TEST_F(Form, ChangesMadeInTheListingDrawTheFrame) {
     }
   }
 
-  // An enum's alternative, and glDisable flipped, from their menus. The Lichtrechnung
-  // below the listing leaves it a third of the height: the line is scrolled into view.
-  const auto reveal = [&](int line) {
-    form->CallsWindow->Listing->setTextCursor(
-        QTextCursor(form->CallsWindow->Listing->document()->findBlockByNumber(line)));
-    form->CallsWindow->Listing->ensureCursorVisible();
-  };
+  // An enum's alternative, and glDisable flipped, from their menus, each line scrolled
+  // into view.
   const int mode = ListedLine("glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)");
   ASSERT_GE(mode, 0);
   reveal(mode);
@@ -633,4 +642,383 @@ TEST_F(Form, AChangeWhoseLineIsAnotherCallNowIsDroppedWithAWord) {
   Type(form->Wert3, "10");
   form->Timer1Timer();
   EXPECT_EQ(CallListing.Lines[static_cast<size_t>(move)], "glTranslatef(5, 0, 0)") << "gone for good";
+}
+
+namespace {
+// How many pixels of `rect` (in the widget's coordinates) are blue as the widget paints
+// itself: text drawn in the colour of a changed value leaves some, in any font, where
+// black text on white leaves greys.
+int BluePixels(QWidget* widget, const QRect& rect) {
+  const QImage shot = widget->grab().toImage();
+  const double ratio = shot.devicePixelRatio();
+  int blue = 0;
+  for (int y = static_cast<int>(rect.top() * ratio); y <= static_cast<int>(rect.bottom() * ratio); ++y)
+    for (int x = static_cast<int>(rect.left() * ratio); x <= static_cast<int>(rect.right() * ratio); ++x) {
+      if (!shot.rect().contains(x, y)) continue;
+      const QColor c = shot.pixelColor(x, y);
+      blue += c.blue() - c.red() > 50 && c.blue() - c.green() > 30;
+    }
+  return blue;
+}
+}  // namespace
+
+// A value typed while listing text is selected is held back; letting go of the selection
+// (a click elsewhere in the listing) shows the latest listing with all that marks the
+// changes: the changed values in their colour and with the example's own line in their
+// tooltip, the "+" beside a line put in, "Alle Änderungen zurücksetzen" and the line's
+// "Zurücksetzen".
+TEST_F(Form, LettingGoOfASelectionKeepsTheMarksOfTheChanges) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)"),
+            ambient = ListedLine("glLightfv(GL_LIGHT2, GL_AMBIENT, {1, 1, 1, 1})");
+  ASSERT_TRUE(cutoff >= 0 && ambient >= 0);
+  const int last = static_cast<int>(CallListing.Lines.size());
+  emit pane.InsertRequested(last, "glShadeModel(GL_FLAT)");  // after the last line
+  form->Timer1Timer();
+  ASSERT_EQ(CallListing.Kinds.back(), TLineKind::Inserted);
+
+  // The cut-off dragged from 15 to 30.
+  const QPoint from = pane.NumberRect(cutoff, 0).center();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  for (int dx = 10; dx <= 30; dx += 10) QTest::mouseMove(viewport, from + QPoint(dx, 0));
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(30, 0));
+  form->Timer1Timer();
+  ASSERT_EQ(CallListing.Lines[static_cast<size_t>(cutoff)], "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)");
+
+  // GL_AMBIENT selected by a double-click, then the first 1 of its line typed as 0: held.
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, pane.WordRect(ambient, 1).center());
+  ASSERT_TRUE(pane.Listing->textCursor().hasSelection());
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, pane.NumberRect(ambient, 0).center());
+  ASSERT_TRUE(pane.Editor->isVisible());
+  pane.Editor->selectAll();
+  QTest::keyClicks(pane.Editor, "0");
+  QTest::keyClick(pane.Editor, Qt::Key_Return);
+  form->Timer1Timer();
+  ASSERT_TRUE(pane.Status->text().contains("angehalten")) << pane.Status->text().toStdString();
+  EXPECT_TRUE(ListingText().contains("{1, 1, 1, 1}")) << "held while selected";
+
+  // Let go by a click below the last line.
+  const QRect below = pane.Listing->cursorRect(QTextCursor(pane.Listing->document()->lastBlock()));
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, below.center() + QPoint(4, 0));
+  ASSERT_FALSE(pane.Listing->textCursor().hasSelection());
+  QApplication::processEvents();
+  ASSERT_TRUE(ListingText().contains("glLightfv(GL_LIGHT2, GL_AMBIENT, {0, 1, 1, 1})")) << ListingText().toStdString();
+  EXPECT_FALSE(pane.Status->text().contains("angehalten"));
+
+  EXPECT_TRUE(pane.ResetAll->isEnabled());
+  // The line menu's "Zurücksetzen" of each changed line.
+  for (const int line : {cutoff, ambient, last}) {
+    const QPoint at = pane.Listing->cursorRect(QTextCursor(pane.Listing->document()->findBlockByNumber(line))).center();
+    QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menuAt);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    bool enabled = false;
+    for (QAction* action : menu->actions())
+      if (action->text() == QString::fromUtf8("Zur\u00fccksetzen")) enabled = action->isEnabled();
+    menu->close();
+    EXPECT_TRUE(enabled) << "line " << line + 1;
+  }
+  // The "+" beside the line put in.
+  pane.Listing->setTextCursor(QTextCursor(pane.Listing->document()->findBlockByNumber(last)));
+  pane.Listing->ensureCursorVisible();
+  QChar mark = QLatin1Char(' ');
+  for (const TNumberedListing::TShownNumber& shown : pane.Listing->ShownNumbers())
+    if (shown.number == last + 1) mark = shown.mark;
+  EXPECT_EQ(mark, QLatin1Char('+'));
+  // The 30 and the 0 painted in the colour of a changed value, an unchanged 1 not.
+  for (const int line : {cutoff, ambient}) {
+    pane.Listing->setTextCursor(QTextCursor(pane.Listing->document()->findBlockByNumber(line)));
+    pane.Listing->ensureCursorVisible();
+    EXPECT_GT(BluePixels(viewport, pane.NumberRect(line, 0)), 3) << "line " << line + 1;
+  }
+  EXPECT_EQ(BluePixels(viewport, pane.NumberRect(ambient, 1)), 0);
+  // The example's own line in the changed line's tooltip.
+  const QPoint on = pane.NumberRect(ambient, 0).center();
+  QHelpEvent help(QEvent::ToolTip, on, viewport->mapToGlobal(on));
+  QApplication::sendEvent(viewport, &help);
+  EXPECT_EQ(QToolTip::text(), "Im Beispiel: glLightfv(GL_LIGHT2, GL_AMBIENT, {1, 1, 1, 1})");
+  QToolTip::hideText();
+}
+
+// A call put in from a line's menu, in a listing scrolled down to its last lines, stands
+// in view where it was asked for, with the text cursor on it and marked as the line
+// chosen: the listing does not go back to its first line.
+TEST_F(Form, ACallPutInFromALinesMenuStaysInViewAndIsTheChosenLine) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  ASSERT_NO_FATAL_FAILURE(OpenLichtrechnung());  // below the listing, which scrolls now
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  QScrollBar* scroll = pane.Listing->verticalScrollBar();
+  ASSERT_GT(scroll->maximum(), 2);
+  const auto blockRect = [&](int line) {
+    return pane.Listing->cursorRect(QTextCursor(pane.Listing->document()->findBlockByNumber(line)));
+  };
+  for (const char* call : {"glEnable(GL_NORMALIZE)", "glShadeModel(GL_FLAT)"}) {
+    SCOPED_TRACE(call);
+    const int mesh = ListedLine("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)");
+    ASSERT_GE(mesh, 0);
+    // Scrolled down with the bar, the text cursor left on the first line.
+    pane.Listing->setTextCursor(QTextCursor(pane.Listing->document()->firstBlock()));
+    scroll->setValue(scroll->maximum());
+    QApplication::processEvents();
+    ASSERT_TRUE(viewport->rect().contains(blockRect(mesh).center()));
+    const QPoint at = blockRect(mesh).center() + QPoint(8, 0);
+    QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menuAt);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->findChild<QMenu*>(QStringLiteral("InsertMenu"))->findChildren<QAction*>())
+      if (action->data().toString() == call) chosen = action;
+    ASSERT_NE(chosen, nullptr);
+    chosen->trigger();
+    menu->close();
+    QApplication::processEvents();
+    form->Timer1Timer();
+    QApplication::processEvents();
+    ASSERT_EQ(CallListing.Kinds.at(static_cast<size_t>(mesh)), TLineKind::Inserted);
+    EXPECT_TRUE(viewport->rect().contains(blockRect(mesh)))
+        << "the new line in view: " << blockRect(mesh).y() << " of " << viewport->height();
+    EXPECT_GT(scroll->value(), 0);
+    EXPECT_EQ(pane.Listing->textCursor().blockNumber(), mesh) << "the text cursor on the new line";
+    EXPECT_EQ(pane.ShownLine(), mesh) << "marked as the line chosen";
+    EXPECT_TRUE(pane.Listing->hasFocus()) << "the keys go on at the new line";
+  }
+}
+
+namespace {
+// The pane driven through the X server (xdotool) under a window manager, with the
+// pointer as a hand moves it: the events Qt makes of it (a double-click's presses,
+// the moves between them) are the ones a student's mouse makes.
+class PaneByMouse : public Form {
+ protected:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
+    Form::SetUp();
+  }
+  // Runs xdotool with `arguments` and waits until it is done.
+  ::testing::AssertionResult Xdo(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForStarted(10000)) return ::testing::AssertionFailure() << "xdotool does not start";
+    if (!QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 30000) || xdotool.exitCode() != 0)
+      return ::testing::AssertionFailure() << "xdotool " << arguments.join(' ').toStdString() << " failed";
+    QApplication::processEvents();
+    return ::testing::AssertionSuccess();
+  }
+  QStringList MoveTo(QWidget* widget, QPoint at) const {
+    // The X server counts device pixels.
+    const QPointF global = QPointF(widget->mapToGlobal(at)) * widget->devicePixelRatioF();
+    return {"mousemove", "--sync", QString::number(qRound(global.x())), QString::number(qRound(global.y()))};
+  }
+  ::testing::AssertionResult DoubleClick(QWidget* widget, QPoint at) {
+    return Xdo(MoveTo(widget, at) + QStringList{"click", "--repeat", "2", "--delay", "60", "1"});
+  }
+  ::testing::AssertionResult ClickAt(QWidget* widget, QPoint at) {
+    return Xdo(MoveTo(widget, at) + QStringList{"click", "1"});
+  }
+  ::testing::AssertionResult Keys(const QStringList& keys) { return Xdo(QStringList{"key", "--delay", "40"} + keys); }
+};
+}  // namespace
+
+// Every one-digit number of 7.2's listing opens for typing with a double-click, at its
+// middle, nearly half a character beside it (where a hand's double-click at a narrow
+// digit lands), and with the pointer moved a pixel while the button was down (as a hand
+// moves it): the field holds that number, nothing beside it is selected, nothing changed.
+TEST_F(PaneByMouse, ADoubleClickOnAOneDigitNumberOpensItForTyping) {
+  form->resize(1100, 700);
+  Choose("7.2");
+  ASSERT_TRUE(OpenCallsPane());
+  form->Timer1Timer();
+  QApplication::processEvents();
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  const int digit = pane.Listing->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  ASSERT_GE(digit, 6);
+  int tried = 0;
+  for (size_t line = 0; line < CallListing.Lines.size(); ++line) {
+    const std::string text = CallListing.Lines[line];
+    const std::optional<TListedCall> call = ReadListedCall(text);
+    if (!call) continue;
+    for (const TLineSpan& span : SpansOf(text)) {
+      if (!span.number || span.length != 1 || UseOf(*call, span.argument) != TArgumentUse::Numbers) continue;
+      for (const auto& [beside, jitter] :
+           {std::pair{0, false}, std::pair{-(digit - 1), false}, std::pair{digit - 1, false}, std::pair{0, true}}) {
+        SCOPED_TRACE(text + ", number " + std::to_string(span.index) + ", " + std::to_string(beside) + " px beside" +
+                     (jitter ? ", moved while pressed" : ""));
+        // Scrolled into view, also sideways: the cursor put after the number.
+        QTextCursor there(pane.Listing->document()->findBlockByNumber(static_cast<int>(line)));
+        there.setPosition(there.position() + static_cast<int>(span.start + span.length + 2));
+        pane.Listing->setTextCursor(there);
+        pane.Listing->ensureCursorVisible();
+        const QPoint at = pane.NumberRect(static_cast<int>(line), span.index).center() + QPoint(beside, 0);
+        if (jitter) {
+          ASSERT_TRUE(Xdo(MoveTo(viewport, at) + QStringList{"mousedown", "1"} + MoveTo(viewport, at + QPoint(1, 0)) +
+                          QStringList{"mouseup", "1", "click", "1"}));
+        } else {
+          ASSERT_TRUE(DoubleClick(viewport, at));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pane.Editor->isVisible(); }, 2000));
+        EXPECT_EQ(pane.Editor->text().toStdString(), text.substr(span.start, span.length));
+        EXPECT_FALSE(pane.Listing->textCursor().hasSelection()) << "nothing beside it selected";
+        if (pane.Editor->isVisible()) {
+          ASSERT_TRUE(Keys({"Escape"}));
+        }
+        form->Timer1Timer();
+        EXPECT_TRUE(CallListing.Changes.empty()) << "the double-click changed nothing";
+        if (!CallListing.Changes.empty()) Choose("7.2");
+        ++tried;
+      }
+    }
+  }
+  EXPECT_GE(tried, 12);
+}
+
+// As a student goes: 7.6's cut-off dragged from 15 to 30, GL_AMBIENT selected by a
+// double-click, the first 1 of its line double-clicked and typed as 0 (held back while
+// selected), then a click elsewhere in the listing: the listing shows the 0, and the
+// changes keep their colour, their "Zurücksetzen" and "Alle Änderungen zurücksetzen".
+TEST_F(PaneByMouse, LettingGoOfASelectionKeepsTheMarksOfTheChanges) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  const int cutoff = ListedLine("glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 15)"),
+            ambient = ListedLine("glLightfv(GL_LIGHT2, GL_AMBIENT, {1, 1, 1, 1})");
+  ASSERT_TRUE(cutoff >= 0 && ambient >= 0);
+
+  const QPoint from = pane.NumberRect(cutoff, 0).center();
+  QStringList drag = MoveTo(viewport, from) + QStringList{"mousedown", "1"};
+  for (int dx = 10; dx <= 30; dx += 10) drag += MoveTo(viewport, from + QPoint(dx, 0));
+  ASSERT_TRUE(Xdo(drag + QStringList{"mouseup", "1"}));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return CallListing.Lines[static_cast<size_t>(cutoff)] == "glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)"; }));
+
+  ASSERT_TRUE(DoubleClick(viewport, pane.WordRect(ambient, 1).center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.Listing->textCursor().hasSelection(); }));
+  ASSERT_TRUE(DoubleClick(viewport, pane.NumberRect(ambient, 0).center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.Editor->isVisible(); }));
+  ASSERT_TRUE(Keys({"0", "Return"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.Status->text().contains("angehalten"); }))
+      << pane.Status->text().toStdString();
+
+  const QRect below = pane.Listing->cursorRect(QTextCursor(pane.Listing->document()->lastBlock()));
+  ASSERT_TRUE(ClickAt(viewport, below.center() + QPoint(4, 0)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ListingText().contains("{0, 1, 1, 1}"); }));
+  EXPECT_TRUE(pane.ResetAll->isEnabled());
+  for (const int line : {cutoff, ambient}) {
+    pane.Listing->setTextCursor(QTextCursor(pane.Listing->document()->findBlockByNumber(line)));
+    pane.Listing->ensureCursorVisible();
+    EXPECT_GT(BluePixels(viewport, pane.NumberRect(line, 0)), 3) << "line " << line + 1;
+  }
+  // The line's own menu, by the right button.
+  ASSERT_TRUE(Xdo(MoveTo(viewport, pane.WordRect(cutoff, 0).center()) + QStringList{"click", "3"}));
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  bool enabled = false;
+  for (QAction* action : menu->actions())
+    if (action->text() == QString::fromUtf8("Zur\u00fccksetzen")) enabled = action->isEnabled();
+  EXPECT_TRUE(enabled);
+  ASSERT_TRUE(Keys({"Escape"}));
+}
+
+// "Aufruf einfügen …" cascades three levels below a line's menu (call, light, parameter).
+// Opened with the keys at a line of the listing, with the window at the screen's left and
+// at its right edge, each level stands on the screen beside the levels it came from,
+// covering none of their items.
+TEST_F(PaneByMouse, TheLevelsOfTheInsertMenuStandBesideEachOther) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  const QRect screen = form->screen()->availableGeometry();
+  const int mesh = ListedLine("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)");
+  ASSERT_GE(mesh, 0);
+  for (const bool atTheRight : {false, true}) {
+    SCOPED_TRACE(atTheRight ? "window at the screen's right edge" : "window at the screen's left");
+    const QRect frame = form->frameGeometry();
+    form->move(atTheRight ? screen.right() - frame.width() + 1 : screen.left(), form->y());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      return form->frameGeometry().left() == (atTheRight ? screen.right() - frame.width() + 1 : screen.left());
+    })) << form->frameGeometry().left();
+    pane.Listing->setTextCursor(QTextCursor(pane.Listing->document()->findBlockByNumber(mesh)));
+    pane.Listing->ensureCursorVisible();
+    ASSERT_TRUE(Xdo(MoveTo(viewport, pane.Listing->cursorRect().center() + QPoint(40, 0)) + QStringList{"click", "3"}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    std::vector<QMenu*> open{qobject_cast<QMenu*>(QApplication::activePopupWidget())};
+    // Down to each level's item, Right into it: "Aufruf einfügen …", glLightfv, GL_LIGHT2.
+    for (const QString& item :
+         {QString::fromUtf8("Aufruf einf\u00fcgen \u2026"), QStringLiteral("glLightfv"), QStringLiteral("GL_LIGHT2")}) {
+      QMenu* menu = open.back();
+      for (int k = 0; k < 40 && (menu->activeAction() == nullptr || menu->activeAction()->text() != item); ++k)
+        ASSERT_TRUE(Keys({"Down"}));
+      ASSERT_NE(menu->activeAction(), nullptr);
+      ASSERT_EQ(menu->activeAction()->text(), item);
+      QMenu* next = menu->activeAction()->menu();
+      ASSERT_NE(next, nullptr);
+      ASSERT_TRUE(Keys({"Right"}));
+      ASSERT_TRUE(QTest::qWaitFor([next] { return next->isVisible(); })) << item.toStdString();
+      QTest::qWait(50);
+      open.push_back(next);
+    }
+    for (size_t level = 1; level < open.size(); ++level) {
+      const QRect at = open[level]->geometry();
+      EXPECT_TRUE(screen.contains(at)) << "level " << level << " off the screen";
+      for (size_t earlier = 0; earlier < level; ++earlier) {
+        const QRect covered = at.intersected(open[earlier]->geometry());
+        EXPECT_LE(covered.width(), 4) << "level " << level << " covers level " << earlier << ": " << covered.width()
+                                      << " px";
+      }
+    }
+    for (size_t k = 0; k < open.size(); ++k) ASSERT_TRUE(Keys({"Escape"}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  }
+}
+
+// Through the X server: the listing scrolled to its last line under the Lichtrechnung, a
+// right-click on it, "Aufruf einfügen …", "glEnable / glDisable", GL_NORMALIZE chosen
+// with the keys: the new line stands in view, with the text cursor on it.
+TEST_F(PaneByMouse, ACallPutInStaysInViewAndIsTheChosenLine) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  ASSERT_NO_FATAL_FAILURE(OpenLichtrechnung());
+  TCallsWindow& pane = *form->CallsWindow;
+  QWidget* viewport = pane.Listing->viewport();
+  QScrollBar* scroll = pane.Listing->verticalScrollBar();
+  ASSERT_GT(scroll->maximum(), 2);
+  const int mesh = ListedLine("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)");
+  ASSERT_GE(mesh, 0);
+  const auto lineRect = [&](int line) {
+    return pane.Listing->cursorRect(QTextCursor(pane.Listing->document()->findBlockByNumber(line)));
+  };
+  scroll->setValue(scroll->maximum());
+  QApplication::processEvents();
+  ASSERT_TRUE(viewport->rect().contains(lineRect(mesh).center()));
+  ASSERT_TRUE(Xdo(MoveTo(viewport, lineRect(mesh).center() + QPoint(40, 0)) + QStringList{"click", "3"}));
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+  QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  for (const QString& item : {QString::fromUtf8("Aufruf einf\u00fcgen \u2026"), QStringLiteral("glEnable / glDisable"),
+                              QStringLiteral("GL_NORMALIZE")}) {
+    for (int k = 0; k < 40 && (menu->activeAction() == nullptr || menu->activeAction()->text() != item); ++k)
+      ASSERT_TRUE(Keys({"Down"}));
+    ASSERT_NE(menu->activeAction(), nullptr);
+    ASSERT_EQ(menu->activeAction()->text(), item);
+    QMenu* next = menu->activeAction()->menu();
+    if (next == nullptr) break;
+    ASSERT_TRUE(Keys({"Right"}));
+    ASSERT_TRUE(QTest::qWaitFor([next] { return next->isVisible(); })) << item.toStdString();
+    menu = next;
+  }
+  ASSERT_TRUE(Keys({"Return"}));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return CallListing.Lines.at(static_cast<size_t>(mesh)) == "glDisable(GL_NORMALIZE)"; }));
+  QTest::qWait(100);
+  EXPECT_TRUE(viewport->rect().contains(lineRect(mesh))) << "the new line in view";
+  EXPECT_EQ(pane.Listing->textCursor().blockNumber(), mesh);
+  EXPECT_EQ(pane.ShownLine(), mesh);
 }

@@ -685,7 +685,16 @@ class Monkey {
       case 1: {
         const QRect number = pane.NumberRect(line, 0);
         if (number.isEmpty()) return "no number to type on line " + std::to_string(line);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, number.center());
+        // Anywhere on the number or up to half a character beside it, where a hand lands.
+        const int reach = number.width() / 2 + pane.Listing->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
+        const QPoint at = number.center() + QPoint(Pick(2 * reach + 1) - reach, 0);
+        if (Pick(3) == 0) {
+          // A hand's first click of the two, moving a pixel while pressed.
+          QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+          QTest::mouseMove(viewport, at + QPoint(Pick(5) - 2, 0));
+          QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        }
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
         const QString text = AnyText(/*typeable=*/true);
         pane.Editor->setText(text);
         QTest::keyClick(pane.Editor, Pick(4) == 0 ? Qt::Key_Escape : Qt::Key_Return);

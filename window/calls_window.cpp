@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolTip>
@@ -26,6 +27,9 @@
 
 namespace {
 constexpr qint64 kHighlightMilliseconds = 1000;
+// A press on a number that moves no further than this (a click, a double-click) drags
+// nothing.
+constexpr int kStillPixels = 2;
 // Bild auf / ab steps a number by this many of its steps.
 constexpr int kPageSteps = 10;
 const char* const kHelp =
@@ -37,6 +41,37 @@ const QColor kChangedColour(0, 70, 200);
 const QColor kInsertedColour(0, 120, 40);
 const QColor kLeftOutColour(128, 128, 128);
 const QColor kShownColour(200, 225, 255);
+
+// Keeps a submenu beside the menu it comes from, covering none of its items: on the side
+// the levels before it went to (right at first), else on the other side. Qt puts each
+// level right of its parent where it fits, so that a level turned left at the screen's
+// edge had the next one back over the level before.
+class TBesideParent : public QObject {
+ public:
+  explicit TBesideParent(QMenu* menu) : QObject(menu) { menu->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* menu = static_cast<QMenu*>(watched);
+    const auto* parent = qobject_cast<QMenu*>(menu->parentWidget());
+    if (parent == nullptr || !parent->isVisible()) return false;
+    const QRect screen = parent->screen()->availableGeometry();
+    const QRect from = parent->geometry();
+    const int width = menu->width();
+    const int right = from.right() + 1, left = from.left() - width;
+    const bool fitsRight = right + width - 1 <= screen.right(), fitsLeft = left >= screen.left();
+    bool leftwards = parent->property(kLeftwards).toBool() ? fitsLeft || !fitsRight : !fitsRight && fitsLeft;
+    // Room on neither side: the side with more of it.
+    if (!fitsRight && !fitsLeft) leftwards = from.left() - screen.left() > screen.right() - from.right();
+    menu->setProperty(kLeftwards, leftwards);
+    menu->move(leftwards ? std::max(left, screen.left()) : std::min(right, screen.right() - width + 1), menu->y());
+    return false;
+  }
+
+ private:
+  static constexpr const char* kLeftwards = "opensLeftwards";
+};
 
 // The number at `index` of a listed line.
 double NumberIn(const std::string& line, size_t index) {
@@ -114,25 +149,30 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   connect(&fade_, &QTimer::timeout, this, &TCallsWindow::Highlight);
   // Let go, the selection shows what the frames drew meanwhile, though no frame may come.
   connect(Listing, &QPlainTextEdit::selectionChanged, this, [this] {
-    if (held_ && !Listing->textCursor().hasSelection()) ShowListing(std::vector<std::string>(*held_), heldNone_);
+    if (!held_ || Listing->textCursor().hasSelection()) return;
+    // With what marks the changes of the listing held back.
+    const Held held = std::move(*held_);
+    held_.reset();
+    ShowListing(held.lines, held.none, held.originals, held.kinds);
   });
 }
 
 void TCallsWindow::ShowListing(const std::vector<std::string>& lines, const QString& none,
                                const std::vector<std::string>& originals, const std::vector<TLineKind>& kinds) {
   const qint64 now = clock_.elapsed();
-  originals_ = originals;
-  kinds_ = kinds;
+  // Whether there is a change to take back, drawn yet or not.
   ResetAll->setEnabled(
       std::any_of(originals.begin(), originals.end(), [](const std::string& o) { return !o.empty(); }) ||
       std::any_of(kinds.begin(), kinds.end(), [](TLineKind kind) { return kind != TLineKind::Own; }));
-  // A selection is kept: the listing waits until the user lets it go.
+  // A selection is kept: the listing, and what marks its changes, waits until the user
+  // lets it go.
   if (Listing->textCursor().hasSelection()) {
-    held_ = lines;
-    heldNone_ = none;
+    held_ = Held{lines, none, originals, kinds};
     Say(QString::fromUtf8(kHeld));
     return;
   }
+  originals_ = originals;
+  kinds_ = kinds;
   // Let go, the selection's note goes with it; a message of an action stays.
   if (Status->text() == QString::fromUtf8(kHeld)) ClearMessage();
   held_.reset();
@@ -179,6 +219,9 @@ void TCallsWindow::ShowLine(int line, bool open) {
   if (!block.isValid() || static_cast<size_t>(line) >= shown_.size()) return;
   Listing->setTextCursor(QTextCursor(block));
   Listing->ensureCursorVisible();
+  // Again once the scroll bars have settled: a longer line put in brings the sideways
+  // bar, which takes its height from the view later.
+  QTimer::singleShot(0, Listing, [this] { Listing->ensureCursorVisible(); });
   Listing->setFocus();
   shownLine_ = line;
   Highlight();
@@ -221,6 +264,7 @@ TLineKind TCallsWindow::KindOf(int line) const {
 QMenu* TCallsWindow::InsertMenu(QMenu* owner, int line) {
   QMenu* menu = owner->addMenu(QString::fromUtf8("Aufruf einf\u00fcgen \u2026"));
   menu->setObjectName(QStringLiteral("InsertMenu"));
+  new TBesideParent(menu);
   // By call, then by light or face (a parameter call's words before its parameter), then
   // by parameter; calls without such words are items of their own.
   for (const std::string& text : InsertableCalls()) {
@@ -236,7 +280,10 @@ QMenu* TCallsWindow::InsertMenu(QMenu* owner, int line) {
       QMenu* next = nullptr;
       for (QAction* item : at->actions())
         if (item->menu() != nullptr && item->text() == path) next = item->menu();
-      if (next == nullptr) next = at->addMenu(path);
+      if (next == nullptr) {
+        next = at->addMenu(path);
+        new TBesideParent(next);
+      }
       at = next;
       path = QString::fromStdString(call.arguments[k].word);
     }
@@ -281,8 +328,12 @@ std::optional<TCallsWindow::Pointed> TCallsWindow::PartAt(QPoint at) const {
   const std::string& text = shown_[static_cast<size_t>(line)];
   const std::optional<TListedCall> call = ReadListedCall(text);
   if (!call) return std::nullopt;
+  // A number is hit up to half a character beside it: a one-digit number is narrow, and
+  // what stands beside it (a comma, a space) is nothing to change.
+  const int beside = Listing->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
   for (const TLineSpan& span : SpansOf(text)) {
-    if (!SpanRect(line, span).adjusted(-1, 0, 1, 0).contains(at)) continue;
+    const int reach = span.number ? beside : 1;
+    if (!SpanRect(line, span).adjusted(-reach, 0, reach, 0).contains(at)) continue;
     const TArgumentUse use = span.name ? TArgumentUse::Fixed : UseOf(*call, span.argument);
     if ((span.number && use == TArgumentUse::Numbers) || (!span.number && !span.name && use == TArgumentUse::Choice))
       return Pointed{line, text, span};
@@ -403,9 +454,12 @@ bool TCallsWindow::eventFilter(QObject* watched, QEvent* event) {
                                                            : Qt::PointingHandCursor);
         return false;
       }
+      const int dx = mouse->position().toPoint().x() - drag_->startX;
+      // A hand's click moves the pointer a pixel or two: that is no drag yet.
+      if (!drag_->moved && std::abs(dx) <= kStillPixels) return true;
+      drag_->moved = true;
       const double step = mouse->modifiers() & Qt::ShiftModifier ? drag_->fineStep : drag_->step;
-      const double value =
-          std::round((drag_->start + (mouse->position().toPoint().x() - drag_->startX) * step) * 1e4) / 1e4;
+      const double value = std::round((drag_->start + dx * step) * 1e4) / 1e4;
       emit NumberChangeRequested(drag_->part.line, drag_->part.span.index, value, false, drag_->gesture);
       return true;
     }

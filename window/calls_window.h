@@ -114,6 +114,7 @@ class TCallsWindow : public QWidget {
     int startX = 0;
     double start = 0, step = 0.01, fineStep = 0.001;  // fine: with Shift
     int gesture = 0;
+    bool moved = false;  // beyond a click's wobble
   };
   int gestures_ = 0;  // drags so far
   std::optional<Drag> drag_;
@@ -122,8 +123,14 @@ class TCallsWindow : public QWidget {
   std::vector<TLineKind> kinds_;
   int shownLine_ = -1;  // marked by ShowLine until the listing is clicked
   std::vector<std::string> shown_;
-  std::optional<std::vector<std::string>> held_;  // the latest listing, while a selection holds it back
-  QString heldNone_;
+  // The latest listing, while a selection holds it back.
+  struct Held {
+    std::vector<std::string> lines;
+    QString none;
+    std::vector<std::string> originals;
+    std::vector<TLineKind> kinds;
+  };
+  std::optional<Held> held_;
   std::vector<qint64> changedAt_;  // per line, when its text last changed
   QElapsedTimer clock_;
   QTimer fade_;  // takes a highlight away when its second is over, drawn frames or not

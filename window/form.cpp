@@ -111,7 +111,12 @@ void TForm1::CreatePanes() {
   connect(CallsWindow, &TCallsWindow::ResetRequested, this,
           [this](int line) { Change([&] { return changes_.Reset(static_cast<size_t>(line)); }); });
   connect(CallsWindow, &TCallsWindow::InsertRequested, this, [this](int line, const QString& call) {
+    const TCallChanges before = changes_.Changes();
     Change([&] { return changes_.Insert(static_cast<size_t>(line), call.toStdString()); });
+    if (changes_.Changes() == before) return;
+    // The line put in is listed at once, in view, and is the line the keys go on at.
+    FormPaint();
+    CallsWindow->ShowLine(line, false);
   });
   connect(CallsWindow, &TCallsWindow::OmitRequested, this,
           [this](int line) { Change([&] { return changes_.Omit(static_cast<size_t>(line)); }); });
