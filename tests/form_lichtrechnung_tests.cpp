@@ -522,3 +522,23 @@ TEST_F(Form, AnAttenuationOfZeroIsExplainedAsTheDivisionOpenGLMakes) {
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(t.rgb[ch], t.colour[ch], 1e-3) << TermLabel(t) << ", channel " << ch;
   }
 }
+
+// The line above the Lichtrechnung names the bodies' angle within 0 to 360 degrees, as a
+// person reads it, however far they have turned.
+TEST_F(Form, TheExplainedFramesAngleIsNamedWithinACircle) {
+  Choose("7.2");
+  Click(form->RadioGroup1->Item(2));  // about the y axis
+  Click(form->CheckBox2);             // motion off: standing
+  const struct {
+    float angle;
+    const char* named;
+  } cases[] = {{594, "Winkel 234\u00b0"}, {-126, "Winkel 234\u00b0"}, {720, "Winkel 0\u00b0"}, {30, "Winkel 30\u00b0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    ViewerState.RotationAngle = c.angle;
+    ASSERT_NO_FATAL_FAILURE(OpenLichtrechnung());
+    const QString header = form->ExplainWindow->Header->text();
+    EXPECT_TRUE(header.endsWith(QString::fromUtf8(c.named))) << header.toStdString();
+    EXPECT_EQ(ViewerState.RotationAngle, c.angle) << "the frame turns by the angle as it stands";
+  }
+}
