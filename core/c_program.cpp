@@ -16,6 +16,7 @@
 
 #include "core/call_table.h"
 #include "core/example_table.h"
+#include "core/german_numbers.h"
 #include "core/number_text.h"
 #include "platform/text1252.h"
 
@@ -649,9 +650,9 @@ std::string Header(const TProgramFacts& facts, const TExample* example, size_t c
       "(" + NumberText(facts.axis[0]) + ", " + NumberText(facts.axis[1]) + ", " + NumberText(facts.axis[2]) + ")";
   if (facts.turning)
     lines.push_back("Drehung um die Achse " + axis + ", " + std::to_string(facts.controls.Speed) +
-                    " Grad je 100 ms, ab " + NumberText(facts.angle) + " Grad");
+                    " Grad je 100 ms, ab " + NumberText(AngleWithinCircle(facts.angle)) + " Grad");
   else
-    lines.push_back("Die K\u00f6rper stehen still (Winkel " + NumberText(facts.angle) + " Grad)" +
+    lines.push_back("Die K\u00f6rper stehen still (Winkel " + NumberText(AngleWithinCircle(facts.angle)) + " Grad)" +
                     (facts.stillBecause.empty() ? "." : ": " + facts.stillBecause + "."));
   if (changed + inserted + leftOut > 0)
     lines.push_back("Aufrufe: " + std::to_string(changed) + " ge\u00e4ndert, " + std::to_string(inserted) +

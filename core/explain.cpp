@@ -185,7 +185,12 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
         if (term.kind == TTermKind::LightOff) continue;
         const auto& t = (pass++)->vertices[k];
         term.rgb = {t[3], t[4], t[5]};
-        for (int ch = 0; ch < 3; ++ch) v.sum[ch] += t[3 + ch];
+        // A light whose attenuation divides by zero cannot be drawn alone: infinity
+        // times its other shares' zero colours spoils every pass of it. Its shares are
+        // what OpenGL computes for them, infinite or no number.
+        for (const TExplainedLight& f : v.lights)
+          if (f.light == term.light && DividesByZero(f)) term.rgb = ShareOf(term);
+        for (int ch = 0; ch < 3; ++ch) v.sum[ch] += term.rgb[ch];
       }
     } else {
       // Unlit: the vertex takes the current colour.
@@ -196,7 +201,10 @@ TExplanation ExplainPixel(const TGlyphSets& Glyphs, int width, int height, const
       v.terms.push_back(current);
       for (int ch = 0; ch < 3; ++ch) v.sum[ch] = seen[3 + ch];
     }
-    for (int ch = 0; ch < 3; ++ch) v.clamped[ch] = std::clamp(v.sum[ch], 0.0, 1.0);
+    // A sum that is infinite or no number: OpenGL's clamp makes of it what the vertex
+    // has in the frame (Mesa: 1 for infinity and for no number alike).
+    for (int ch = 0; ch < 3; ++ch)
+      v.clamped[ch] = std::isfinite(v.sum[ch]) ? std::clamp(v.sum[ch], 0.0, 1.0) : seen[3 + ch];
     e.vertices.push_back(std::move(v));
   }
   for (int ch = 0; ch < 3; ++ch) {

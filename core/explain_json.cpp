@@ -8,10 +8,13 @@
 
 namespace {
 // Rounded to six decimals, in the shortest form that reads back as that: 0.84, 1, 0.123457.
+// JSON has no infinity and no NaN: a number that is neither finite is null.
 std::string Rounded(double value) {
+  if (!std::isfinite(value)) return "null";
   TNumberForm form;
-  form.unsignedZero = true;  // no "-0"
-  return NumberText(std::round(value * 1e6) / 1e6, form);
+  form.unsignedZero = true;                              // no "-0"
+  const double rounded = std::round(value * 1e6) / 1e6;  // beyond 1e302 the product overflows
+  return NumberText(std::isfinite(rounded) ? rounded : value, form);
 }
 
 std::string Json(const std::string& text) {
@@ -91,6 +94,8 @@ std::string FactorsJson(const TExplainedLight& f) {
   std::string out = ", \"positional\": " + std::string(f.positional ? "true" : "false");
   if (f.positional) out += ", \"distance\": " + Json(f.distance);
   out += ", \"attenuation\": " + Json(f.attenuation);
+  // Divided by zero: the attenuation is infinite (null), its shares infinite or no number.
+  if (DividesByZero(f)) out += ", \"divisionByZero\": true";
   if (f.spot)
     out += ", \"spot\": {\"angle\": " + Json(f.spotAngle) + ", \"cutoff\": " + Json(f.spotCutoff) +
            ", \"exponent\": " + Json(f.spotExponent) + ", \"factor\": " + Json(f.spotFactor) + "}";

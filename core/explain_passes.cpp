@@ -74,10 +74,18 @@ void StartRecordedBranch() {
   if (term.kind == TLightingTerm::All) return;
   if (term.ReadsNormals()) return SetUpNormalLights(term.kind == TLightingTerm::NormalsPlus);
   const GLfloat zero[4] = {0, 0, 0, 0};
-  for (int light = 0; light < 8; ++light)
+  for (int light = 0; light < 8; ++light) {
     for (GLenum component : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR})
       if (!(term.kind == TLightingTerm::Light && term.light == light && term.component == component))
         glLightfv(GL_LIGHT0 + light, component, zero);
+    // Another term's light gives nothing, also where its attenuation divides by zero
+    // (infinity times its zero colour would be no number): it is attenuated by 1 here.
+    if (!(term.kind == TLightingTerm::Light && term.light == light)) {
+      glLightf(GL_LIGHT0 + light, GL_CONSTANT_ATTENUATION, 1);
+      glLightf(GL_LIGHT0 + light, GL_LINEAR_ATTENUATION, 0);
+      glLightf(GL_LIGHT0 + light, GL_QUADRATIC_ATTENUATION, 0);
+    }
+  }
   if (term.kind != TLightingTerm::GlobalAmbient) glLightModelfv(GL_LIGHT_MODEL_AMBIENT, zero);
   if (term.kind != TLightingTerm::Emission) glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, zero);
 }

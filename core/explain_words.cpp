@@ -149,6 +149,42 @@ std::string NormalLengthWords(const std::array<double, 3>& normal) {
          " aus).";
 }
 
+std::string DivisionByZeroWords(const TExplanation& e, const TExplainedVertex& v) {
+  std::vector<std::string> lights, off;
+  for (const TExplainedLight& f : v.lights) {
+    if (!f.on) off.push_back(LightName(f.light));
+    if (!DividesByZero(f)) continue;
+    const float* a = e.body.parameters.lights[f.light].attenuation;
+    lights.push_back(LightName(f.light) + " (1 / (" + GermanShortest(a[0]) + " + " + GermanShortest(a[1]) +
+                     " \u00b7 d + " + GermanShortest(a[2]) + " \u00b7 d\u00b2) = 1 / 0)");
+  }
+  if (lights.empty()) return "";
+  const char* const channels[3] = {"Rot", "Gr\u00fcn", "Blau"};
+  // The sums that are infinite or no number, by what the clamp made of them.
+  std::vector<std::string> toOne, toZero, toOther;
+  for (int ch = 0; ch < 3; ++ch) {
+    if (std::isfinite(v.sum[ch])) continue;
+    if (v.clamped[ch] == 1)
+      toOne.push_back(channels[ch]);
+    else if (v.clamped[ch] == 0)
+      toZero.push_back(channels[ch]);
+    else
+      toOther.push_back(std::string(channels[ch]) + " " + FactorText(v.clamped[ch]));
+  }
+  std::vector<std::string> made;
+  if (!toOne.empty()) made.push_back("in " + Listed(toOne) + " eine 1");
+  if (!toZero.empty()) made.push_back("in " + Listed(toZero) + " eine 0");
+  for (const std::string& other : toOther) made.push_back("in " + other);
+  std::string words = "die Abschw\u00e4chung von " + Listed(lights) +
+                      " durch 0 teilt: OpenGL (Mesa) rechnet mit unendlich weiter, jeder Anteil des Lichts ist "
+                      "unendlich mal seine Farbe, und wo ein Faktor oder eine Farbe 0 ist, ist unendlich \u00b7 0 "
+                      "keine Zahl (NaN)";
+  if (!made.empty())
+    words += "; die Begrenzung auf 0 bis 1 macht aus den Summen, die unendlich oder keine Zahl sind, " + Listed(made);
+  if (!off.empty()) words += "; " + Listed(off) + (off.size() == 1 ? " ist aus" : " sind aus");
+  return words;
+}
+
 std::string WhySentence(const TExplanation& e) {
   if (e.what.empty()) return "";
   const std::string colour = ColourName({e.pixel[0] / 255.0, e.pixel[1] / 255.0, e.pixel[2] / 255.0});
@@ -167,6 +203,8 @@ std::string WhySentence(const TExplanation& e) {
            ".";
 
   const TExplainedVertex& v = e.atPixel;
+  const std::string division = DivisionByZeroWords(e, v);
+  if (!division.empty()) return colour + ", weil " + division + ".";
   // The shares that make most of the colour: the largest first, until nine tenths of the
   // sum are said, at most four.
   std::vector<const TExplainedTerm*> shares;

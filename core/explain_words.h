@@ -35,6 +35,12 @@ std::string NormalLengthWords(const std::array<double, 3>& normal);
 // or nearly nothing. "" for an empty explanation.
 std::string WhySentence(const TExplanation& explanation);
 
+// Where a light that is on divides by zero for its attenuation (constant, linear and
+// quadratic attenuation giving 0), what OpenGL makes of it: the attenuation 1 / 0,
+// infinity times zero no number, and what the clamp makes of the sums; "" where no
+// light divides by zero. Part of WhySentence, after "…, weil ".
+std::string DivisionByZeroWords(const TExplanation& explanation, const TExplainedVertex& vertex);
+
 // A term's key in the JSON, an ASCII identifier: "emission", "globalAmbient",
 // "light2.ambient", "light2.diffuse", "light2.specular", "light0" (off), "currentColour".
 std::string TermKey(const TExplainedTerm& term);

@@ -1,6 +1,7 @@
 #include "core/german_numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/number_text.h"
 
@@ -21,6 +22,11 @@ std::string GermanShort(double value, int decimals) {
 
 std::string GermanShortest(float value) { return NumberText(value, kGermanNumber); }
 std::string GermanShortest(double value) { return NumberText(value, kGermanNumber); }
+
+double AngleWithinCircle(double degrees) {
+  const double within = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+  return within == 0 ? 0.0 : within;  // never -0
+}
 
 std::string GermanAngle(double degrees, int decimals) { return GermanNumber(degrees, decimals) + "\u00b0"; }
 

@@ -23,6 +23,10 @@ std::string GermanShort(double value, int decimals = 3);
 std::string GermanShortest(float value);
 std::string GermanShortest(double value);
 
+// The bodies' angle as a person reads it: the same turn within 0 to 360 degrees (594
+// and -126 are 234). The frame itself turns by the angle as it stands.
+double AngleWithinCircle(double degrees);
+
 // "24,5°": an angle in degrees.
 std::string GermanAngle(double degrees, int decimals = 1);
 

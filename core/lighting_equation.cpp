@@ -54,7 +54,9 @@ TExplainedLight LightFactors(const TBodyState& body, int light, const Vec3& eye,
     const Vec3 position{l.position[0] / l.position[3], l.position[1] / l.position[3], l.position[2] / l.position[3]};
     toLight = {position[0] - eye[0], position[1] - eye[1], position[2] - eye[2]};
     f.distance = std::sqrt(Dot(toLight, toLight));
-    f.attenuation = 1 / (l.attenuation[0] + l.attenuation[1] * f.distance + l.attenuation[2] * f.distance * f.distance);
+    f.attenuationDivisor =
+        l.attenuation[0] + l.attenuation[1] * f.distance + l.attenuation[2] * f.distance * f.distance;
+    f.attenuation = 1 / f.attenuationDivisor;  // infinite where the divisor is 0, as in OpenGL
     toLight = Normalised(toLight);
     // A spot shines within its cut-off around its axis, the spot direction normalised.
     // (Mesa leaves a directional light without one, as without attenuation.)
@@ -137,15 +139,25 @@ void WorkOutTerms(TExplainedVertex& v, const TBodyState& body, bool back, unsign
   }
 }
 
+bool DividesByZero(const TExplainedLight& light) {
+  return light.on && light.positional && light.attenuationDivisor == 0;
+}
+
+std::array<double, 3> ShareOf(const TExplainedTerm& term) {
+  return {term.factor * term.colour[0], term.factor * term.colour[1], term.factor * term.colour[2]};
+}
+
 TExplainedVertex AtPixel(const std::vector<TExplainedVertex>& corners) {
   const TExplainedVertex* heaviest = &corners.front();
   for (const TExplainedVertex& v : corners)
     if (v.weight > heaviest->weight) heaviest = &v;
   TExplainedVertex at = *heaviest;
   at.weight = 1;
+  // A corner of weight 0 adds nothing, also where its value is infinite or no number.
   auto mix = [&](auto member) {
     double value = 0;
-    for (const TExplainedVertex& v : corners) value += v.weight * member(v);
+    for (const TExplainedVertex& v : corners)
+      if (v.weight != 0) value += v.weight * member(v);
     return value;
   };
   for (int ch = 0; ch < 3; ++ch) {
@@ -167,6 +179,7 @@ TExplainedVertex AtPixel(const std::vector<TExplainedVertex>& corners) {
   for (size_t k = 0; k < at.lights.size(); ++k) {
     TExplainedLight& f = at.lights[k];
     f.distance = mix([&](const TExplainedVertex& v) { return v.lights[k].distance; });
+    f.attenuationDivisor = mix([&](const TExplainedVertex& v) { return v.lights[k].attenuationDivisor; });
     f.attenuation = mix([&](const TExplainedVertex& v) { return v.lights[k].attenuation; });
     f.spotAngle = mix([&](const TExplainedVertex& v) { return v.lights[k].spotAngle; });
     f.spotFactor = mix([&](const TExplainedVertex& v) { return v.lights[k].spotFactor; });
@@ -177,7 +190,8 @@ TExplainedVertex AtPixel(const std::vector<TExplainedVertex>& corners) {
   }
   for (int ch = 0; ch < 3; ++ch) {
     at.sum[ch] = mix([&](const TExplainedVertex& v) { return v.sum[ch]; });
-    at.clamped[ch] = std::clamp(at.sum[ch], 0.0, 1.0);
+    at.clamped[ch] = std::isfinite(at.sum[ch]) ? std::clamp(at.sum[ch], 0.0, 1.0)
+                                               : mix([&](const TExplainedVertex& v) { return v.clamped[ch]; });
   }
   at.onEdge = false;
   return at;

@@ -56,7 +56,10 @@ struct TExplainedLight {
   bool on = true;  // enabled for the body
   bool positional = false;
   double distance = 0, attenuation = 1;  // 1 / (constant + linear d + quadratic d^2); 1 for a directional light
-  bool spot = false;                     // a cut-off other than 180
+  // constant + linear d + quadratic d^2. Where it is 0, OpenGL divides by zero: the
+  // attenuation is infinite, and infinity times zero (a zero factor or colour) no number.
+  double attenuationDivisor = 1;
+  bool spot = false;                                                         // a cut-off other than 180
   double spotAngle = 0, spotCutoff = 180, spotExponent = 0, spotFactor = 1;  // angle to the spot's axis, degrees
   double nDotL = 0, angle = 0;                          // n.L and the angle between the normal and the light, degrees
   double nDotH = 0, shininess = 0, specularFactor = 0;  // (n.H)^shininess where n.L > 0, else 0
@@ -92,7 +95,15 @@ std::vector<TExplainedTerm> TermsOf(const TBodyState& body, unsigned namedLights
 // rgb left at zero) at the vertex, from its eye position and normal.
 void WorkOutTerms(TExplainedVertex& vertex, const TBodyState& body, bool back, unsigned namedLights);
 
+// Whether OpenGL divides by zero for a light that is on at the vertex: its attenuation
+// is then infinite, and its shares and the sum are infinite or no number (NaN).
+bool DividesByZero(const TExplainedLight& light);
+
+// What a share is where OpenGL divides by zero: factor times colour as OpenGL computes
+// it, infinite or no number (NaN) where infinity meets zero.
+std::array<double, 3> ShareOf(const TExplainedTerm& term);
+
 // The corners weighted: terms, factors and colours at the pixel centre, the sum and its
-// clamp. A reason stands at the pixel where every corner that counts (of a weight above
-// zero) gives the term that reason.
+// clamp (where the sum is infinite or no number, the corners' clamps weighted). A reason stands at the pixel where
+// every corner that counts (of a weight above zero) gives the term that reason.
 TExplainedVertex AtPixel(const std::vector<TExplainedVertex>& corners);

@@ -250,10 +250,26 @@ bool PassesLight(GLenum light) {
 
 bool PassesMaterial() { return !CallListing.Term.ReadsNormals(); }
 
+// In a pass of one term, a light other than the term's has its colours zero and gives
+// nothing, unless its attenuation divides by zero: infinity times zero is no number, and
+// that would spoil the pass. There it is attenuated as if by 1 (constant 1, linear and
+// quadratic 0), which leaves its nothing as it is.
+GLfloat LightTerm(GLenum light, GLenum pname, GLfloat value) {
+  const TLightingTerm& term = CallListing.Term;
+  if (term.kind == TLightingTerm::All || term.ReadsNormals()) return value;
+  if (term.kind == TLightingTerm::Light && light == GL_LIGHT0 + static_cast<GLenum>(term.light)) return value;
+  if (pname == GL_CONSTANT_ATTENUATION) return 1;
+  if (pname == GL_LINEAR_ATTENUATION || pname == GL_QUADRATIC_ATTENUATION) return 0;
+  return value;
+}
+
 const GLfloat* LightTerm(GLenum light, GLenum pname, const GLfloat* values) {
+  static const GLfloat kOne[4] = {1, 0, 0, 0};
   const TLightingTerm& term = CallListing.Term;
   if (!PassesLight(light)) return nullptr;
   if (term.kind == TLightingTerm::All) return values;
+  if (pname == GL_CONSTANT_ATTENUATION || pname == GL_LINEAR_ATTENUATION || pname == GL_QUADRATIC_ATTENUATION)
+    return LightTerm(light, pname, values[0]) == values[0] ? values : pname == GL_CONSTANT_ATTENUATION ? kOne : kZero;
   if (pname != GL_AMBIENT && pname != GL_DIFFUSE && pname != GL_SPECULAR) return values;
   const bool kept = term.kind == TLightingTerm::Light && light == GL_LIGHT0 + static_cast<GLenum>(term.light) &&
                     pname == term.component;

@@ -64,6 +64,7 @@ inline bool LeftOut() { return CallListing.LeftOut; }
 // Each returns the values to hand OpenGL, or null where the call is left out: the passes
 // that read the normals keep the lights and materials the explanation set.
 const GLfloat* LightTerm(GLenum light, GLenum pname, const GLfloat* values);
+GLfloat LightTerm(GLenum light, GLenum pname, GLfloat value);
 const GLfloat* ModelTerm(GLenum pname, const GLfloat* values);
 const GLfloat* MaterialTerm(GLenum pname, const GLfloat* values);
 bool Passes(GLenum cap);  // glEnable / glDisable of it reaches OpenGL
@@ -84,7 +85,7 @@ inline void Disable(GLenum cap) { EnableOrDisable(cap, false); }
 inline void Lightf(GLenum l, GLenum p, GLfloat v) {
   GLfloat changed[1];
   if (!On()) return glLightf(l, p, v);
-  const GLfloat value = *Light("glLightf", l, p, &v, false, changed);
+  const GLfloat value = LightTerm(l, p, *Light("glLightf", l, p, &v, false, changed));
   if (PassesLight(l) && !LeftOut()) glLightf(l, p, value);
 }
 inline void Lightfv(GLenum l, GLenum p, const GLfloat* v) {

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QWheelEvent>
 #include <cstdlib>
 
@@ -13,6 +14,41 @@ TSpinEdit::TSpinEdit(QWidget* parent, int32_t value) : QAbstractSpinBox(parent) 
   setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   setAccelerated(false);
   SetValue(value);
+  connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::ShowReading);
+  ShowReading();
+}
+
+void TSpinEdit::SetHelp(const QString& toolTip, const QString& description) {
+  helpTip_ = toolTip;
+  helpDescription_ = description;
+  ShowReading();
+}
+
+void TSpinEdit::ShowReading() {
+  const QString text = lineEdit()->text();
+  const bool none = !ParseSpinText(text.toStdString()).has_value();
+  QString tip = helpTip_, description = helpDescription_;
+  if (none) {
+    const QString word =
+        text.isEmpty()
+            ? QString::fromUtf8("Das Feld ist leer und z\u00e4hlt darum als 0.")
+            : QString::fromUtf8(
+                  "Dieser Text ist keine ganze Zahl von -2147483648 bis 2147483647 und z\u00e4hlt darum als 0.");
+    tip = tip.isEmpty() ? word : word + QStringLiteral("\n\n") + tip;
+    description = description.isEmpty() ? word : word + QLatin1Char(' ') + description;
+  }
+  if (none != readsAsZero_) {
+    readsAsZero_ = none;
+    QPalette marked;  // red on pink; unmarked, the window's colours
+    if (none) {
+      marked.setColor(QPalette::Base, QColor(255, 205, 205));
+      marked.setColor(QPalette::Text, QColor(160, 0, 0));
+    }
+    setPalette(marked);
+  }
+  // Set only when changed: each change is an event a screen reader may speak.
+  if (toolTip() != tip) setToolTip(tip);
+  if (accessibleDescription() != description) setAccessibleDescription(description);
 }
 
 int32_t TSpinEdit::Value() const { return ReadSpinText(lineEdit()->text().toStdString()); }

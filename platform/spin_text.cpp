@@ -2,7 +2,7 @@
 
 #include <limits>
 
-int32_t ReadSpinText(std::string_view text) {
+std::optional<int32_t> ParseSpinText(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
@@ -12,7 +12,7 @@ int32_t ReadSpinText(std::string_view text) {
     base = 16;
     ++i;
   }
-  if (i == text.size()) return 0;  // no digits
+  if (i == text.size()) return std::nullopt;  // no digits
   // The magnitude may reach 2^31 only for a negative number.
   const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
   uint64_t magnitude = 0;
@@ -26,12 +26,14 @@ int32_t ReadSpinText(std::string_view text) {
     else if (base == 16 && c >= 'A' && c <= 'F')
       digit = static_cast<unsigned>(c - 'A' + 10);
     else
-      return 0;
+      return std::nullopt;
     magnitude = magnitude * base + digit;
-    if (magnitude > limit) return 0;
+    if (magnitude > limit) return std::nullopt;
   }
   return negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
 }
+
+int32_t ReadSpinText(std::string_view text) { return ParseSpinText(text).value_or(0); }
 
 int32_t StepSpinValue(int32_t value, int steps) {
   const int64_t next = static_cast<int64_t>(value) + steps;

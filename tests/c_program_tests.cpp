@@ -338,3 +338,53 @@ TEST(CProgramAngle, NumbersThatFollowTheAngleBecomeItsExpression) {
     }
   }
 }
+
+// The header names the bodies' angle as a person reads it, within 0 to 360 degrees,
+// while the program turns from the angle as it stands, so that it draws the same picture.
+TEST(CProgramAngle, TheHeaderNamesTheAngleWithinACircle) {
+  const struct {
+    float angle;
+    bool turning;
+    const char* header;  // the header's line on the motion
+  } cases[] = {
+      {594, false, "// Die K\u00f6rper stehen still (Winkel 234 Grad)."},
+      {-126, false, "// Die K\u00f6rper stehen still (Winkel 234 Grad)."},
+      {720, false, "// Die K\u00f6rper stehen still (Winkel 0 Grad)."},
+      {-360, false, "// Die K\u00f6rper stehen still (Winkel 0 Grad)."},
+      {359, false, "// Die K\u00f6rper stehen still (Winkel 359 Grad)."},
+      {594, true, "// Drehung um die Achse (0, 1, 0), 2 Grad je 100 ms, ab 234 Grad"},
+      {-1, true, "// Drehung um die Achse (0, 1, 0), 2 Grad je 100 ms, ab 359 Grad"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.angle << (c.turning ? " turning" : " still"));
+    TProgramRecords records;
+    TProgramFacts facts;
+    facts.width = facts.height = 8;
+    facts.axis[1] = 1;
+    facts.turning = c.turning;
+    facts.angle = c.angle;
+    facts.controls.Speed = 2;
+    float angle = c.angle;
+    const auto frameAt = [&](TFrameRecord& record, float a) {
+      record.Call("glRotatef", {{TRecordedArgument::Float, a},
+                                {TRecordedArgument::Float, 0},
+                                {TRecordedArgument::Float, 1},
+                                {TRecordedArgument::Float, 0}});
+    };
+    frameAt(records.frame, angle);
+    for (int tick = 0; tick < 4 && c.turning; ++tick) {
+      angle += 2;
+      records.furtherAngles.push_back(angle);
+      frameAt(records.further.emplace_back(), angle);
+    }
+    std::string why;
+    const std::optional<std::string> program = WriteCProgram(records, facts, why);
+    ASSERT_TRUE(program) << why;
+    EXPECT_NE(program->find(std::string(c.header) + "\n"), std::string::npos) << program->substr(0, 600);
+    // The picture's own angle stays: the frame turns by it as the viewer did.
+    const std::string raw = std::to_string(static_cast<int>(c.angle));
+    EXPECT_NE(program->find(c.turning ? "static GLfloat angle = " + raw + ";" : "glRotatef(" + raw + ", 0, 1, 0);"),
+              std::string::npos)
+        << program->substr(0, 3000);
+  }
+}

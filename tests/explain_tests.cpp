@@ -867,4 +867,86 @@ TEST_F(Explain, ExplainingChangesNothing) {
   CallListing = TCallListing{};
 }
 
+// A light whose attenuation divides by zero (constant, linear and quadratic all 0, put
+// in before 7.6's plane): OpenGL goes on with infinity, and infinity times zero is no
+// number. The explanation says so, the colour it puts together is the pixel's, the
+// other terms are their own (not spoilt by that light), and the JSON stays JSON.
+TEST_F(Explain, AnAttenuationThatDividesByZeroIsExplainedAsOpenGLDrawsIt) {
+  FrameRenderer& r = Renderer();
+  int8_t spot = 0;
+  for (const TExample& example : Examples)
+    if (std::string(example.Label) == "7.6") spot = example.Code;
+  CallListing = TCallListing{};
+  CallListing.Enabled = true;
+  r.Draw(spot, DefaultsFor(spot));
+  const auto mode =
+      std::find(CallListing.Lines.begin(), CallListing.Lines.end(), "glPolygonMode(GL_FRONT_AND_BACK, GL_FILL)");
+  ASSERT_NE(mode, CallListing.Lines.end());
+  const size_t modeLine = static_cast<size_t>(mode - CallListing.Lines.begin());
+  const struct {
+    const char* what;
+    double x, y;
+    std::vector<std::string> calls;  // put in before the plane
+    std::array<double, 3> emission;
+  } cases[] = {
+      {"inside the spot", 0, 0, {"glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 0)"}, {0, 0, 0}},
+      {"outside the spot", -4, 2, {"glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 0)"}, {0, 0, 0}},
+      {"outside the spot, with an emission",
+       -4,
+       2,
+       {"glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 0)", "glMaterialfv(GL_FRONT, GL_EMISSION, {0, 0.5, 0, 1})"},
+       {0, 0.5, 0}},
+      {"all three set to 0",
+       0.5,
+       0,
+       {"glLightf(GL_LIGHT2, GL_QUADRATIC_ATTENUATION, 0)", "glLightf(GL_LIGHT2, GL_LINEAR_ATTENUATION, 0)",
+        "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 0)"},
+       {0, 0, 0}},
+  };
+  const std::regex nonNumber("\\b(inf|nan)\\b");  // as C writes them; the German "NaN" is a word
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallListing = TCallListing{};
+    CallListing.Changes[modeLine].before = c.calls;
+    const QImage drawn = r.Draw(spot, DefaultsFor(spot));
+    const QPoint pixel = r.Project(c.x, c.y, 0);
+    const TExplanation e = ExplainPixel(r.Glyphs(), r.Width(), r.Height(), DefaultsFor(spot), pixel.x(), pixel.y());
+    ASSERT_EQ(e.what, "body");
+    const Rgb shown = PixelAt(drawn, pixel);
+    EXPECT_EQ(e.pixel, (std::array<int, 3>{shown.r, shown.g, shown.b}));
+    EXPECT_EQ(e.colour255, e.pixel) << "the explained colour is the picture's";
+    // The other terms are what they are, not spoilt by light 2's infinity.
+    const TExplainedTerm* emission = Term(e.atPixel, "Emission");
+    const TExplainedTerm* global = Term(e.atPixel, "globale Umgebung");
+    ASSERT_TRUE(emission && global);
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_NEAR(emission->rgb[ch], c.emission[ch], 1e-3) << "channel " << ch;
+      EXPECT_NEAR(global->rgb[ch], ch == 0 ? 0.2 : 0, 1e-3) << "channel " << ch;
+    }
+    // Light 2's shares and the sums are infinite or no number, as OpenGL has them.
+    const TExplainedTerm* ambient = Term(e.atPixel, "Licht 2: Umgebung");
+    ASSERT_TRUE(ambient);
+    EXPECT_FALSE(std::isfinite(ambient->rgb[0]));
+    for (int ch = 0; ch < 3; ++ch) EXPECT_FALSE(std::isfinite(e.atPixel.sum[ch])) << "channel " << ch;
+    const std::string why = WhySentence(e);
+    EXPECT_NE(why.find("durch 0 teilt"), std::string::npos) << why;
+    EXPECT_NE(why.find("unendlich \u00b7 0 keine Zahl (NaN)"), std::string::npos) << why;
+    EXPECT_NE(why.find("in Rot, Gr\u00fcn und Blau eine " + std::to_string(e.pixel[0] / 255)), std::string::npos)
+        << why;
+    EXPECT_EQ(why.find("Emission 1"), std::string::npos) << why;
+
+    const std::string text = ExplanationJson(e);
+    EXPECT_FALSE(std::regex_search(text, nonNumber)) << text;
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
+    const QJsonArray reconstructed = json["reconstructed"].toArray();
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(reconstructed[ch].toInt(), e.pixel[ch]);
+    const QJsonObject light2 = json["atPixel"]["lights"][2].toObject();
+    EXPECT_TRUE(light2["divisionByZero"].toBool()) << text;
+    EXPECT_TRUE(light2["attenuation"].isNull());
+  }
+  CallListing = TCallListing{};
+}
+
 int main(int argc, char** argv) { return RunRenderTests(argc, argv); }

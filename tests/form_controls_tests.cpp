@@ -1,5 +1,8 @@
 // The main window's control groups, menu and spin edits, the frame cycle, and a window
 // without OpenGL.
+#include <QAccessible>
+
+#include "platform/spin_text.h"
 #include "tests/form_fixture.h"
 
 TEST_F(Form, WindowMenuAndControlsAreAsDesigned) {
@@ -411,4 +414,88 @@ TEST_F(Form, SpinEditTooltipsAreTheExamplesOwnLines) {
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(edits[k]->toolTip().toStdString(), c.tips[k]) << c.example << ", Value" << k + 1;
   }
+}
+
+// A text that is no number counts as 0, and the field says so while it stands: in red,
+// with a tooltip and a description for a screen reader that say it, before the
+// example's own help. A number (a written 0 too) leaves the field as it was, and the
+// next number takes the mark away.
+TEST_F(Form, ATextThatCountsAsZeroIsMarkedUntilTheNextNumber) {
+  Choose("7.2");
+  TSpinEdit* edit = form->Wert1;
+  QLineEdit* line = edit->findChild<QLineEdit*>();
+  const QString help = edit->toolTip();
+  const QString helpDescription = edit->accessibleDescription();
+  ASSERT_FALSE(help.isEmpty());
+  const QString word = QString::fromUtf8("z\u00e4hlt darum als 0.");
+  // The field's colour where no text stands: just inside its frame, at the left.
+  const auto fieldColour = [&] {
+    const QPoint inside = line->geometry().topLeft() + QPoint(1, 1);
+    return edit->grab().toImage().pixelColor(inside * edit->devicePixelRatioF());
+  };
+  const QColor plain = fieldColour();
+  const QString described =
+      QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Description);  // what a screen reader reads
+  ASSERT_EQ(described, helpDescription);
+
+  const struct {
+    const char* text;
+    bool typed;  // typed key by key, or else pasted
+    bool marked;
+  } cases[] = {
+      {"99999999999", true, true},
+      {"12", true, false},
+      {"2147483648", true, true},
+      {"0", true, false},
+      {"", true, true},
+      {"-0", true, false},
+      {"-", true, true},
+      {"2147483647", true, false},
+      {"abc", false, true},
+      {"$FF", false, false},
+      {"1,5", false, true},
+      {"-2147483648", true, false},
+      {"12 ", false, true},
+      {"$0", false, false},
+      {"-2147483649", true, true},
+      {"  7", false, false},
+      {"000", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "\"" << c.text << "\"");
+    edit->setFocus();
+    line->selectAll();
+    if (!c.typed) {
+      QApplication::clipboard()->setText(c.text);
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else if (*c.text == 0) {
+      QTest::keyClick(edit, Qt::Key_Backspace);
+    } else {
+      QTest::keyClicks(edit, c.text);
+    }
+    ASSERT_EQ(Text(edit), c.text) << "the text stays as it is";
+    form->Timer1Timer();
+    EXPECT_EQ(ViewerState.Value1, ParseSpinText(c.text).value_or(0)) << "the picture reads it so";
+    EXPECT_EQ(edit->ReadsAsZero(), c.marked);
+    const QString description = QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Description);
+    if (c.marked) {
+      EXPECT_TRUE(edit->toolTip().contains(word)) << edit->toolTip().toStdString();
+      EXPECT_TRUE(edit->toolTip().endsWith(help)) << "the example's help follows";
+      EXPECT_TRUE(description.contains(word)) << description.toStdString();
+      EXPECT_TRUE(description.endsWith(helpDescription));
+      EXPECT_EQ(fieldColour(), QColor(255, 205, 205));
+    } else {
+      EXPECT_EQ(edit->toolTip(), help);
+      EXPECT_EQ(description, helpDescription);
+      EXPECT_EQ(fieldColour(), plain);
+    }
+  }
+  // Another example's help, with the mark standing, and back to a number.
+  Type(edit, "99999999999");
+  Choose("7.8");
+  Type(edit, "99999999999");
+  EXPECT_TRUE(edit->toolTip().endsWith(QString::fromUtf8("Rotanteil=0.1*Value1"))) << edit->toolTip().toStdString();
+  Type(edit, "3");
+  EXPECT_EQ(edit->toolTip(), QString::fromUtf8("Farbeinstellung: Rotanteil=0.1*Value1"));
+  EXPECT_NE(plain, QColor(255, 205, 205));
 }

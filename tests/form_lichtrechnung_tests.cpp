@@ -524,3 +524,72 @@ TEST_F(Form, TheLichtrechnungsInputsOpenTheLineThatSetThemOrPutItIn) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 5000));
   EXPECT_TRUE(text->toPlainText().contains("Abschw\u00e4chung 0,5")) << text->toPlainText().toStdString();
 }
+
+// A constant attenuation of 0 typed for 7.6's spot (linear and quadratic are 0): OpenGL
+// divides by zero and draws the plane white. The Lichtrechnung says why, with numbers
+// that give the white it explains, and no term of its own turns white with it.
+TEST_F(Form, AnAttenuationOfZeroIsExplainedAsTheDivisionOpenGLMakes) {
+  QImage own;
+  ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
+  ASSERT_NO_FATAL_FAILURE(OpenLichtrechnung());
+  const double ratio = form->Surface->devicePixelRatio();
+  const auto centre = [&] {
+    return scene_view::Project(0, 0, 0, static_cast<int>(form->Surface->width() * ratio),
+                               static_cast<int>(form->Surface->height() * ratio), true);
+  };
+  form->ExplainPoint(centre() / ratio);
+  TExplainWindow& explain = *form->ExplainWindow;
+  QTextBrowser* text = explain.Text;
+  const QTextCursor fold = text->document()->find(QStringLiteral("Eingaben"));
+  ASSERT_FALSE(fold.isNull());
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(fold).center());
+  ASSERT_TRUE(explain.InputsShown());
+  QTextCursor at = text->document()->find(QStringLiteral("Licht 2:"));
+  at = text->document()->find(QString::fromUtf8("Abschw\u00e4chung konstant"), at);
+  ASSERT_FALSE(at.isNull());
+  at.setPosition(at.selectionStart() + 1);
+  text->setTextCursor(at);
+  text->ensureCursorVisible();
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, text->cursorRect(at).center());
+  QApplication::processEvents();
+  TCallsWindow& pane = *form->CallsWindow;
+  ASSERT_TRUE(pane.Editor->isVisible()) << "its number opened for typing";
+  pane.Editor->selectAll();
+  QTest::keyClicks(pane.Editor, "0");
+  QTest::keyClick(pane.Editor, Qt::Key_Return);
+  form->Timer1Timer();
+  const QImage changed = form->RenderPicture().convertToFormat(QImage::Format_RGB888);
+  ASSERT_TRUE(ColourNear(changed, centre(), {255, 255, 255}, 0)) << "OpenGL draws the plane white";
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 5000));
+  const TExplanation& e = explain.Explanation();
+  EXPECT_EQ(e.pixel, (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(e.colour255, e.pixel) << "the numbers give the picture's colour";
+  const QString plain = text->toPlainText();
+  EXPECT_TRUE(plain.contains(QString::fromUtf8("durch 0 teilt"))) << plain.toStdString();
+  EXPECT_TRUE(plain.contains(QString::fromUtf8("unendlich \u00b7 0 keine Zahl (NaN)"))) << plain.toStdString();
+  // The emission and the global ambient are their own, not the clamp's 1.
+  for (const TExplainedTerm& t : e.atPixel.terms) {
+    if (t.kind != TTermKind::Emission && t.kind != TTermKind::GlobalAmbient) continue;
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(t.rgb[ch], t.colour[ch], 1e-3) << TermLabel(t) << ", channel " << ch;
+  }
+}
+
+// The line above the Lichtrechnung names the bodies' angle within 0 to 360 degrees, as a
+// person reads it, however far they have turned.
+TEST_F(Form, TheExplainedFramesAngleIsNamedWithinACircle) {
+  Choose("7.2");
+  Click(form->RadioGroup1->Item(2));  // about the y axis
+  Click(form->CheckBox2);             // motion off: standing
+  const struct {
+    float angle;
+    const char* named;
+  } cases[] = {{594, "Winkel 234\u00b0"}, {-126, "Winkel 234\u00b0"}, {720, "Winkel 0\u00b0"}, {30, "Winkel 30\u00b0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    ViewerState.RotationAngle = c.angle;
+    ASSERT_NO_FATAL_FAILURE(OpenLichtrechnung());
+    const QString header = form->ExplainWindow->Header->text();
+    EXPECT_TRUE(header.endsWith(QString::fromUtf8(c.named))) << header.toStdString();
+    EXPECT_EQ(ViewerState.RotationAngle, c.angle) << "the frame turns by the angle as it stands";
+  }
+}

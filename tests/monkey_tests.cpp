@@ -887,7 +887,9 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
                                     " (last: " + recent.back() + ")";
         ASSERT_TRUE(watcher.Texts().isEmpty())
             << context << ": error box '" << watcher.Texts().join(" | ").toStdString() << "'";
-        ASSERT_TRUE(StateIsClean(form)) << context;
+        std::string last;
+        for (size_t k = recent.size() > 12 ? recent.size() - 12 : 0; k < recent.size(); ++k) last += recent[k] + "; ";
+        ASSERT_TRUE(StateIsClean(form)) << context << "; the last actions: " << last;
       }
     }
     if (done < kRound) break;  // time is up within the round

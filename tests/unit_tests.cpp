@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "core/call_changes.h"
 #include "core/example_table.h"
@@ -20,37 +21,48 @@
 #include "platform/text1252.h"
 #include "tools/snapshot_args.h"
 
+// A text is a number or none; none reads as 0, as does a written 0.
 TEST(SpinText, ReadsTextsAsTheSpinEditsDo) {
+  constexpr std::optional<int32_t> kNone;
   const struct {
     const char* text;
-    int32_t value;
+    std::optional<int32_t> number;
   } cases[] = {
-      {"", 0},
+      {"", kNone},
       {"-5", -5},
       {"+7", 7},
       {"  12", 12},
-      {"12 ", 0},
+      {"12 ", kNone},
       {"$FF", 255},
       {"$ff", 255},
       {"-$10", -16},
       {"2147483647", INT32_MAX},
-      {"2147483648", 0},
+      {"2147483648", kNone},
       {"-2147483648", INT32_MIN},
-      {"-2147483649", 0},
-      {"1,5", 0},
-      {"1.5", 0},
-      {"abc", 0},
-      {"-", 0},
-      {"+", 0},
-      {"$", 0},
-      {"$80000000", 0},
+      {"-2147483649", kNone},
+      {"1,5", kNone},
+      {"1.5", kNone},
+      {"abc", kNone},
+      {"-", kNone},
+      {"+", kNone},
+      {"$", kNone},
+      {"$80000000", kNone},
       {"-$80000000", INT32_MIN},
       {"0007", 7},
-      {"99999999999999999999", 0},
+      {"99999999999999999999", kNone},
+      {"99999999999", kNone},
       {"\t3", 3},
-      {"3-", 0},
+      {"3-", kNone},
+      {"0", 0},
+      {"-0", 0},
+      {"000", 0},
+      {"$0", 0},
+      {" +0", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadSpinText(c.text), c.value) << "text \"" << c.text << "\"";
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseSpinText(c.text), c.number) << "text \"" << c.text << "\"";
+    EXPECT_EQ(ReadSpinText(c.text), c.number.value_or(0)) << "text \"" << c.text << "\"";
+  }
 }
 
 TEST(SpinText, StepsSaturateAtTheEndsOfTheRange) {

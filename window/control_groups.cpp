@@ -80,9 +80,10 @@ void DescribeControls(TForm1& form) {
            QString::fromUtf8("Zeigt die Koordinatenachsen x, y und z im Bild oder blendet sie aus."));
   Describe(form.CheckBox2, form.CheckBox2->text(),
            QString::fromUtf8("H\u00e4lt die gew\u00e4hlte Bewegung an oder l\u00e4sst sie weiterlaufen."));
-  Describe(form.SpinEdit1, form.Label1->text(),
-           QString::fromUtf8("Um wie viele Grad sich die K\u00f6rper bei jedem Takt, zehnmal in der Sekunde, "
-                             "weiterdrehen. Ganze Zahl, mit den Pfeiltasten um eins."));
+  form.SpinEdit1->setAccessibleName(form.Label1->text());
+  form.SpinEdit1->SetHelp(QString(),
+                          QString::fromUtf8("Um wie viele Grad sich die K\u00f6rper bei jedem Takt, zehnmal in der "
+                                            "Sekunde, weiterdrehen. Ganze Zahl, mit den Pfeiltasten um eins."));
   form.Label1->setBuddy(form.SpinEdit1);
   Describe(form.Panel2, QString::fromUtf8("Werte des Beispiels"),
            QString::fromUtf8("Value1 bis Value3: was sie \u00e4ndern, sagt das gew\u00e4hlte Beispiel."));
@@ -214,11 +215,11 @@ void ShowValueHelp(TForm1& form) {
   TSpinEdit* const edits[3] = {form.Wert1, form.Wert2, form.Wert3};
   for (int k = 0; k < 3; ++k) {
     const QString help = example ? QString::fromStdString(ValueHelp(*example, k + 1)) : QString();
-    edits[k]->setToolTip(help);
     // Where the example names no use for the value, a screen reader says so.
-    edits[k]->setAccessibleDescription(
-        !help.isEmpty() ? help
-        : example ? QString::fromUtf8("Was dieser Wert in Beispiel %1 \u00e4ndert, sagt keine Zeile unter dem Bild.")
+    edits[k]->SetHelp(
+        help, !help.isEmpty() ? help
+              : example
+                  ? QString::fromUtf8("Was dieser Wert in Beispiel %1 \u00e4ndert, sagt keine Zeile unter dem Bild.")
                         .arg(QString::fromLatin1(example->Label))
                   : QString::fromUtf8("Was dieser Wert \u00e4ndert, sagt das gew\u00e4hlte Beispiel; noch keines "
                                       "gew\u00e4hlt (Men\u00fcleiste)."));

@@ -226,15 +226,15 @@ void TPointExplainer::ExplainPoint(QPoint local) {
                              menuFrame_.state, form_.Resources.KeptGeometry());
 
   const TExample* example = FindExample(menuFrame_.state.CurrentExample);
-  const QString frame = QString::fromUtf8("Bild %1: %2, Value1 = %3, Value2 = %4, Value3 = %5, Winkel %6\u00b0")
-                            .arg(menuFrame_.number)
-                            .arg(example ? QStringLiteral("Beispiel %1").arg(QString::fromLatin1(example->Label))
-                                         : QStringLiteral("kein Beispiel"))
-                            .arg(menuFrame_.controls.Wert1)
-                            .arg(menuFrame_.controls.Wert2)
-                            .arg(menuFrame_.controls.Wert3)
-                            .arg(QString::fromStdString(GermanNumber(
-                                std::fmod(std::fmod(menuFrame_.state.RotationAngle, 360.0) + 360.0, 360.0), 0)));
+  const QString frame =
+      QString::fromUtf8("Bild %1: %2, Value1 = %3, Value2 = %4, Value3 = %5, Winkel %6\u00b0")
+          .arg(menuFrame_.number)
+          .arg(example ? QStringLiteral("Beispiel %1").arg(QString::fromLatin1(example->Label))
+                       : QStringLiteral("kein Beispiel"))
+          .arg(menuFrame_.controls.Wert1)
+          .arg(menuFrame_.controls.Wert2)
+          .arg(menuFrame_.controls.Wert3)
+          .arg(QString::fromStdString(GermanNumber(AngleWithinCircle(menuFrame_.state.RotationAngle), 0)));
   explained_.on = true;
   explained_.at = local;
   explainedFrom_ = {local, size, ratio};
