@@ -1022,3 +1022,35 @@ TEST_F(PaneByMouse, ACallPutInStaysInViewAndIsTheChosenLine) {
   EXPECT_EQ(pane.Listing->textCursor().blockNumber(), mesh);
   EXPECT_EQ(pane.ShownLine(), mesh);
 }
+
+// The listing laid out at every size, with scroll bars that come and go with it: its
+// resize never starts another resize of itself (the margins were set again in each, and
+// where a scroll bar came and went with the size, the view was resized without end).
+TEST(NumberedListing, AResizeDoesNotResizeItselfAgain) {
+  class Counting : public TNumberedListing {
+   public:
+    Counting() : TNumberedListing(nullptr) {}
+    int depth = 0, deepest = 0;
+
+   protected:
+    void resizeEvent(QResizeEvent* event) override {
+      deepest = std::max(deepest, ++depth);
+      TNumberedListing::resizeEvent(event);
+      --depth;
+    }
+  };
+  Counting listing;
+  listing.setLineWrapMode(QPlainTextEdit::NoWrap);
+  QStringList lines;
+  for (int k = 0; k < 14; ++k)
+    lines << QString("glLightfv(GL_LIGHT%1, GL_DIFFUSE, {1, 1, 1, 1})").arg(k).left(20 + 3 * k);
+  listing.setPlainText(lines.join('\n'));
+  listing.SetNumberedLines(static_cast<int>(lines.size()));
+  listing.show();
+  for (int width = 120; width <= 520; width += 7)
+    for (int height = 60; height <= 320; height += 9) {
+      listing.resize(width, height);
+      QApplication::processEvents();
+    }
+  EXPECT_EQ(listing.deepest, 1);
+}

@@ -63,14 +63,22 @@ int TNumberedListing::GutterWidth() const {
 }
 
 void TNumberedListing::FitGutter() {
-  setViewportMargins(GutterWidth(), 0, 0, 0);
+  const int width = GutterWidth();
+  if (viewportMargins().left() != width) setViewportMargins(width, 0, 0, 0);
+  PlaceGutter();
+}
+
+void TNumberedListing::PlaceGutter() {
   const QRect area = contentsRect();
   Gutter->setGeometry(QRect(area.left(), area.top(), GutterWidth(), area.height()));
 }
 
+// A resize only moves the gutter. Setting the margins again here laid the scroll area out
+// inside its own resize: where a scroll bar came and went with the size, each layout
+// resized the view again, until the stack ran out.
 void TNumberedListing::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
-  FitGutter();
+  PlaceGutter();
 }
 
 void TNumberedListing::changeEvent(QEvent* event) {

@@ -43,7 +43,11 @@ class TNumberedListing : public QPlainTextEdit {
  private:
   friend class TListingGutter;
   int GutterWidth() const;
+  // Makes room for the gutter beside the text (only when its width changed: every new
+  // margin lays the scroll area out again) and places it.
   void FitGutter();
+  // Places the gutter along the text's left edge.
+  void PlaceGutter();
   void PaintGutter(QPaintEvent* event);
 
   int numbered_ = 0;
