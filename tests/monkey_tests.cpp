@@ -551,7 +551,11 @@ class Monkey {
   std::string AskToEnd() {
     const char* const answers[] = {"Abbrechen", "Escape", "Verwerfen", "Speichern"};
     const int answer = Pick(4);
-    const bool byMenu = Pick(2) == 0 && form_.menuBar()->isVisible();
+    // "Ende" stands on the bar unless the window is too narrow for it (then it is in the
+    // bar's extension) or the bar is hidden (full screen).
+    QMenuBar* bar = form_.menuBar();
+    const bool byMenu =
+        Pick(2) == 0 && bar->isVisible() && bar->rect().contains(bar->actionGeometry(form_.Ende1));
     const bool asks = HasUnsavedChanges(form_);
     const QString file = form_.ExperimentInPlay.fileName;
     const QByteArray before = [&file] {
@@ -573,8 +577,9 @@ class Monkey {
     });
     answering.start(10);
     watcher_.LeaveAlone(QStringLiteral("SaveQuestion"));
+    for (int k = 0; k < 5 && QApplication::activePopupWidget() != nullptr; ++k)
+      QApplication::activePopupWidget()->close();
     if (byMenu) {
-      QMenuBar* bar = form_.menuBar();
       QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form_.Ende1).center());
     } else {
       form_.windowHandle()->close();
