@@ -554,8 +554,7 @@ class Monkey {
     // "Ende" stands on the bar unless the window is too narrow for it (then it is in the
     // bar's extension) or the bar is hidden (full screen).
     QMenuBar* bar = form_.menuBar();
-    const bool byMenu =
-        Pick(2) == 0 && bar->isVisible() && bar->rect().contains(bar->actionGeometry(form_.Ende1));
+    const bool byMenu = Pick(2) == 0 && bar->isVisible() && bar->rect().contains(bar->actionGeometry(form_.Ende1));
     const bool asks = HasUnsavedChanges(form_);
     const QString file = form_.ExperimentInPlay.fileName;
     const QByteArray before = [&file] {
