@@ -520,6 +520,36 @@ TEST_F(FormExperiment, EndingStaysWhenSavingFails) {
   EXPECT_FALSE(form->isVisible());
 }
 
+// A PNG opened as the experiment is saved again as a picture: Speichern at the end writes
+// a PNG holding the changed experiment, which opens as such.
+TEST_F(FormExperiment, EndingSavesAPictureInPlayAsAPicture) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("bild.png");
+  Choose("7.5");
+  form->SavePicture(png);
+  RunGuarded(form.get(), [&] { OpenExperiment(*form, png); });
+  ASSERT_TRUE(form->windowTitle().startsWith("bild.png \u2013")) << form->windowTitle().toStdString();
+  Type(form->Wert1, "3");
+  form->NoteEdit->setPlainText(QStringLiteral("im Bild"));
+  form->Timer1Timer();
+  EXPECT_TRUE(form->windowTitle().startsWith("bild.png* \u2013")) << form->windowTitle().toStdString();
+  MessageBoxWatcher watcher([](QMessageBox* box) {
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == QStringLiteral("Speichern")) QTest::mouseClick(button, Qt::LeftButton);
+  });
+  Activate();
+  ClickEnde(*form);
+  QTest::qWait(50);
+  ASSERT_EQ(watcher.Texts().size(), 1) << watcher.Texts().join(" | ").toStdString();
+  EXPECT_EQ(watcher.Texts()[0], QString::fromUtf8("\u00c4nderungen am Versuch \u201ebild.png\u201c speichern?"));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(Bytes(png).startsWith("\x89PNG\r\n\x1a\n")) << "still a picture";
+  TExperimentFile read;
+  ASSERT_EQ(ReadExperimentFile(png.toStdString(), read), "");
+  EXPECT_EQ(read.note, "im Bild");
+  EXPECT_EQ(read.values[0], 3);
+}
+
 namespace {
 // Notes the folder each file dialog starts in and cancels it.
 class DialogFolders {
