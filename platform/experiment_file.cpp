@@ -364,7 +364,12 @@ std::string ReadExperimentFile(const std::string& path, TExperimentFile& experim
   if (bytes.size() > kExperimentFileLimit)
     return name + " ist zu groß für einen Versuch (höchstens 10 MB); sie wird nicht gelesen.";
   if (input.error() != QFileDevice::NoError) return name + " kann nicht gelesen werden (Fehler beim Lesen).";
-  return ReadExperimentBytes(bytes.toStdString(), name, experiment);
+  // Named as a picture, it is read as one: its text is no experiment to try as JSON.
+  const std::string content = bytes.toStdString();
+  if (!content.empty() && !IsPng(content) && file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+    return name +
+           " ist kein PNG-Bild: ihr Name endet auf \u201e.png\u201c, ihr Inhalt aber beginnt nicht wie ein PNG-Bild.";
+  return ReadExperimentBytes(content, name, experiment);
 }
 
 std::string PngWithText(const std::string& png, const std::string& key, const std::string& text) {

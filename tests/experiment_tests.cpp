@@ -164,6 +164,48 @@ TEST(ExperimentFile, BadFilesAreRefusedWithAGermanReasonNamingTheFile) {
   }
 }
 
+// A file named as a picture is read as one: text in it is reported as no PNG, not as
+// JSON gone wrong; a picture under any name is read as a picture.
+TEST(ExperimentFile, AFileNamedAsAPictureMustBeOne) {
+  QTemporaryDir dir;
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+  }
+  const QByteArray text = "Einkaufsliste: Brot, Milch\n";
+  const QByteArray experiment = QByteArray::fromStdString(ExperimentText(IssueExample()));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* said;     // in the message; nullptr: read
+    const char* notSaid;  // never in it
+  } cases[] = {
+      {"bild.png", text, "ist kein PNG-Bild", "JSON"},
+      {"BILD.PNG", experiment, "ist kein PNG-Bild", "JSON"},
+      {"leer.png", "", "ist leer", "PNG"},
+      {"bild.kavelmor", png, "PNG-Bild ohne Versuch", "JSON"},
+      {"text.kavelmor", text, "kein g\u00fcltiges JSON", "PNG"},
+      {"versuch.kavelmor", experiment, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromUtf8(c.name));
+    ASSERT_EQ(Write(path, c.bytes), "");
+    TExperimentFile read;
+    const std::string why = ReadExperimentFile(path.toStdString(), read);
+    if (c.said == nullptr) {
+      EXPECT_EQ(why, "");
+      EXPECT_EQ(read, IssueExample());
+      continue;
+    }
+    EXPECT_NE(why.find("\u201e" + path.toStdString() + "\u201c"), std::string::npos) << why;
+    EXPECT_NE(why.find(c.said), std::string::npos) << why;
+    EXPECT_EQ(why.find(c.notSaid), std::string::npos) << why;
+  }
+}
+
 TEST(ExperimentFile, RefusesWhatIsNoFileToRead) {
   QTemporaryDir dir;
   const QString big = dir.filePath("big.kavelmor");

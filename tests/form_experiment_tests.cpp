@@ -4,6 +4,8 @@
 // picture's menu, the keys list and a drop on the window.
 #include <sys/stat.h>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QStandardPaths>
 
 #include "core/experiment.h"
 #include "tests/form_fixture.h"
@@ -209,6 +211,7 @@ TEST_F(FormExperiment, ABadFileLeavesTheWindowAsItWas) {
       {file("halb.kavelmor", head), "Zeile 2"},
       {file("fremd.kavelmor", "{\"einkauf\": [\"Brot\"]}"), "keine KAVELMOR-Versuchsdatei"},
       {dir.filePath("fremd.png"), "PNG-Bild ohne Versuch"},
+      {file("bild.png", "{\"format\": \"kavelmor-experiment\""), "ist kein PNG-Bild"},
       {file("neu.kavelmor", "{\"format\": \"kavelmor-experiment\", \"version\": 2}"), "neueren Fassung"},
       {locked, "keine Leserechte"},
       {file("beispiel.kavelmor", head + "\"example\": \"8.1\"}"), "das es nicht gibt"},
@@ -365,4 +368,276 @@ TEST_F(FormExperiment, ChangesOfAnExampleLeftAreNotSaved) {
   MessageBoxWatcher watcher;
   RunGuarded(form.get(), [&] { OpenExperiment(*form, file); });
   EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
+}
+
+namespace {
+// "Ende" clicked in the menu bar, as a student ends the program.
+void ClickEnde(TForm1& form) {
+  QMenuBar* bar = form.menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form.Ende1).center());
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}  // namespace
+
+// Ending with an experiment file in play: no file, or the file's state unchanged, ends at
+// once; a changed note, value or example asks whether to save it. Speichern saves to the
+// file and ends, Verwerfen ends and leaves the file, Abbrechen and Escape stay with the
+// change. The title marks the changed state with "*".
+TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("v.kavelmor");
+  // The experiment: 7.6 with a line of its listing changed and a note.
+  form->resize(900, 620);
+  Choose("7.6");
+  Type(form->Wert1, "5");
+  ASSERT_TRUE(OpenCallsPane());
+  form->Timer1Timer();
+  emit form->CallsWindow->NumberChangeRequested(9, 0, 30);
+  QApplication::processEvents();
+  ASSERT_FALSE(form->Changes().empty());
+  form->NoteEdit->setPlainText(QStringLiteral("Aufgabe"));
+  SaveExperiment(*form, file);
+  const QByteArray saved = Bytes(file);
+  ASSERT_FALSE(saved.isEmpty());
+
+  enum Answer { Save, Discard, Cancel, Escape };
+  const char* const answerNames[] = {"Speichern", "Verwerfen", "Abbrechen", "Escape"};
+  const struct {
+    const char* name;
+    bool opened;                                        // the file opened before
+    std::function<void()> change;                       // what the student does then
+    std::function<void(const TExperimentFile&)> check;  // the file after Speichern
+  } cases[] = {
+      {"no file", false, [this] { form->NoteEdit->setPlainText("ohne Datei"); }, nullptr},
+      {"file unchanged", true, [] {}, nullptr},
+      {"note changed", true,
+       [this] {
+         form->NoteEdit->setFocus();
+         form->NoteEdit->moveCursor(QTextCursor::End);
+         QTest::keyClicks(form->NoteEdit, " und mehr");
+       },
+       [](const TExperimentFile& read) { EXPECT_EQ(read.note, "Aufgabe und mehr"); }},
+      {"value changed", true, [this] { Type(form->Wert2, "7"); },
+       [](const TExperimentFile& read) { EXPECT_EQ(read.values[1], 7); }},
+      {"example changed", true, [this] { Choose("7.2"); },
+       [](const TExperimentFile& read) {
+         EXPECT_EQ(read.example, "7.2");
+         EXPECT_TRUE(read.changes.empty()) << "the changes went with 7.6";
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const Answer answer : {Save, Discard, Cancel, Escape}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + answerNames[answer]);
+      ASSERT_TRUE(WriteFile(file, saved));
+      Restart();
+      if (c.opened) {
+        MessageBoxWatcher openWatcher;
+        RunGuarded(form.get(), [&] { OpenExperiment(*form, file); });
+        ASSERT_TRUE(openWatcher.Texts().isEmpty()) << openWatcher.Texts().join(" | ").toStdString();
+      }
+      c.change();
+      form->Timer1Timer();
+      QApplication::processEvents();
+      const bool asks = c.check != nullptr;
+      EXPECT_EQ(form->windowTitle(), !c.opened ? QStringLiteral("Projekt KAVELMOR")
+                                     : asks    ? QString::fromUtf8("v.kavelmor* \u2013 Projekt KAVELMOR")
+                                               : QString::fromUtf8("v.kavelmor \u2013 Projekt KAVELMOR"));
+      const TExperimentFile before = CurrentExperiment(*form);
+      QStringList buttons;
+      MessageBoxWatcher watcher([&](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons()) buttons << button->text();
+        if (answer == Escape) {
+          QTest::keyClick(box, Qt::Key_Escape);
+          return;
+        }
+        for (QAbstractButton* button : box->buttons())
+          if (button->text() == answerNames[answer]) QTest::mouseClick(button, Qt::LeftButton);
+      });
+      Activate();
+      ClickEnde(*form);
+      QTest::qWait(50);
+      if (!asks) {
+        EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
+        EXPECT_FALSE(form->isVisible()) << "ended at once";
+        EXPECT_EQ(Bytes(file), saved);
+        continue;
+      }
+      ASSERT_EQ(watcher.Texts().size(), 1) << watcher.Texts().join(" | ").toStdString();
+      EXPECT_EQ(watcher.Texts()[0], QString::fromUtf8("\u00c4nderungen am Versuch \u201ev.kavelmor\u201c speichern?"));
+      buttons.sort();
+      EXPECT_EQ(buttons.join('|'), QStringLiteral("Abbrechen|Speichern|Verwerfen"));
+      const bool ends = answer == Save || answer == Discard;
+      EXPECT_EQ(form->isVisible(), !ends);
+      if (answer == Save) {
+        TExperimentFile read;
+        ASSERT_EQ(ReadExperimentFile(file.toStdString(), read), "");
+        c.check(read);
+        EXPECT_EQ(read, before) << "the file holds what the window showed";
+      } else {
+        EXPECT_EQ(Bytes(file), saved);
+      }
+      if (!ends) {
+        EXPECT_EQ(CurrentExperiment(*form), before) << "the change stays";
+        EXPECT_TRUE(form->windowTitle().startsWith("v.kavelmor*")) << form->windowTitle().toStdString();
+      }
+    }
+  }
+}
+
+// Speichern that cannot save says why, and the window stays with the change; the change
+// taken back by hand leaves nothing to ask about.
+TEST_F(FormExperiment, EndingStaysWhenSavingFails) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("zu"));
+  const QString file = dir.filePath("zu/v.kavelmor");
+  Choose("7.3");
+  SaveExperiment(*form, file);
+  Type(form->Wert3, "12");
+  QFile::setPermissions(dir.filePath("zu"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const WithoutRootsFileRights asStudent;
+  MessageBoxWatcher watcher([](QMessageBox* box) {
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == QStringLiteral("Speichern")) QTest::mouseClick(button, Qt::LeftButton);
+  });
+  Activate();
+  ClickEnde(*form);
+  QTest::qWait(50);
+  ASSERT_EQ(watcher.Texts().size(), 2) << watcher.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(watcher.Texts()[1].contains("keine Schreibrechte")) << watcher.Texts()[1].toStdString();
+  EXPECT_TRUE(form->isVisible()) << "a failed save does not end";
+  EXPECT_EQ(Text(form->Wert3), "12");
+  QFile::setPermissions(dir.filePath("zu"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+  Type(form->Wert3, "10");  // back to the state saved
+  Activate();
+  ClickEnde(*form);
+  QTest::qWait(50);
+  EXPECT_EQ(watcher.Texts().size(), 2) << watcher.Texts().join(" | ").toStdString();
+  EXPECT_FALSE(form->isVisible());
+}
+
+// A PNG opened as the experiment is saved again as a picture: Speichern at the end writes
+// a PNG holding the changed experiment, which opens as such.
+TEST_F(FormExperiment, EndingSavesAPictureInPlayAsAPicture) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("bild.png");
+  Choose("7.5");
+  form->SavePicture(png);
+  RunGuarded(form.get(), [&] { OpenExperiment(*form, png); });
+  ASSERT_TRUE(form->windowTitle().startsWith("bild.png \u2013")) << form->windowTitle().toStdString();
+  Type(form->Wert1, "3");
+  form->NoteEdit->setPlainText(QStringLiteral("im Bild"));
+  form->Timer1Timer();
+  EXPECT_TRUE(form->windowTitle().startsWith("bild.png* \u2013")) << form->windowTitle().toStdString();
+  MessageBoxWatcher watcher([](QMessageBox* box) {
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == QStringLiteral("Speichern")) QTest::mouseClick(button, Qt::LeftButton);
+  });
+  Activate();
+  ClickEnde(*form);
+  QTest::qWait(50);
+  ASSERT_EQ(watcher.Texts().size(), 1) << watcher.Texts().join(" | ").toStdString();
+  EXPECT_EQ(watcher.Texts()[0], QString::fromUtf8("\u00c4nderungen am Versuch \u201ebild.png\u201c speichern?"));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(Bytes(png).startsWith("\x89PNG\r\n\x1a\n")) << "still a picture";
+  TExperimentFile read;
+  ASSERT_EQ(ReadExperimentFile(png.toStdString(), read), "");
+  EXPECT_EQ(read.note, "im Bild");
+  EXPECT_EQ(read.values[0], 3);
+}
+
+namespace {
+// Notes the folder each file dialog starts in and cancels it.
+class DialogFolders {
+ public:
+  DialogFolders() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        folders << QDir(dialog->directory()).absolutePath();
+        dialog->reject();
+      }
+    });
+    timer_.start();
+  }
+  QStringList folders;
+
+ private:
+  QTimer timer_;
+};
+}  // namespace
+
+// Every file dialog starts in the folder where the last file was opened or saved, also
+// after a restart; before any, and once that folder is gone, in its usual place.
+TEST_F(FormExperiment, FileDialogsStartWhereTheLastFileWas) {
+  QTemporaryDir dir;
+  for (const char* sub : {"a", "b", "dokumente", "bilder"}) ASSERT_TRUE(QDir(dir.path()).mkdir(sub));
+  // The usual places, as a desktop names them for the user.
+  const QString userDirs = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/user-dirs.dirs";
+  ASSERT_TRUE(WriteFile(userDirs, QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\nXDG_PICTURES_DIR=\"%2\"\n")
+                                      .arg(dir.filePath("dokumente"), dir.filePath("bilder"))
+                                      .toUtf8()));
+  const auto noUserDirs = qScopeGuard([&] { QFile::remove(userDirs); });
+  QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).remove("files");
+  const struct {
+    const char* name;
+    QKeySequence key;
+    const char* usual;
+  } dialogs[] = {{"open experiment", QKeySequence(Qt::CTRL | Qt::Key_O), "dokumente"},
+                 {"save experiment", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "dokumente"},
+                 {"save picture", QKeySequence(Qt::CTRL | Qt::Key_S), "bilder"},
+                 {"save program", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), "dokumente"}};
+  // `where`: the folder every dialog must start in, or nullptr for its usual place.
+  const auto expectStartIn = [&](const char* where) {
+    for (const auto& d : dialogs) {
+      SCOPED_TRACE(d.name);
+      DialogFolders spy;
+      Activate();
+      QTest::keySequence(form.get(), d.key);
+      ASSERT_EQ(spy.folders.size(), 1);
+      EXPECT_EQ(spy.folders[0], dir.filePath(where != nullptr ? where : d.usual));
+    }
+  };
+  Choose("7.4");
+  {
+    SCOPED_TRACE("before any file");
+    expectStartIn(nullptr);
+  }
+  form->SavePicture(dir.filePath("a/bild.png"));
+  {
+    SCOPED_TRACE("after a picture saved");
+    expectStartIn("a");
+  }
+  // A file opened by a drop on the window counts as well.
+  const QString other = dir.filePath("b/andere.kavelmor");
+  TExperimentFile experiment;
+  experiment.example = "7.9";
+  ASSERT_TRUE(WriteFile(other, QByteArray::fromStdString(ExperimentText(experiment))));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(other)});
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &enter);
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &drop);
+  ASSERT_EQ(ViewerState.CurrentExample, Examples[8].Code);
+  {
+    SCOPED_TRACE("after an experiment opened");
+    expectStartIn("b");
+  }
+  Restart();
+  {
+    SCOPED_TRACE("after a restart");
+    expectStartIn("b");
+  }
+  ASSERT_TRUE(QDir(dir.filePath("b")).removeRecursively());
+  {
+    SCOPED_TRACE("the folder gone");
+    expectStartIn(nullptr);
+  }
 }

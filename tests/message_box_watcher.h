@@ -20,12 +20,16 @@ class MessageBoxWatcher {
   }
 
   const QStringList& Texts() const { return texts_; }
+  // A dialog of this object name is left to the test, which answers it itself (empty:
+  // none is).
+  void LeaveAlone(const QString& objectName) { leftAlone_ = objectName; }
 
  private:
   void CloseDialogs() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* dialog = qobject_cast<QDialog*>(widget);
       if (dialog == nullptr || !dialog->isVisible()) continue;
+      if (!leftAlone_.isEmpty() && dialog->objectName() == leftAlone_) continue;
       if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
         texts_ << box->text();
         if (onBox_) onBox_(box);
@@ -38,5 +42,6 @@ class MessageBoxWatcher {
 
   QTimer timer_;
   QStringList texts_;
+  QString leftAlone_;
   std::function<void(QMessageBox*)> onBox_;
 };

@@ -4,7 +4,8 @@
 // (digits, signs, letters, huge numbers, nothing), arrow keys, window resizes, the
 // workspace's keys, the control groups moved beside the picture and back, and the keys
 // of a student without a mouse (F10, Shift+F10, Tab, the marker, the calls pane's keys,
-// undo and redo, also in a spin edit's text).
+// undo and redo, also in a spin edit's text); experiments saved and opened, and the
+// program ended with one in play, its question answered or cancelled.
 //
 // After every hundred actions: no error box, no OpenGL error, the attribute and matrix
 // stacks as every frame leaves them. At the end, memory within 2 MB of where it stood
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -52,6 +54,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <iterator>
@@ -213,7 +216,8 @@ class Monkey {
   // feedback mode settles its caches for each kind of frame only over many explanations,
   // by megabytes, so the rounds whose memory is compared leave it closed (its explanations
   // alone keep their memory: see the explanation's own tests).
-  Monkey(TForm1& form, uint64_t seed, bool explaining) : form_(form), random_(seed), explaining_(explaining) {}
+  Monkey(TForm1& form, MessageBoxWatcher& watcher, uint64_t seed, bool explaining)
+      : form_(form), watcher_(watcher), random_(seed), explaining_(explaining) {}
 
   // One random action; returns what it did, for the failure message.
   std::string Act() {
@@ -540,12 +544,72 @@ class Monkey {
     }
   }
 
+  // "Ende" clicked, or the window closed as its close button closes it: with unsaved
+  // changes of the experiment in play the question is answered (Abbrechen, Escape,
+  // Verwerfen or Speichern); a window that ended is shown again, as the next start
+  // shows it, and the monkey goes on in it.
+  std::string AskToEnd() {
+    const char* const answers[] = {"Abbrechen", "Escape", "Verwerfen", "Speichern"};
+    const int answer = Pick(4);
+    // "Ende" stands on the bar unless the window is too narrow for it (then it is in the
+    // bar's extension) or the bar is hidden (full screen).
+    QMenuBar* bar = form_.menuBar();
+    const bool byMenu = Pick(2) == 0 && bar->isVisible() && bar->rect().contains(bar->actionGeometry(form_.Ende1));
+    const bool asks = HasUnsavedChanges(form_);
+    const QString file = form_.ExperimentInPlay.fileName;
+    const QByteArray before = [&file] {
+      QFile in(file);
+      return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }();
+    int asked = 0;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box->objectName() != QStringLiteral("SaveQuestion") || !box->isVisible()) return;
+      ++asked;
+      if (answer == 1) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        return;
+      }
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == QLatin1String(answers[answer])) QTest::mouseClick(button, Qt::LeftButton);
+    });
+    answering.start(10);
+    watcher_.LeaveAlone(QStringLiteral("SaveQuestion"));
+    for (int k = 0; k < 5 && QApplication::activePopupWidget() != nullptr; ++k)
+      QApplication::activePopupWidget()->close();
+    if (byMenu) {
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form_.Ende1).center());
+    } else {
+      form_.windowHandle()->close();
+    }
+    QApplication::processEvents();
+    answering.stop();
+    watcher_.LeaveAlone(QString());
+    std::string said = std::string(byMenu ? "Ende clicked" : "window closed") +
+                       (asks ? std::string(", asked, ") + answers[answer] : std::string(", nothing to ask"));
+    if (asked != (asks ? 1 : 0)) ADD_FAILURE() << said << ": asked " << asked << " times";
+    const bool ends = !asks || answer >= 2;
+    if (form_.isVisible() == ends) ADD_FAILURE() << said << ": the window " << (ends ? "stayed" : "ended");
+    QFile after(file);
+    const QByteArray now = after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray();
+    if (asks && answer != 3 && now != before) ADD_FAILURE() << said << ": the file changed";
+    if (asks && answer == 3 && HasUnsavedChanges(form_)) ADD_FAILURE() << said << ": left unsaved changes";
+    if (!form_.isVisible()) {
+      form_.show();
+      if (!QTest::qWaitForWindowExposed(&form_)) ADD_FAILURE() << said << ": the window did not come back";
+      form_.activateWindow();
+      if (!QTest::qWaitForWindowActive(&form_)) ADD_FAILURE() << said << ": the window shown again is not active";
+    }
+    return said;
+  }
+
   // The experiment: saved, opened again, dropped on the window, saved within a picture
-  // and opened from it, and the note written.
+  // and opened from it, the note written, and the program ended with it in play.
   std::string UseExperiment() {
     const QString file = files_.filePath(QStringLiteral("versuch.kavelmor"));
     const QString png = files_.filePath(QStringLiteral("bild.png"));
-    switch (Pick(5)) {
+    switch (Pick(6)) {
       case 0:
         RunGuarded(&form_, [&] { SaveExperiment(form_, file); });
         return "experiment saved";
@@ -574,6 +638,8 @@ class Monkey {
           OpenExperiment(form_, png);
         });
         return "picture saved and opened as an experiment";
+      case 4:
+        return AskToEnd();
       default:
         form_.ShowNoteItem->trigger();
         if (form_.NotePane->isVisible()) {
@@ -814,7 +880,8 @@ class Monkey {
   }
 
   TForm1& form_;
-  QTemporaryDir files_;  // where the experiments are saved
+  MessageBoxWatcher& watcher_;  // answers every box but the question at the end
+  QTemporaryDir files_;         // where the experiments are saved
   std::mt19937_64 random_;
   bool explaining_ = true;
   QTemporaryDir programs_;  // where the frame is saved as a C program
@@ -875,7 +942,7 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
     // The two rounds of a pair act alike.
     // The first pair of rounds compares memory; the rounds after it explain.
     const bool compared = kCompareMemory && rounds < 2;
-    Monkey monkey(form, seed + static_cast<uint64_t>(rounds / 2), /*explaining=*/!compared);
+    Monkey monkey(form, watcher, seed + static_cast<uint64_t>(rounds / 2), /*explaining=*/!compared);
     std::vector<std::string> recent;
     int done = 0;
     for (; done < kRound && goOn(); ++done) {

@@ -6,7 +6,11 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -22,6 +26,7 @@
 #include "platform/spin_edit.h"
 #include "tests/form_driver.h"
 #include "tests/render_fixture.h"
+#include "window/experiment_io.h"
 #include "window/explain_window.h"
 
 #include <sys/resource.h>
@@ -276,6 +281,123 @@ TEST_F(RealWindow, FloatingPaneRestoredAfterARestartStaysAboveTheWindow) {
     EXPECT_GT(paneAt - order.begin(), mainAt - order.begin())
         << (activated ? "after the window was activated" : "as it came up") << ": the pane above the window";
   }
+}
+
+namespace {
+// The window's name as the window manager reads it (_NET_WM_NAME).
+QString WindowName(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return {};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  QString name;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+    XFree(data);
+  }
+  XCloseDisplay(display);
+  return name;
+}
+
+// xdotool with these arguments, waited for.
+bool Xdotool(const QStringList& arguments) {
+  QProcess xdotool;
+  xdotool.start(QStringLiteral("xdotool"), arguments);
+  return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+// Answers the question before the window ends with a key pressed through the X server,
+// once it shows, and keeps what it asked.
+class QuestionAnswer {
+ public:
+  explicit QuestionAnswer(QString key) : key_(std::move(key)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box->objectName() != QStringLiteral("SaveQuestion") || !box->isActiveWindow()) return;
+      timer_.stop();
+      asked = box->text();
+      // Pressed while the question's own loop runs: started, not waited for here.
+      QProcess::startDetached(QStringLiteral("xdotool"), {"key", key_});
+    });
+    timer_.start(50);
+  }
+  QString asked;
+
+ private:
+  QString key_;
+  QTimer timer_;
+};
+}  // namespace
+
+// Under a real window manager, the window asked to close (Alt+F4, the close button of its
+// title bar) with a changed note of the experiment in play asks first; Escape cancels and
+// the window stays with the note; Return takes Speichern, which saves and ends. The
+// title the manager shows marks the changed state.
+TEST_F(RealWindow, ClosingWithUnsavedWorkAsksFirst) {
+  if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
+  QTemporaryDir dir;
+  const QString file = dir.filePath("hausaufgabe.kavelmor");
+  form->resize(1000, 700);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(ChooseByMouse(*form, "7.3"));
+  SaveExperiment(*form, file);
+  const unsigned long window = form->winId();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return WindowName(window) == QString::fromUtf8("hausaufgabe.kavelmor \u2013 Projekt KAVELMOR");
+  })) << WindowName(window).toStdString();
+  form->NoteEdit->setPlainText(QStringLiteral("Zu Hause weiter"));
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return WindowName(window) == QString::fromUtf8("hausaufgabe.kavelmor* \u2013 Projekt KAVELMOR");
+  })) << WindowName(window).toStdString();
+  const QString question = QString::fromUtf8("\u00c4nderungen am Versuch \u201ehausaufgabe.kavelmor\u201c speichern?");
+
+  const struct {
+    const char* way;
+    std::function<bool()> close;
+  } ways[] = {
+      {"Alt+F4",
+       [] {
+         return Xdotool({"key", "alt+F4"});
+       }},
+      {"close button",
+       [this] {
+         // At the right end of the manager's title bar.
+         const QRect frame = form->frameGeometry();
+         const int bar = form->geometry().top() - frame.top();
+         const QPoint button(frame.right() - bar / 2 - 2, frame.top() + bar / 2);
+         return Xdotool({"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"});
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QuestionAnswer escape(QStringLiteral("Escape"));
+    ASSERT_TRUE(way.close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !escape.asked.isEmpty() && QApplication::activeModalWidget() == nullptr; },
+                                10000));
+    EXPECT_EQ(escape.asked, question);
+    QTest::qWait(300);
+    EXPECT_TRUE(form->isVisible()) << "Escape cancels";
+    EXPECT_EQ(form->NoteEdit->toPlainText(), QStringLiteral("Zu Hause weiter"));
+  }
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QuestionAnswer save(QStringLiteral("Return"));
+  ASSERT_TRUE(Xdotool({"key", "alt+F4"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 10000)) << "Speichern ends";
+  EXPECT_EQ(save.asked, question);
+  TExperimentFile read;
+  ASSERT_EQ(ReadExperimentFile(file.toStdString(), read), "");
+  EXPECT_EQ(read.note, "Zu Hause weiter");
 }
 
 int main(int argc, char** argv) { return RunRenderTests(argc, argv, /*widgets=*/true); }

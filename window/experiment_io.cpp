@@ -7,12 +7,12 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QUndoStack>
 #include <QUrl>
 #include <stdexcept>
@@ -27,6 +27,7 @@
 #include "platform/spin_edit.h"
 #include "window/calls_window.h"
 #include "window/control_groups.h"
+#include "window/file_dialog.h"
 #include "window/form.h"
 #include "window/picture_output.h"
 
@@ -37,8 +38,16 @@ std::string Named(const QString& fileName) {
   return "Die Datei \u201e" + QDir::toNativeSeparators(fileName).toStdString() + "\u201c";
 }
 
-void NameInTitle(TForm1& form, const QString& fileName) {
-  form.setWindowTitle(QStringLiteral("%1 \u2013 %2").arg(QFileInfo(fileName).fileName(), QLatin1String(kTitle)));
+bool IsPngFile(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) && IsPng(file.read(8).toStdString());
+}
+
+// The file opened or saved is the one in play, with the state the window shows now.
+void TakeInPlay(TForm1& form, const QString& fileName, bool picture) {
+  form.ExperimentInPlay = {fileName, picture, ExperimentState(form), form.Changes()};
+  ShowExperimentInTitle(form);
+  RememberFolderOf(fileName);
 }
 
 // Draws one frame of the window's state with its calls recorded, so that the listing the
@@ -53,12 +62,6 @@ void ListFrame(TForm1& form, TFrameChanges& changes, const TControlValues& contr
     DrawFrame(resources.Glyphs(), size.width(), size.height(), controls, resources.KeptGeometry());
   });
   changes.TakeFrame();
-}
-
-QString Folder() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-  return folder;
 }
 
 bool IsExperimentUrl(const QUrl& url) {
@@ -103,7 +106,7 @@ class TDropFilter : public QObject {
 };
 }  // namespace
 
-TExperimentFile CurrentExperiment(TForm1& form) {
+TExperimentFile ExperimentState(TForm1& form) {
   TExperimentFile experiment;
   const TExample* example = FindExample(ViewerState.CurrentExample);
   experiment.example = example ? example->Label : "";
@@ -114,7 +117,66 @@ TExperimentFile CurrentExperiment(TForm1& form) {
   experiment.axes = ViewerState.ShowAxes;
   experiment.motionOn = ViewerState.MotionEnabled;
   experiment.axisItem = std::max(0, form.RadioGroup1->ItemIndex());
+  experiment.note = form.NoteEdit->toPlainText().toStdString();
+  return experiment;
+}
+
+bool HasUnsavedChanges(TForm1& form) {
+  const TExperimentInPlay& inPlay = form.ExperimentInPlay;
+  return !inPlay.fileName.isEmpty() && (form.Changes() != inPlay.changes || ExperimentState(form) != inPlay.state);
+}
+
+void ShowExperimentInTitle(TForm1& form) {
+  const QString& fileName = form.ExperimentInPlay.fileName;
+  const QString title =
+      fileName.isEmpty() ? QLatin1String(kTitle)
+                         : QStringLiteral("%1%2 \u2013 %3")
+                               .arg(QFileInfo(fileName).fileName(),
+                                    HasUnsavedChanges(form) ? QStringLiteral("*") : QString(), QLatin1String(kTitle));
+  if (form.windowTitle() != title) form.setWindowTitle(title);
+}
+
+bool MayEnd(TForm1& form) {
+  if (!HasUnsavedChanges(form)) return true;
+  const TExperimentInPlay inPlay = form.ExperimentInPlay;
+  QMessageBox box(QMessageBox::Warning, QLatin1String(kTitle),
+                  QString::fromUtf8("\u00c4nderungen am Versuch \u201e%1\u201c speichern?")
+                      .arg(QFileInfo(inPlay.fileName).fileName()),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &form);
+  box.setObjectName(QStringLiteral("SaveQuestion"));
+  box.setInformativeText(QString::fromUtf8("Ohne Speichern gehen sie verloren."));
+  box.button(QMessageBox::Save)->setText(QStringLiteral("Speichern"));
+  box.button(QMessageBox::Discard)->setText(QStringLiteral("Verwerfen"));
+  box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  const QMessageBox::StandardButton answer =
+      box.clickedButton() != nullptr ? box.standardButton(box.clickedButton()) : QMessageBox::Cancel;
+  if (answer == QMessageBox::Discard) return true;
+  if (answer != QMessageBox::Save) return false;
+  try {
+    if (inPlay.picture) {
+      SavePicture(form, inPlay.fileName);
+    } else {
+      SaveExperiment(form, inPlay.fileName);
+    }
+  } catch (const std::exception& error) {
+    ShowErrorBox(&form, QString::fromLocal8Bit(error.what()));
+    return false;
+  }
+  return true;
+}
+
+void PictureSaved(TForm1& form, const QString& fileName) {
+  const TExperimentInPlay& inPlay = form.ExperimentInPlay;
+  if (inPlay.picture && QFileInfo(fileName) == QFileInfo(inPlay.fileName)) TakeInPlay(form, fileName, true);
+}
+
+TExperimentFile CurrentExperiment(TForm1& form) {
+  TExperimentFile experiment = ExperimentState(form);
   experiment.angle = experiment.axisItem == 0 ? 0.0f : ViewerState.RotationAngle;
+  const TControlValues controls = form.SampleControls();
   // The changes as lines of the listing of this very frame. Without a change there is
   // nothing to count: the listing kept may be of a frame before another example was
   // chosen, whose changes went with it.
@@ -125,7 +187,6 @@ TExperimentFile CurrentExperiment(TForm1& form) {
     changes.SetListed(listed);
     experiment.changes = ListedChanges(changes);
   }
-  experiment.note = form.NoteEdit->toPlainText().toStdString();
   return experiment;
 }
 
@@ -139,22 +200,17 @@ void SaveExperiment(TForm1& form, const QString& fileName) {
                                  .arg(QDir::toNativeSeparators(fileName), error)
                                  .toLocal8Bit()
                                  .toStdString());
-  NameInTitle(form, fileName);
+  TakeInPlay(form, fileName, false);
 }
 
 void SaveExperimentAs(TForm1& form) {
   const TExample* example = FindExample(ViewerState.CurrentExample);
-  const QString name =
-      QStringLiteral("versuch-%1.kavelmor").arg(example ? QString::fromLatin1(example->Label) : "titel");
-  QFileDialog dialog(&form, QString::fromUtf8("Versuch speichern"), QDir(Folder()).filePath(name),
-                     QStringLiteral("KAVELMOR-Versuche (*.kavelmor)"));
-  dialog.setObjectName(QStringLiteral("SaveExperimentDialog"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("kavelmor"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveExperiment(form, dialog.selectedFiles().first());
+  const QString file = AskForFile(
+      &form, {QString::fromUtf8("Versuch speichern"), QStringLiteral("SaveExperimentDialog"),
+              QStringLiteral("versuch-%1.kavelmor").arg(example ? QString::fromLatin1(example->Label) : "titel"),
+              QStringLiteral("KAVELMOR-Versuche (*.kavelmor)"), QStringLiteral("kavelmor"), true,
+              QStandardPaths::DocumentsLocation});
+  if (!file.isEmpty()) SaveExperiment(form, file);
 }
 
 void OpenExperiment(TForm1& form, const QString& fileName) {
@@ -223,19 +279,16 @@ void OpenExperiment(TForm1& form, const QString& fileName) {
   form.ClearFrameHistory();  // an experiment opened starts with no step to undo
   form.NoteEdit->setPlainText(QString::fromStdString(experiment.note));
   if (!experiment.note.empty()) form.Workspace.OpenPane(form.NotePane);
-  NameInTitle(form, fileName);
+  TakeInPlay(form, fileName, IsPngFile(fileName));
   form.DrawChangeSoon();
 }
 
 void OpenExperimentAs(TForm1& form) {
-  QFileDialog dialog(&form, QString::fromUtf8("Versuch \u00f6ffnen"), Folder(),
-                     QStringLiteral("KAVELMOR-Versuche und Bilder (*.kavelmor *.png);;Alle Dateien (*)"));
-  dialog.setObjectName(QStringLiteral("OpenExperimentDialog"));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  OpenExperiment(form, dialog.selectedFiles().first());
+  const QString file =
+      AskForFile(&form, {QString::fromUtf8("Versuch \u00f6ffnen"), QStringLiteral("OpenExperimentDialog"), QString(),
+                         QStringLiteral("KAVELMOR-Versuche und Bilder (*.kavelmor *.png);;Alle Dateien (*)"), QString(),
+                         false, QStandardPaths::DocumentsLocation});
+  if (!file.isEmpty()) OpenExperiment(form, file);
 }
 
 void MakeExperimentParts(TForm1& form) {
@@ -243,4 +296,6 @@ void MakeExperimentParts(TForm1& form) {
   form.setAcceptDrops(true);
   form.installEventFilter(filter);
   form.Surface->installEventFilter(filter);
+  TForm1* const f = &form;
+  QObject::connect(form.NoteEdit, &QPlainTextEdit::textChanged, f, [f] { ShowExperimentInTitle(*f); });
 }

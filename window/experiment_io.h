@@ -7,13 +7,43 @@
 
 #include <QString>
 
+#include "core/call_changes.h"
 #include "platform/experiment_file.h"
 
 class TForm1;
 
+// The file the window's experiment was last opened from or saved to, and the state it
+// held then: what the window shows is that file's experiment, or a changed state of it.
+struct TExperimentInPlay {
+  QString fileName;       // empty while no file is in play
+  bool picture = false;   // a PNG carrying the experiment: saved again as a picture
+  TExperimentFile state;  // as ExperimentState gives it
+  TCallChanges changes;
+};
+
 // What the window shows: the example, the controls, the changes of the listed calls (as
 // lines of the example's own listing) and the note.
 TExperimentFile CurrentExperiment(TForm1& form);
+
+// What counts as a change of the experiment: the example, the controls, the changes of
+// the listed calls and the note. The angle the motion turns on is none, nor are the
+// listed changes (`changes` stays empty: the form's own changes stand for them).
+TExperimentFile ExperimentState(TForm1& form);
+
+// Whether the window holds an experiment file and shows a changed state of it.
+bool HasUnsavedChanges(TForm1& form);
+
+// The title names the file in play, with "*" after it while its state is changed.
+void ShowExperimentInTitle(TForm1& form);
+
+// Before the window ends: with unsaved changes, asks "Änderungen am Versuch „…“
+// speichern?" (Speichern, Verwerfen, Abbrechen; Escape cancels). Returns whether the
+// window may end: Speichern saves to the file in play first (a save that fails is shown,
+// and the window stays), Verwerfen ends without, Abbrechen stays.
+bool MayEnd(TForm1& form);
+
+// A picture saved to the PNG in play holds the experiment as it is now.
+void PictureSaved(TForm1& form, const QString& fileName);
 
 // Writes the experiment to `fileName`, whole or not at all. Throws with the reason.
 void SaveExperiment(TForm1& form, const QString& fileName);

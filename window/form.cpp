@@ -293,12 +293,18 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // Work not saved is asked for first; the window stays when the student says so.
+  if (!MayEnd(*this)) {
+    event->ignore();
+    return;
+  }
   Workspace.SaveLayout();
   QMainWindow::closeEvent(event);
 }
 
 void TForm1::Timer1Timer() {
   Timer1->setInterval(kTickMilliseconds);
+  ShowExperimentInTitle(*this);  // a changed value or example marks the file's name
   AdvanceRotation();
   // The spin edits are read on every tick; a picture that cannot differ from the one on
   // screen is not drawn again.

@@ -15,6 +15,7 @@
 #include "core/frame.h"
 #include "core/frame_changes.h"
 #include "core/viewer_state.h"
+#include "window/experiment_io.h"
 #include "window/picture_output.h"
 #include "window/point_explainer.h"
 #include "window/workspace.h"
@@ -125,6 +126,8 @@ class TForm1 : public QMainWindow {
   // "Bedienelemente": the control groups beside the picture, at its left, when asked for.
   QDockWidget* ControlsPane = nullptr;
   QPlainTextEdit* NoteEdit = nullptr;
+  // The experiment file opened or saved last, and its state then.
+  TExperimentInPlay ExperimentInPlay;
   QDialog* KeysWindow = nullptr;
   int FrameNumber = 0;  // frames drawn so far
 

@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
-#include <QStandardPaths>
 #include <stdexcept>
 
 #include "core/c_program.h"
@@ -16,6 +14,7 @@
 #include "platform/offscreen.h"
 #include "platform/save_file.h"
 #include "window/experiment_io.h"
+#include "window/file_dialog.h"
 #include "window/form.h"
 
 void RequireContext(GLSurface* surface) {
@@ -46,22 +45,17 @@ void SavePicture(TForm1& form, const QString& fileName) {
                                  .arg(QDir::toNativeSeparators(fileName), error)
                                  .toLocal8Bit()
                                  .toStdString());
+  RememberFolderOf(fileName);
+  PictureSaved(form, fileName);
 }
 
 void SavePictureAs(TForm1& form) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
   const TExample* example = FindExample(ViewerState.CurrentExample);
-  const QString name = QStringLiteral("kavelmor-%1.png").arg(example ? QString::fromLatin1(example->Label) : "titel");
-  QFileDialog dialog(&form, QString::fromUtf8("Bild speichern"), QDir(folder).filePath(name),
-                     QStringLiteral("PNG-Bilder (*.png)"));
-  dialog.setObjectName(QStringLiteral("SavePictureDialog"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("png"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SavePicture(form, dialog.selectedFiles().first());
+  const QString file = AskForFile(
+      &form, {QString::fromUtf8("Bild speichern"), QStringLiteral("SavePictureDialog"),
+              QStringLiteral("kavelmor-%1.png").arg(example ? QString::fromLatin1(example->Label) : "titel"),
+              QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"), true, QStandardPaths::PicturesLocation});
+  if (!file.isEmpty()) SavePicture(form, file);
 }
 
 void SaveProgram(TForm1& form, const QString& fileName) {
@@ -90,24 +84,18 @@ void SaveProgram(TForm1& form, const QString& fileName) {
                                  .arg(QDir::toNativeSeparators(fileName), error)
                                  .toLocal8Bit()
                                  .toStdString());
+  RememberFolderOf(fileName);
 }
 
 void SaveProgramAs(TForm1& form) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
   const TExample* example = FindExample(ViewerState.CurrentExample);
   QString label = example ? QString::fromLatin1(example->Label) : QStringLiteral("titel");
   label.replace('.', '_');
-  QFileDialog dialog(&form, QString::fromUtf8("Als C-Programm speichern"),
-                     QDir(folder).filePath(QStringLiteral("kavelmor_%1.c").arg(label)),
-                     QStringLiteral("C-Programme (*.c)"));
-  dialog.setObjectName(QStringLiteral("SaveProgramDialog"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("c"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveProgram(form, dialog.selectedFiles().first());
+  const QString file =
+      AskForFile(&form, {QString::fromUtf8("Als C-Programm speichern"), QStringLiteral("SaveProgramDialog"),
+                         QStringLiteral("kavelmor_%1.c").arg(label), QStringLiteral("C-Programme (*.c)"),
+                         QStringLiteral("c"), true, QStandardPaths::DocumentsLocation});
+  if (!file.isEmpty()) SaveProgram(form, file);
 }
 
 void CopyPicture(TForm1& form) { QApplication::clipboard()->setImage(RenderPicture(form)); }
