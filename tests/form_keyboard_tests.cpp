@@ -538,6 +538,34 @@ TEST_F(Keyboard, ByKeysAloneFullScreenKeepsThePictureAloneAndThePointInPlace) {
   }
 }
 
+// The layout comes back over a few passes (leaving full screen, the panes and the menu bar
+// return one after the other): a frame drawn at a passing size may still be the one on
+// screen when the picture is back at its size. The point then follows to the picture's
+// size now, not to the passing one, and stays on its pixel.
+TEST_F(Keyboard, TheExplainedPointFollowsThePicturesSizeNotAPassingOne) {
+  form->resize(1100, 700);
+  Choose("7.2");
+  OpenLichtrechnung();
+  const QPoint at(form->Surface->width() / 2 - 60, form->Surface->height() / 2 + 90);
+  form->ExplainPoint(at);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+  const QSize size = form->Surface->size();
+  for (const int taller : {20, -20, 60}) {
+    SCOPED_TRACE(taller);
+    // A frame at a passing size, then the picture back at its own without a frame since.
+    form->resize(1100, 700 + taller);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() != size; }));
+    form->FormPaint();
+    form->resize(1100, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == size; }));
+    QTest::qWait(2 * TForm1::kFollowMilliseconds);
+    form->Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+    EXPECT_EQ(form->ExplainedPoint(), std::optional<QPoint>(at))
+        << "at " << form->ExplainedPoint()->x() << "," << form->ExplainedPoint()->y();
+  }
+}
+
 // By keys alone, Ctrl+W closes the pane that has the keyboard's focus, docked or floating,
 // and leaves the others; the picture takes the focus. With the focus in no pane it closes
 // nothing.
