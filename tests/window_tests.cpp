@@ -124,6 +124,18 @@ TEST_F(RealWindow, TheExplainedPointIsMarkedOnScreenButNotOffscreen) {
   const QPoint at(320, 150);  // clear of the control groups, which stand where the designed window puts them
   form->ExplainPoint(at);
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
+  // The pane narrows the picture, and the point follows its place of the scene (the
+  // sooner, the slower a frame: at scale 2 before the screen is read). Once the picture
+  // has its size, the point is explained there.
+  QSize before;
+  for (int round = 0; round < 20 && before != form->Surface->size(); ++round) {
+    before = form->Surface->size();
+    form->Timer1Timer();
+    QTest::qWait(2 * TForm1::kFollowMilliseconds);
+  }
+  form->ExplainPoint(at);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+  ASSERT_EQ(form->ExplainedPoint(), std::optional<QPoint>(at));
   const double ratio = form->Surface->devicePixelRatio();
   const int t = std::max(1, static_cast<int>(ratio + 0.5));
   const QPoint pixel(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));
