@@ -392,7 +392,8 @@ TEST_F(Form, F1ListsEveryKeyAndMenuItem) {
         QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_C),
         QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::Key_F10), QKeySequence(Qt::SHIFT | Qt::Key_F10),
-        QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+        QKeySequence(Qt::CTRL | Qt::Key_W)})
     EXPECT_TRUE(all.contains(key.toString(QKeySequence::NativeText) + " = ")) << key.toString().toStdString() << " in\n"
                                                                               << all.toStdString();
   // The keys without a mouse, and the calls pane's keys and gestures.
