@@ -3,6 +3,8 @@
 // texts, run glutInit (or leave it to the first freeglut body).
 #pragma once
 
+#include <QFont>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +16,16 @@
 // viewer's start-up, for a first frame that draws no body. The bodies of the examples
 // set it up themselves when it has not been (examples/recorded_gl.h).
 enum class GlutAt { Start, FirstBody };
+
+// The panes, the keys list and the dialogs are laid out for DejaVu Sans (fonts-dejavu-core,
+// which the package and the install script name) at the desktop's size: the face that
+// fontconfig gives for "sans-serif" differs from machine to machine (Nimbus Sans is wider),
+// and the Lichtrechnung's summary, the listing's lines and the keys list would no longer fit.
+inline void UseLayoutFont() {
+  QFont font = QGuiApplication::font();
+  font.setFamilies({QStringLiteral("DejaVu Sans")});
+  QGuiApplication::setFont(font);
+}
 
 // Returns the application object (QGuiApplication or QApplication), or nullptr after
 // printing "<program>: <reason>" to standard error when no X display can be opened.
@@ -29,6 +41,7 @@ std::unique_ptr<Application> StartApplication(int& argc, char** argv, const char
   PreferX11Platform();
   KeepFreedMemoryForFrames();
   auto application = std::make_unique<Application>(argc, argv);
+  UseLayoutFont();
   LoadQtTranslation();
   if (glut == GlutAt::Start) InitGlut();
   return application;

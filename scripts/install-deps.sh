@@ -6,7 +6,7 @@ packages=(
   cmake make g++ gcc pkg-config
   qt6-base-dev libqt6opengl6-dev
   libgl-dev libglu1-mesa-dev freeglut3-dev libx11-dev libgl1-mesa-dri
-  fonts-liberation2 fontconfig libfreetype-dev libfontconfig-dev
+  fonts-liberation2 fonts-dejavu-core fontconfig libfreetype-dev libfontconfig-dev
   libgtest-dev
   xvfb xauth
   openbox x11-utils xdotool

@@ -487,6 +487,149 @@ TEST_F(Keyboard, InFullScreenTheExplainedPointKeepsItsCrosshairBesideTheMarker) 
   ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Workspace.FullScreen(); }));
 }
 
+// By keys alone, in full screen the picture stands alone: Return on it explains the point
+// under the marker, with its crosshair, but opens no pane; the Lichtrechnung opens with
+// full screen left (also where it was closed before). Back from full screen with both
+// panes open while the motion goes on, the point explained is where it was, round after
+// round, however the layout comes back over its passes.
+TEST_F(Keyboard, ByKeysAloneFullScreenKeepsThePictureAloneAndThePointInPlace) {
+  if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
+  form->resize(1100, 700);
+  Choose("7.2");
+  ASSERT_TRUE(Press({"F2"}, [this] { return form->CallsWindow->isVisible(); }));
+  ASSERT_TRUE(TabTo(form->PictureFocus));
+  ASSERT_TRUE(Press({"shift+Left", "Return"}, [this] { return form->ExplainWindow->isVisible(); }));
+  form->Timer1->start();
+  const QSize window = form->Surface->size();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+  const QPoint explained = *form->ExplainedPoint();
+  const auto fullScreen = [this] { return form->Surface->size() == form->screen()->geometry().size(); };
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(Press({"F11"}, fullScreen));
+    if (round % 2 == 1) QTest::qWait(150);  // a tick or two in full screen
+    ASSERT_TRUE(Press({"F11"}, [&] { return !form->Workspace.FullScreen() && form->ExplainWindow->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == window; }));
+    QTest::qWait(3 * TForm1::kFollowMilliseconds);
+    ASSERT_TRUE(form->ExplainedPoint());
+    EXPECT_EQ(*form->ExplainedPoint(), explained)
+        << "came back at " << form->ExplainedPoint()->x() << "," << form->ExplainedPoint()->y();
+  }
+  form->Timer1->stop();
+
+  for (const bool closedBefore : {false, true}) {
+    SCOPED_TRACE(closedBefore ? "the Lichtrechnung closed before" : "both panes open");
+    if (closedBefore) {
+      form->ExplainPane->close();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainPane->isHidden(); }));
+    }
+    ASSERT_TRUE(TabTo(form->PictureFocus));
+    ASSERT_TRUE(Press({"F11"}, fullScreen));
+    const QPoint before = *form->ExplainedPoint();
+    ASSERT_TRUE(Press({"shift+Up", "Return"}, [&] { return form->ExplainedPoint() != before; }));
+    QTest::qWait(300);
+    EXPECT_FALSE(form->ExplainPane->isVisible()) << "the picture stands alone";
+    EXPECT_FALSE(form->CallsPane->isVisible());
+    EXPECT_TRUE(fullScreen());
+    ASSERT_TRUE(Press({"F11"}, [&] { return !form->Workspace.FullScreen(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->ExplainPane->isVisible() && form->ExplanationIsCurrent(); }))
+        << "the Lichtrechnung opens with full screen left";
+    EXPECT_TRUE(form->CallsPane->isVisible());
+  }
+}
+
+// The layout comes back over a few passes (leaving full screen, the panes and the menu bar
+// return one after the other): a frame drawn at a passing size may still be the one on
+// screen when the picture is back at its size. The point then follows to the picture's
+// size now, not to the passing one, and stays on its pixel.
+TEST_F(Keyboard, TheExplainedPointFollowsThePicturesSizeNotAPassingOne) {
+  form->resize(1100, 700);
+  Choose("7.2");
+  OpenLichtrechnung();
+  const QPoint at(form->Surface->width() / 2 - 60, form->Surface->height() / 2 + 90);
+  form->ExplainPoint(at);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+  const QSize size = form->Surface->size();
+  for (const int taller : {20, -20, 60}) {
+    SCOPED_TRACE(taller);
+    // A frame at a passing size, then the picture back at its own without a frame since.
+    form->resize(1100, 700 + taller);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() != size; }));
+    form->FormPaint();
+    form->resize(1100, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == size; }));
+    QTest::qWait(2 * TForm1::kFollowMilliseconds);
+    form->Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+    EXPECT_EQ(form->ExplainedPoint(), std::optional<QPoint>(at))
+        << "at " << form->ExplainedPoint()->x() << "," << form->ExplainedPoint()->y();
+  }
+}
+
+// By keys alone, Ctrl+W closes the pane that has the keyboard's focus, docked or floating,
+// and leaves the others; the picture takes the focus. With the focus in no pane it closes
+// nothing.
+TEST_F(Keyboard, ByKeysAloneCtrlWClosesThePaneWithTheFocus) {
+  if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
+  form->resize(1100, 700);
+  Choose("7.6");
+  const QList<QDockWidget*> panes{form->CallsPane, form->ExplainPane, form->NotePane};
+  const auto openAll = [this] {
+    if (!form->CallsWindow->isVisible()) {
+      ASSERT_TRUE(OpenCallsPane());
+    }
+    if (!form->ExplainWindow->isVisible()) form->ExplainPoint(QPoint(200, 200));
+    if (!form->NotePane->isVisible()) form->ShowNoteItem->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+      return form->CallsWindow->isVisible() && form->ExplainWindow->isVisible() && form->NoteEdit->isVisible();
+    }));
+  };
+  const struct {
+    const char* what;
+    QDockWidget* pane;
+    QWidget* focus;
+    bool floating;
+  } cases[] = {
+      {"the listing", form->CallsPane, form->CallsWindow->Listing, false},
+      {"the Lichtrechnung", form->ExplainPane, form->ExplainWindow->Text, false},
+      {"the note", form->NotePane, form->NoteEdit, false},
+      {"the floating Lichtrechnung", form->ExplainPane, form->ExplainWindow->Text, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(openAll());
+    if (c.floating) {
+      c.pane->setFloating(true);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(c.pane));
+      c.pane->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(c.pane));
+      c.focus->setFocus(Qt::OtherFocusReason);
+    } else {
+      ASSERT_TRUE(TabTo(c.focus));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.focus->hasFocus(); }));
+    ASSERT_TRUE(Press({"ctrl+w"}, [&] { return c.pane->isHidden(); }));
+    for (QDockWidget* other : panes)
+      if (other != c.pane) {
+        EXPECT_TRUE(other->isVisible()) << other->objectName().toStdString();
+      }
+    if (c.floating) {
+      c.pane->setFloating(false);
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->PictureFocus->hasFocus(); })) << "the picture takes the keys";
+  }
+  // The focus on a control or on the picture: no pane closes.
+  ASSERT_NO_FATAL_FAILURE(openAll());
+  for (QWidget* focus : {static_cast<QWidget*>(form->Wert1), form->PictureFocus}) {
+    ASSERT_TRUE(TabTo(focus));
+    ASSERT_TRUE(Press({"ctrl+w"}, [] { return true; }));
+    QTest::qWait(200);
+    for (QDockWidget* pane : panes) EXPECT_TRUE(pane->isVisible()) << pane->objectName().toStdString();
+  }
+}
+
 // F11 and back (Esc, or F11 again) gives the keys back to the widget that had them: Up
 // then steps Value1, not the picture's marker, and the calls pane's listing has them again.
 TEST_F(Keyboard, BackFromFullScreenTheFocusIsWhereItWas) {

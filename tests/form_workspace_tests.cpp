@@ -1,6 +1,9 @@
 // The workspace: panes beside the picture, full screen, the control groups hidden, the
 // keys list and the layout remembered from one start to the next.
+#include <QAbstractTextDocumentLayout>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTextBrowser>
 
 #include "tests/form_fixture.h"
 
@@ -154,6 +157,57 @@ TEST_F(Form, PanesStayBesideThePictureWhateverIsClicked) {
   form->CallsPane->setFloating(false);
   EXPECT_EQ(form->dockWidgetArea(form->CallsPane), Qt::RightDockWidgetArea);
   EXPECT_TRUE(CallListing.Enabled);
+}
+
+// At 1024x768 with both panes open one above the other, they share the height so that
+// the listing shows at least twelve whole lines (longer ones scroll sideways, with the
+// bar in view) and the Lichtrechnung's first sentence stands whole in its view; the
+// picture keeps the width it had with one pane.
+TEST_F(Form, BothPanesShareTheRoomAt1024x768) {
+  form->setGeometry(QRect(0, 0, 1024, 768));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->width() == 1024 && form->height() == 768; }));
+  Choose("7.2");
+  ASSERT_TRUE(OpenCallsPane());
+  Settle(*form);
+  const int pictureWidth = form->Surface->width();
+  form->Timer1Timer();
+  // Opened the other way round, the two panes share the room the same way.
+  for (const bool explainFirst : {false, true}) {
+    SCOPED_TRACE(explainFirst ? "the Lichtrechnung opened first" : "the calls pane opened first");
+    if (explainFirst) {
+      form->CallsPane->close();
+      form->ExplainPane->close();
+      form->ExplainPoint(QPoint(pictureWidth / 2, 200));
+      ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
+      ASSERT_TRUE(OpenCallsPane());
+    } else {
+      form->ExplainPoint(QPoint(pictureWidth / 2, 200));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible() && form->CallsWindow->isVisible(); }));
+    Settle(*form);
+    form->Timer1Timer();
+    QApplication::processEvents();
+    ASSERT_EQ(form->dockWidgetArea(form->CallsPane), form->dockWidgetArea(form->ExplainPane));
+    EXPECT_GE(form->Surface->width(), pictureWidth) << "the picture no narrower than beside one pane";
+
+    QPlainTextEdit* listing = form->CallsWindow->Listing;
+    ASSERT_GT(listing->document()->blockCount(), 12) << "7.2 lists more lines than twelve";
+    const int lineHeight = listing->fontMetrics().lineSpacing();
+    const int wholeLines =
+        (listing->viewport()->height() - 2 * static_cast<int>(listing->document()->documentMargin())) / lineHeight;
+    EXPECT_GE(wholeLines, 12) << "a view of " << listing->viewport()->height() << " px, lines of " << lineHeight;
+    QScrollBar* sideways = listing->horizontalScrollBar();
+    if (sideways->maximum() > 0) {
+      EXPECT_TRUE(sideways->isVisible()) << "cut lines scroll sideways with a bar";
+    }
+
+    QTextBrowser* text = form->ExplainWindow->Text;
+    const QRectF first = text->document()->documentLayout()->blockBoundingRect(text->document()->firstBlock());
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_LE(first.bottom(), text->viewport()->height()) << "the Lichtrechnung's first sentence stands whole";
+    EXPECT_LE(first.right(), text->viewport()->width());
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+  }
 }
 
 // F11 shows the picture alone on the whole screen, as the snapshot tool draws it at
@@ -338,7 +392,8 @@ TEST_F(Form, F1ListsEveryKeyAndMenuItem) {
         QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_C),
         QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::Key_F10), QKeySequence(Qt::SHIFT | Qt::Key_F10),
-        QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+        QKeySequence(Qt::CTRL | Qt::Key_W)})
     EXPECT_TRUE(all.contains(key.toString(QKeySequence::NativeText) + " = ")) << key.toString().toStdString() << " in\n"
                                                                               << all.toStdString();
   // The keys without a mouse, and the calls pane's keys and gestures.

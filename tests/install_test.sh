@@ -130,6 +130,7 @@ hand_written=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_DEPENDS "\(.*\)")$/\1/p' "$bu
 declare -A loads=(
   [libgl1-mesa-dri]=/dri/swrast_dri.so         # Mesa's software driver
   [fonts-liberation2]=/LiberationSans-Regular.ttf  # the face behind "Arial"
+  [fonts-dejavu-core]=/DejaVuSans.ttf          # the panes' face
   [qt6-translations-l10n]=/qtbase_de.qm        # Qt's own German texts
 )
 # And the other way: each of those files comes with a package that Depends names, so that

@@ -292,6 +292,7 @@ class Monkey {
                     {Qt::Key_Escape, "Esc"},
                     {QKeySequence(Qt::CTRL | Qt::Key_B), "Ctrl+B"},
                     {QKeySequence(Qt::CTRL | Qt::Key_C), "Ctrl+C"},
+                    {QKeySequence(Qt::CTRL | Qt::Key_W), "Ctrl+W"},
                     {Qt::Key_F1, "F1"}};
         // Or the control groups moved beside the picture and back, from its menu.
         const int count = static_cast<int>(std::size(keys));

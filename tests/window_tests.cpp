@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -127,6 +128,18 @@ TEST_F(RealWindow, TheExplainedPointIsMarkedOnScreenButNotOffscreen) {
   const QPoint at(320, 150);  // clear of the control groups, which stand where the designed window puts them
   form->ExplainPoint(at);
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->isVisible(); }));
+  // The pane narrows the picture, and the point follows its place of the scene (the
+  // sooner, the slower a frame: at scale 2 before the screen is read). Once the picture
+  // has its size, the point is explained there.
+  QSize before;
+  for (int round = 0; round < 20 && before != form->Surface->size(); ++round) {
+    before = form->Surface->size();
+    form->Timer1Timer();
+    QTest::qWait(2 * TForm1::kFollowMilliseconds);
+  }
+  form->ExplainPoint(at);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }));
+  ASSERT_EQ(form->ExplainedPoint(), std::optional<QPoint>(at));
   const double ratio = form->Surface->devicePixelRatio();
   const int t = std::max(1, static_cast<int>(ratio + 0.5));
   const QPoint pixel(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));
@@ -189,6 +202,69 @@ TEST_F(RealWindow, ComesUpMaximisedWithTheGroupsInPlace) {
     const QPoint onScreen = g.group->mapToGlobal(QPoint(0, 0)) - form->ClientArea->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(onScreen, g.geometry.topLeft());
   }
+}
+
+namespace {
+// Resizes a window as the window manager does when the user drags its edge: through the
+// X server, not through Qt.
+bool ResizeThroughTheServer(QWidget* window, int width, int height) {
+  return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QString::number(window->winId()),
+                                                       QString::number(width), QString::number(height)}) == 0;
+}
+
+// The width of each docked pane once the layout has settled.
+std::vector<int> SettledPaneWidths(TForm1& form) {
+  std::vector<int> widths, before;
+  for (int round = 0; round < 40; ++round) {
+    QTest::qWait(100);
+    widths.clear();
+    for (QDockWidget* pane : {form.CallsPane, form.ExplainPane}) widths.push_back(pane->width());
+    if (widths == before) break;
+    before = widths;
+  }
+  return widths;
+}
+}  // namespace
+
+// Under a real window manager: a window made far smaller than the control groups' design
+// squeezes the panes; maximised again, they get back the widths they had, and ended while
+// it is that small, the layout remembered is the last usable one: after a restart the
+// panes have their widths, not the squeezed ones.
+TEST_F(RealWindow, ShrunkThenMaximisedTheWindowGivesThePanesBackTheirWidths) {
+  if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
+  form->ShowMaximisedAtStart();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->isMaximized(); }, 5000));
+  form->ToggleCallsPane();
+  form->ExplainPoint(QPoint(200, 200));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsPane->isVisible() && form->ExplainPane->isVisible(); }));
+  const std::vector<int> widths = SettledPaneWidths(*form);
+  ASSERT_GE(widths[0], 300);
+  const auto shrink = [this, &widths] {
+    form->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->isMaximized(); }, 5000));
+    ASSERT_TRUE(ResizeThroughTheServer(form.get(), 120, 90));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->width() < 642; }, 5000)) << form->width();
+    const std::vector<int> squeezed = SettledPaneWidths(*form);
+    ASSERT_LT(squeezed[0], widths[0]) << "the small window squeezes the panes";
+  };
+  ASSERT_NO_FATAL_FAILURE(shrink());
+  form->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->isMaximized(); }, 5000));
+  std::vector<int> back = SettledPaneWidths(*form);
+  for (size_t k = 0; k < widths.size(); ++k) EXPECT_NEAR(back[k], widths[k], 2) << "pane " << k << " maximised again";
+
+  ASSERT_NO_FATAL_FAILURE(shrink());
+  form->close();  // closing saves the layout (to this run's own settings folder)
+  form.reset();
+  form = MakeForm();
+  form->ShowAsLeft();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->isMaximized(); }, 5000)) << "the last usable layout";
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsPane->isVisible() && form->ExplainPane->isVisible(); }));
+  back = SettledPaneWidths(*form);
+  for (size_t k = 0; k < widths.size(); ++k) EXPECT_NEAR(back[k], widths[k], 2) << "pane " << k << " after a restart";
+  QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).clear();
 }
 
 namespace {

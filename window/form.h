@@ -110,6 +110,7 @@ class TForm1 : public QMainWindow {
   QAction* PictureMenuItem = nullptr;  // Shift+F10 (and the Menu key on the picture)
   QAction* UndoItem = nullptr;         // "Rückgängig", Ctrl+Z
   QAction* RedoItem = nullptr;         // "Wiederholen", Ctrl+Shift+Z
+  QAction* ClosePaneItem = nullptr;    // Ctrl+W: closes the pane with the keyboard's focus
   QWidget* PictureFocus = nullptr;     // takes the keyboard focus for the picture
   // The student's changes of the frame, one step each (a drag is one), undone and redone.
   QUndoStack* FrameUndo = nullptr;

@@ -186,6 +186,9 @@ void CreateKeyboardWay(TForm1& form) {
   form.RedoItem =
       AddShortcut(form, "RedoItem", QString::fromUtf8("\u00c4nderung am Bild wiederholen"),
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Qt::WindowShortcut, [f] { f->FrameUndo->redo(); });
+  form.ClosePaneItem =
+      AddShortcut(form, "ClosePaneItem", QString::fromUtf8("Bereich mit dem Fokus schlie\u00dfen"),
+                  QKeySequence(Qt::CTRL | Qt::Key_W), Qt::WindowShortcut, [f] { f->Workspace.CloseFocusedPane(); });
   form.UndoItem->setEnabled(false);
   form.RedoItem->setEnabled(false);
   QObject::connect(form.FrameUndo, &QUndoStack::canUndoChanged, form.UndoItem, &QAction::setEnabled);

@@ -3,7 +3,8 @@
 // menu at the marker; the picture takes the keyboard focus in the Tab order, its arrows
 // move the marker (Shift: ten pixels) and Return explains the pixel under it; Tab goes
 // through the control groups top left to bottom right, then the picture, then the panes;
-// Ctrl+Z and Ctrl+Shift+Z undo and redo the changes of the frame.
+// Ctrl+Z and Ctrl+Shift+Z undo and redo the changes of the frame; Ctrl+W closes the pane
+// that has the focus.
 #pragma once
 
 #include <QList>

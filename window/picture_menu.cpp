@@ -160,6 +160,7 @@ void ShowKeys(TForm1& form) {
     add(QStringLiteral("Leertaste (Aufrufe)"), QStringLiteral("glEnable und glDisable tauschen"));
     add(key(form.UndoItem), form.UndoItem->text());
     add(key(form.RedoItem), form.RedoItem->text());
+    add(key(form.ClosePaneItem), form.ClosePaneItem->text());
     add(QStringLiteral("Rechtsklick"), QString::fromUtf8("Kontextmen\u00fc des Bildes"));
     add(QStringLiteral("Linksklick"),
         QString::fromUtf8("bei offener Lichtrechnung: diese Stelle des Bildes erkl\u00e4ren"));

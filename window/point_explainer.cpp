@@ -179,12 +179,16 @@ void TPointExplainer::Follow() {
   if (!explained_.on || !form_.ExplainPane->isVisible() || !form_.OnScreen() || IsCurrent()) return;
   // A picture of another size shows the scene larger or smaller about its middle: the
   // point goes with the place of the scene it showed.
+  // The explanation is taken at the surface's size now, which the layout may have changed
+  // since the frame on screen was drawn (leaving full screen, the panes and the menu bar
+  // come back over a few passes): the point is placed in a picture of that size, not of
+  // the frame's, else it would stay where a picture of the passing size had it.
   const TFrameInputs& was = explained_.inputs;
-  const TFrameInputs& now = *form_.OnScreen();
+  const QSize pixels = form_.Surface->PixelSize();
+  const double ratio = form_.Surface->PixelRatio();
   const PlacedPoint from = explainedFrom_;
-  if (was.width != now.width || was.height != now.height) {
-    explained_.at = SamePlace(from.at, from.pixels, from.ratio, QSize(now.width, now.height), now.pixelRatio,
-                              now.state.PerspectiveProjection);
+  if (was.width != pixels.width() || was.height != pixels.height() || was.pixelRatio != ratio) {
+    explained_.at = SamePlace(from.at, from.pixels, from.ratio, pixels, ratio, ViewerState.PerspectiveProjection);
     // The crosshair goes there first, so that the frame explained is the one on screen.
     if (markedAt_ != explained_.at) form_.FormPaint();
     if (!form_.OnScreen()) return;

@@ -6,16 +6,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "window/calls_window.h"
 #include "window/control_groups.h"
 #include "window/explain_window.h"
 #include "window/form.h"
+#include "window/numbered_listing.h"
 #include "window/unread.h"
 
 namespace {
@@ -40,6 +49,34 @@ QAccessibleInterface* PaneInterface(const QString& className, QObject* object) {
   return nullptr;
 }
 }  // namespace
+
+// Follows the window's resizing and the panes' sizes for the workspace: a pane resized
+// while the window keeps its size was resized by the user (or opened), and that width is
+// the one it gets back when a window squeezed below a usable size grows again.
+class TLayoutWatch : public QObject {
+ public:
+  TLayoutWatch(TWorkspace& workspace, QObject* parent) : QObject(parent), workspace_(workspace) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Resize) return false;
+    if (object == &workspace_.form_) {
+      // Seen before the window's layout squeezes or widens the panes for the new size.
+      const QSize before = static_cast<QResizeEvent*>(event)->oldSize();
+      ++workspace_.resizing_;
+      QTimer::singleShot(0, this, [this, before] {
+        --workspace_.resizing_;
+        workspace_.WindowResized(before);
+      });
+    } else if (auto* pane = qobject_cast<QDockWidget*>(object)) {
+      workspace_.PaneResized(pane);
+    }
+    return false;
+  }
+
+ private:
+  TWorkspace& workspace_;
+};
 
 void TWorkspace::MakePanes() {
   static const bool describedPanes = (QAccessible::installFactory(PaneInterface), true);
@@ -83,6 +120,16 @@ void TWorkspace::MakePanes() {
   form_.NotePane->setAccessibleDescription(QString::fromUtf8("Eine Notiz zum Versuch, die mit ihm gespeichert wird."));
   form_.ControlsPane->setAccessibleDescription(QString::fromUtf8(
       "Die Bedienelemente neben dem Bild: Bewegungen, Projektionsart, Achsen, Geschwindigkeit, Value1 bis Value3."));
+  auto* watch = new TLayoutWatch(*this, &form_);
+  form_.installEventFilter(watch);
+  for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane}) {
+    pane->installEventFilter(watch);
+    // Docked, floated or closed by the user: the usable layout is that one now.
+    QObject::connect(pane, &QDockWidget::visibilityChanged, &form_,
+                     [this] { QTimer::singleShot(0, &form_, [this] { RememberUsableLayout(); }); });
+    QObject::connect(pane, &QDockWidget::dockLocationChanged, &form_,
+                     [this] { QTimer::singleShot(0, &form_, [this] { RememberUsableLayout(); }); });
+  }
   form_.NoteEdit->setAccessibleName(QStringLiteral("Notiz"));
   LeaveInnerPartsUnread(form_.NoteEdit);
   holder->setAccessibleName(QStringLiteral("Bedienelemente"));
@@ -104,6 +151,10 @@ void TWorkspace::MakePanes() {
 }
 
 void TWorkspace::OpenPane(QDockWidget* pane) {
+  if (fullScreen_.on) {
+    if (!fullScreen_.toOpen.contains(pane)) fullScreen_.toOpen << pane;
+    return;
+  }
   const bool wasHidden = pane->isHidden();
   pane->show();
   pane->raise();
@@ -111,12 +162,99 @@ void TWorkspace::OpenPane(QDockWidget* pane) {
     // The picture keeps at least the width of the control groups' design where it can.
     const int width = std::clamp(form_.width() - kDesignedWidth - 16, 260, 520);
     form_.resizeDocks({pane}, {width}, Qt::Horizontal);
-    // One above the other, the Lichtrechnung takes two thirds of the height: it has more to say.
+    if (Usable()) wantedWidths_[pane] = width;
+    // One above the other, the Lichtrechnung takes two thirds of the height, it has more
+    // to say, but the listing keeps room for its lines: on a low screen the calls pane
+    // takes what kListedLines need, and the Lichtrechnung the rest.
     QDockWidget* calls = form_.CallsPane;
     QDockWidget* explain = form_.ExplainPane;
-    if (calls->isVisible() && explain->isVisible() && !calls->isFloating() && !explain->isFloating())
-      form_.resizeDocks({calls, explain}, {form_.height() / 3, form_.height() * 2 / 3}, Qt::Vertical);
+    if (calls->isVisible() && explain->isVisible() && !calls->isFloating() && !explain->isFloating() &&
+        form_.dockWidgetArea(calls) == form_.dockWidgetArea(explain) &&
+        !form_.tabifiedDockWidgets(calls).contains(explain)) {
+      const int height = form_.centralWidget()->height();
+      const int callsHeight = std::min(std::max(height / 3, CallsPaneHeight(width)), height * 3 / 5);
+      form_.resizeDocks({calls, explain}, {callsHeight, height - callsHeight}, Qt::Vertical);
+    }
   }
+}
+
+int TWorkspace::CallsPaneHeight(int width) const {
+  const TCallsWindow* window = form_.CallsWindow;
+  const QPlainTextEdit* listing = window->Listing;
+  const QLayout* layout = window->layout();
+  const QMargins margins = layout->contentsMargins();
+  // The listing's lines, its frame and document margins, and a sideways scroll bar under
+  // them for lines longer than the pane is wide.
+  const int lines = kListedLines * listing->fontMetrics().lineSpacing() + 2 * listing->frameWidth() +
+                    2 * static_cast<int>(listing->document()->documentMargin()) +
+                    listing->horizontalScrollBar()->sizeHint().height();
+  const int inner = width - margins.left() - margins.right();
+  int parts = window->Help->heightForWidth(inner) + window->ResetAll->sizeHint().height() + 2 * layout->spacing();
+  if (!window->Status->isHidden()) parts += window->Status->heightForWidth(inner) + layout->spacing();
+  // The pane's title bar above its content.
+  const int title = std::max(0, form_.CallsPane->minimumSizeHint().height() - window->minimumSizeHint().height());
+  // And the separator the two panes share.
+  const int separator = form_.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &form_);
+  return title + margins.top() + margins.bottom() + lines + parts + separator;
+}
+
+void TWorkspace::CloseFocusedPane() {
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return;
+  for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane})
+    if (pane->isVisible() && pane->isAncestorOf(focus)) {
+      pane->close();
+      form_.PictureFocus->setFocus(Qt::ShortcutFocusReason);
+      return;
+    }
+}
+
+bool TWorkspace::Usable() const { return form_.width() >= kDesignedWidth && form_.height() >= kDesignedHeight; }
+
+void TWorkspace::PaneResized(QDockWidget* pane) {
+  // The window's own resizing squeezes and widens the panes: that is not a width the
+  // user chose.
+  // (Its layout passes may come after the window's own resize event: a window whose size
+  // is not yet the one last settled is still resizing.)
+  if (resizing_ > 0 || form_.size() != settledSize_ || !Usable() || fullScreen_.on || pane->isFloating() ||
+      !pane->isVisible())
+    return;
+  wantedWidths_[pane] = pane->width();
+  QTimer::singleShot(0, &form_, [this] { RememberUsableLayout(); });
+}
+
+void TWorkspace::WindowResized(QSize before) {
+  settledSize_ = form_.size();
+  // Panes that came back with the layout (no width of theirs seen yet) keep the one they have.
+  if (Usable() && !fullScreen_.on)
+    for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane})
+      if (pane->isVisible() && !pane->isFloating() && !wantedWidths_.count(pane)) wantedWidths_[pane] = pane->width();
+  if (!Usable() || fullScreen_.on) return;
+  if (form_.width() > before.width()) GiveBackPaneWidths();
+  RememberUsableLayout();
+}
+
+void TWorkspace::GiveBackPaneWidths() {
+  QList<QDockWidget*> panes;
+  QList<int> widths;
+  for (const auto& [pane, width] : wantedWidths_)
+    if (pane->isVisible() && !pane->isFloating() && pane->width() < width) {
+      panes << pane;
+      widths << width;
+    }
+  if (panes.isEmpty()) return;
+  // The layout takes the widths at its next pass: what it makes of them is not the user's.
+  ++resizing_;
+  form_.resizeDocks(panes, widths, Qt::Horizontal);
+  QTimer::singleShot(0, &form_, [this] {
+    --resizing_;
+    RememberUsableLayout();
+  });
+}
+
+void TWorkspace::RememberUsableLayout() {
+  if (resizing_ > 0 || !Usable() || fullScreen_.on || !form_.isVisible()) return;
+  usable_ = {form_.saveGeometry(), form_.saveState()};
 }
 
 void TWorkspace::ToggleCallsPane() {
@@ -130,6 +268,7 @@ void TWorkspace::ToggleCallsPane() {
 void TWorkspace::ShowCallsPane() {
   if (form_.CallsPane->isVisible()) return;
   OpenPane(form_.CallsPane);
+  if (fullScreen_.on) return;  // listed once full screen is left
   form_.ListCalls(true);
   form_.ShowCallsItem->setChecked(true);
   form_.FormPaint();  // the listing at once, not at the next tick
@@ -163,7 +302,7 @@ void TWorkspace::ToggleControlsBeside() { SetControlsBeside(!controlsBeside_); }
 
 void TWorkspace::ToggleFullScreen() {
   if (!fullScreen_.on) {
-    fullScreen_ = {true, form_.saveGeometry(), form_.saveState(), QApplication::focusWidget()};
+    fullScreen_ = {true, form_.saveGeometry(), form_.saveState(), QApplication::focusWidget(), {}};
     form_.menuBar()->hide();
     for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane}) pane->hide();
     ShowControlGroups();
@@ -180,6 +319,13 @@ void TWorkspace::ToggleFullScreen() {
     // Full screen hid the controls and the panes, and the focus went to the picture: it
     // comes back to where the keys went before.
     if (fullScreen_.focus && fullScreen_.focus->isVisible()) fullScreen_.focus->setFocus(Qt::OtherFocusReason);
+    // The panes asked for meanwhile open now, beside the picture.
+    for (QDockWidget* pane : std::exchange(fullScreen_.toOpen, {})) {
+      if (pane == form_.CallsPane)
+        ShowCallsPane();
+      else
+        OpenPane(pane);
+    }
   }
   form_.FullScreenItem->setChecked(fullScreen_.on);
   form_.LeaveFullScreenItem->setEnabled(fullScreen_.on);
@@ -207,11 +353,25 @@ void TWorkspace::ShowAsLeft() {
   SetControlsBeside(settings.value(QStringLiteral("layout/controlsBeside"), false).toBool());
   form_.restoreState(settings.value(QStringLiteral("layout/state")).toByteArray());
   ShowControlGroups();
+  // The restored window may first come up at a size that squeezes the panes (a maximised
+  // one at its normal size): their widths come back once it has its size.
+  const QVariantMap widths = settings.value(QStringLiteral("layout/paneWidths")).toMap();
+  for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane})
+    if (const int width = widths.value(pane->objectName()).toInt(); width > 0) wantedWidths_[pane] = width;
 }
 
 void TWorkspace::SaveLayout() {
   QSettings settings = LayoutSettings();
-  settings.setValue(QStringLiteral("layout/geometry"), fullScreen_.on ? fullScreen_.geometry : form_.saveGeometry());
-  settings.setValue(QStringLiteral("layout/state"), fullScreen_.on ? fullScreen_.state : form_.saveState());
+  // A window too small to use keeps the last layout it had at a usable size.
+  const bool small = !fullScreen_.on && !Usable() && !usable_.geometry.isEmpty();
+  settings.setValue(QStringLiteral("layout/geometry"), fullScreen_.on ? fullScreen_.geometry
+                                                       : small        ? usable_.geometry
+                                                                      : form_.saveGeometry());
+  settings.setValue(QStringLiteral("layout/state"), fullScreen_.on ? fullScreen_.state
+                                                    : small        ? usable_.state
+                                                                   : form_.saveState());
   settings.setValue(QStringLiteral("layout/controlsBeside"), controlsBeside_);
+  QVariantMap widths;
+  for (const auto& [pane, width] : wantedWidths_) widths.insert(pane->objectName(), width);
+  settings.setValue(QStringLiteral("layout/paneWidths"), widths);
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 
 class QDockWidget;
 class TForm1;
@@ -18,8 +20,15 @@ class TWorkspace {
   // docked at the right of the picture.
   void MakePanes();
   // Shows a pane at the right of the picture, in front of its tab, leaving the picture
-  // at least the control groups' width where the screen allows.
+  // at least the control groups' width where the screen allows. Two panes one above the
+  // other share the height so that the listing shows at least kListedLines whole lines
+  // and the Lichtrechnung the rest. In full screen the picture stands alone: the pane
+  // opens when full screen is left.
   void OpenPane(QDockWidget* pane);
+  static constexpr int kListedLines = 12;
+  // Closes the pane that holds the keyboard's focus (docked or floating); the picture
+  // takes the focus. Nothing where the focus is in no pane.
+  void CloseFocusedPane();
   // Opens the calls pane with the listing of the frame at once, or closes it where it
   // can be seen.
   void ToggleCallsPane();
@@ -44,12 +53,25 @@ class TWorkspace {
   // floating, their sizes, from the settings; maximised where there is nothing to
   // restore or what is there cannot be read.
   void ShowAsLeft();
-  // Writes the layout to the settings (the layout before full screen, while in it).
+  // Writes the layout to the settings (the layout before full screen, while in it; the
+  // last one of a window large enough to use, while it is smaller).
   void SaveLayout();
+  // Whether the window is large enough to use: not smaller than the control groups'
+  // design. A smaller window squeezes the panes; grown again, they get back the widths
+  // they had, and its layout is never remembered.
+  bool Usable() const;
 
  private:
   void ShowControlGroups();
   void SetControlsBeside(bool beside);
+  // The panes' widths and the window's usable layout, followed through its events.
+  friend class TLayoutWatch;
+  void WindowResized(QSize before);
+  void PaneResized(QDockWidget* pane);
+  void RememberUsableLayout();
+  void GiveBackPaneWidths();
+  // The height the calls pane needs to show kListedLines whole lines at `width`.
+  int CallsPaneHeight(int width) const;
 
   TForm1& form_;
   // The layout full screen left, to come back to, and the widget that had the focus.
@@ -57,7 +79,17 @@ class TWorkspace {
     bool on = false;
     QByteArray geometry, state;
     QPointer<QWidget> focus;
+    QList<QDockWidget*> toOpen;  // asked for while in full screen
   } fullScreen_;
+  // The width each docked pane had when last set by the user (or on opening) in a window
+  // large enough to use; what the window's own resizing does to it is not taken.
+  std::map<QDockWidget*, int> wantedWidths_;
+  int resizing_ = 0;   // inside the window's resizing, or giving widths back
+  QSize settledSize_;  // the window's size once its last resizing was seen through
+  // The last layout of a window large enough to use.
+  struct {
+    QByteArray geometry, state;
+  } usable_;
   bool controlsShown_ = true;
   bool controlsBeside_ = false;
 };
