@@ -429,7 +429,11 @@ class Monkey {
           toPopup(key);
           said += key == Qt::Key_Right ? " Right" : " Down";
         }
-        if (Pick(2) == 0) {
+        // Return on "Ende" itself would end the program (its question has an action of
+        // its own): there the keys leave by Escape below.
+        const bool onEnde =
+            QApplication::activePopupWidget() == nullptr && form_.menuBar()->activeAction() == form_.Ende1;
+        if (Pick(2) == 0 && !onEnde) {
           toPopup(Qt::Key_Return);
           said += " Return";
         }
@@ -437,9 +441,10 @@ class Monkey {
         // Gone past the drop-downs, the menu bar keeps the keys until Escape; on "Ende",
         // Return would end the program, and Escape leaves it.
         if (form_.menuBar()->hasFocus()) QTest::keyClick(form_.menuBar(), Qt::Key_Escape);
+        // Escape goes to the bar itself: sent to the widget with the focus, it left the bar
+        // on "Ende" with the keys, so that the next blank typed anywhere ended the program.
         if (form_.menuBar()->activeAction() == form_.Ende1) {
-          QWidget* focus = QApplication::focusWidget();
-          QTest::keyClick(focus != nullptr ? focus : static_cast<QWidget*>(&form_), Qt::Key_Escape);
+          QTest::keyClick(form_.menuBar(), Qt::Key_Escape);
           said += " Escape from Ende";
         }
         return said;
