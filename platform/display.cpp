@@ -46,6 +46,11 @@ void InitGlut() {
 }
 
 namespace {
+constexpr size_t kKeptBytes = 160u << 20;  // freed heap at its top that glibc keeps
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps a heap of its own
+namespace {
 // Whether the kernel hands out 2 MB pages to memory that asks for them.
 bool HugePagesOnRequest() {
   std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -54,7 +59,6 @@ bool HugePagesOnRequest() {
   return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
 }
 
-constexpr size_t kKeptBytes = 160u << 20;     // freed heap at its top that glibc keeps
 constexpr size_t kReservedBytes = 96u << 20;  // heap grown on 2 MB pages at start-up
 constexpr size_t kHugePage = 2u << 20;
 constexpr size_t kPage = 4096;
@@ -78,6 +82,7 @@ void GrowHeapOnHugePages() {
   madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 }  // namespace
+#endif
 
 void KeepFreedMemoryForFrames() {
   // Setting the trim threshold ends glibc's own growth of the mmap threshold, so that
