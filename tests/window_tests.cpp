@@ -497,8 +497,12 @@ TEST_F(RealWindow, ALargeNewBodyFindsItsMemoryReady) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_TRUE(ChooseByMouse(*form, "7.2"));
   form->Timer1Timer();
-  QTest::qWait(3000);  // time for anything that would fault memory in ahead
+  // The picture stands: nothing is faulted in ahead meanwhile. (Run in a process of its
+  // own: the first frame of the process is this test's.)
+  const long shown = ResidentKilobytes();
+  QTest::qWait(3000);
   const long rssBefore = ResidentKilobytes();
+  EXPECT_LT(rssBefore - shown, 16 * 1024) << "memory taken while nothing was drawn";
   form->Wert3->SetValue(41);
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
