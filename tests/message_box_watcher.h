@@ -20,6 +20,10 @@ class MessageBoxWatcher {
   }
 
   const QStringList& Texts() const { return texts_; }
+  // Takes the texts a test expected out of those kept: the number taken.
+  qsizetype Expect(const QString& part) {
+    return texts_.removeIf([&part](const QString& text) { return text.contains(part); });
+  }
   // A dialog of this object name is left to the test, which answers it itself (empty:
   // none is).
   void LeaveAlone(const QString& objectName) { leftAlone_ = objectName; }

@@ -563,6 +563,9 @@ class Monkey {
     const bool byMenu = Pick(2) == 0 && bar->isVisible() && bar->rect().contains(bar->actionGeometry(form_.Ende1));
     const bool asks = HasUnsavedChanges(form_);
     const QString file = form_.ExperimentInPlay.fileName;
+    // A file whose folder is gone (a round's folder, removed with the round) cannot be
+    // saved: Speichern then says so and the window stays with its changes.
+    const bool savable = QFileInfo(QFileInfo(file).absolutePath()).isDir();
     const QByteArray before = [&file] {
       QFile in(file);
       return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
@@ -595,12 +598,14 @@ class Monkey {
     std::string said = std::string(byMenu ? "Ende clicked" : "window closed") +
                        (asks ? std::string(", asked, ") + answers[answer] : std::string(", nothing to ask"));
     if (asked != (asks ? 1 : 0)) ADD_FAILURE() << said << ": asked " << asked << " times";
-    const bool ends = !asks || answer >= 2;
+    const bool ends = !asks || answer == 2 || (answer == 3 && savable);
     if (form_.isVisible() == ends) ADD_FAILURE() << said << ": the window " << (ends ? "stayed" : "ended");
+    if (asks && answer == 3 && !savable && watcher_.Expect(QStringLiteral("den Ordner gibt es nicht")) != 1)
+      ADD_FAILURE() << said << ": no word that the folder is gone";
     QFile after(file);
     const QByteArray now = after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray();
     if (asks && answer != 3 && now != before) ADD_FAILURE() << said << ": the file changed";
-    if (asks && answer == 3 && HasUnsavedChanges(form_)) ADD_FAILURE() << said << ": left unsaved changes";
+    if (asks && answer == 3 && savable && HasUnsavedChanges(form_)) ADD_FAILURE() << said << ": left unsaved changes";
     if (!form_.isVisible()) {
       form_.show();
       if (!QTest::qWaitForWindowExposed(&form_)) ADD_FAILURE() << said << ": the window did not come back";
