@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <regex>
 #include <tuple>
 
 #include <QJsonArray>
@@ -430,13 +429,15 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
   // the axis (the pixel's centre lies within a few hundredths of the point).
   const TExplanation e = At(13, DefaultsFor(13), true, r.Project(-4, 2));
   ASSERT_EQ(e.what, "body");
-  const std::regex said("au\u00dferhalb des Spotkegels \\((\\d+),(\\d)\u00b0 > 15\u00b0\\)");
+  const QRegularExpression said(
+      QString::fromUtf8("^au\u00dferhalb des Spotkegels \\((\\d+),(\\d)\u00b0 > 15\u00b0\\)$"));
   for (const TExplainedTerm& t : e.atPixel.terms) {
     if (t.light != 2) continue;
-    std::smatch number;
     const std::string reason = ReasonWords(t, e.atPixel);
-    ASSERT_TRUE(std::regex_match(reason, number, said)) << reason;
-    EXPECT_NEAR(std::stod(number[1].str() + "." + number[2].str()), std::atan2(std::sqrt(20.0), 3) * 180 / M_PI, 0.3);
+    const QRegularExpressionMatch number = said.match(QString::fromStdString(reason));
+    ASSERT_TRUE(number.hasMatch()) << reason;
+    EXPECT_NEAR((number.captured(1) + "." + number.captured(2)).toDouble(), std::atan2(std::sqrt(20.0), 3) * 180 / M_PI,
+                0.3);
   }
 }
 
@@ -623,11 +624,11 @@ TEST(ExplainJson, NeverWritesANegativeZero) {
     e.atPixel = v;
     e.reconstructed = true;
     const std::string json = ExplanationJson(e);
-    const std::regex negativeZero("-0(?:[.,]0*)?(?![.,]?\\d)");
-    std::smatch found;
-    EXPECT_FALSE(std::regex_search(json, found, negativeZero))
-        << "\"" << found.str() << "\" at " << found.position() << " in\n"
-        << json;
+    const QRegularExpressionMatch found =
+        QRegularExpression(QStringLiteral("-0(?:[.,]0*)?(?![.,]?\\d)")).match(QString::fromStdString(json));
+    EXPECT_FALSE(found.hasMatch()) << "\"" << found.captured().toStdString() << "\" at " << found.capturedStart()
+                                   << " in\n"
+                                   << json;
     EXPECT_NE(json.find("\"spot\": {"), std::string::npos) << "the light's factors are written";
   }
 }
@@ -903,7 +904,8 @@ TEST_F(Explain, AnAttenuationThatDividesByZeroIsExplainedAsOpenGLDrawsIt) {
         "glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 0)"},
        {0, 0, 0}},
   };
-  const std::regex nonNumber("\\b(inf|nan)\\b");  // as C writes them; the German "NaN" is a word
+  // As C writes them; the German "NaN" is a word.
+  const QRegularExpression nonNumber(QStringLiteral("\\b(?:inf|nan)\\b"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CallListing = TCallListing{};
@@ -936,7 +938,7 @@ TEST_F(Explain, AnAttenuationThatDividesByZeroIsExplainedAsOpenGLDrawsIt) {
     EXPECT_EQ(why.find("Emission 1"), std::string::npos) << why;
 
     const std::string text = ExplanationJson(e);
-    EXPECT_FALSE(std::regex_search(text, nonNumber)) << text;
+    EXPECT_FALSE(QString::fromStdString(text).contains(nonNumber)) << text;
     QJsonParseError error;
     const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
