@@ -32,6 +32,22 @@ class Explain : public RendererTest {
     values.Wert1 = v1, values.Wert2 = v2, values.Wert3 = v3;
     return values;
   }
+  // The frames of `code` drawn from now on with one listed call made into another, as a
+  // student makes it in the calls pane (change: the call as listed, what it becomes);
+  // with no call named, as the example has them.
+  void ChangeListed(int8_t code, std::pair<const char*, const char*> change) {
+    CallListing = TCallListing{};
+    if (change.first == nullptr) return;
+    CallListing.Enabled = true;
+    Renderer().Draw(code, DefaultsFor(code));
+    const auto listed = std::find(CallListing.Lines.begin(), CallListing.Lines.end(), change.first);
+    ASSERT_NE(listed, CallListing.Lines.end()) << change.first;
+    TLineChange made;
+    ASSERT_EQ(ChangeToLine(*listed, change.second, made), "");
+    const size_t line = static_cast<size_t>(listed - CallListing.Lines.begin());
+    CallListing = TCallListing{};
+    CallListing.Changes[line] = made;
+  }
   QImage picture;
 };
 
@@ -395,18 +411,7 @@ TEST_F(Explain, ReasonsInPlainWordsWhereTheyHold) {
   };
   for (const auto& p : points) {
     SCOPED_TRACE(p.what);
-    CallListing = TCallListing{};
-    if (p.change.first != nullptr) {
-      CallListing.Enabled = true;
-      r.Draw(p.code, DefaultsFor(p.code));
-      const auto listed = std::find(CallListing.Lines.begin(), CallListing.Lines.end(), p.change.first);
-      ASSERT_NE(listed, CallListing.Lines.end());
-      TLineChange change;
-      ASSERT_EQ(ChangeToLine(*listed, p.change.second, change), "");
-      const size_t line = static_cast<size_t>(listed - CallListing.Lines.begin());
-      CallListing = TCallListing{};
-      CallListing.Changes[line] = change;
-    }
+    ASSERT_NO_FATAL_FAILURE(ChangeListed(p.code, p.change));
     const TExplanation e = At(p.code, DefaultsFor(p.code), true, r.Project(p.x, p.y, p.z));
     CallListing = TCallListing{};
     ASSERT_EQ(e.what, "body");
@@ -452,7 +457,8 @@ TEST_F(Explain, WhyInOneSentenceFromTheShares) {
     const char* what;
     int8_t code;
     double x, y, z;
-    std::vector<std::string> says, saysNot;  // the first of `says` begins the sentence
+    std::vector<std::string> says, saysNot;        // the first of `says` begins the sentence
+    std::pair<const char*, const char*> change{};  // a listed call and what a student made of it
   } points[] = {
       // Outside 7.6's spot only the global ambient is left: 0.2 x red.
       {"7.6 outside the spot",
@@ -464,6 +470,17 @@ TEST_F(Explain, WhyInOneSentenceFromTheShares) {
         "; Licht 2 tr\u00e4gt nichts bei, denn die Stelle liegt au\u00dferhalb des Spotkegels (",
         "; Licht 0 und Licht 1 sind aus."},
        {"Licht 2 die Stelle", "diffus"}},
+      // Switched off, the spot is named with the lights that are off, not as a cone that
+      // misses the point.
+      {"7.6 outside the spot, switched off",
+       13,
+       -4,
+       2,
+       0,
+       {"Dunkelrot, weil nur das globale Umgebungslicht (0,2 \u00b7 Rot) beitr\u00e4gt;",
+        "; Licht 0, Licht 1 und Licht 2 sind aus."},
+       {"Spotkegel", "tr\u00e4gt nichts bei"},
+       {"glEnable(GL_LIGHT2)", "glDisable(GL_LIGHT2)"}},
       // Inside it, the spot's ambient 1 on the red plane; the diffuse share is n.L of a
       // normal 0.05 x 0.025 long.
       {"7.6 inside the spot",
@@ -513,7 +530,9 @@ TEST_F(Explain, WhyInOneSentenceFromTheShares) {
   };
   for (const auto& p : points) {
     SCOPED_TRACE(p.what);
+    ASSERT_NO_FATAL_FAILURE(ChangeListed(p.code, p.change));
     const TExplanation e = At(p.code, DefaultsFor(p.code), true, r.Project(p.x, p.y, p.z));
+    CallListing = TCallListing{};
     ASSERT_EQ(e.what, "body");
     const std::string why = WhySentence(e);
     EXPECT_EQ(why.rfind(p.says.front(), 0), 0u) << why;
