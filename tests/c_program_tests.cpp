@@ -276,8 +276,13 @@ TEST(CProgramTool, TheHeaderCountsOnlyTheStudentsChanges) {
     ASSERT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
     QFile written(program);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(written.readAll());
-    const QString header = text.left(text.indexOf("*/"));
+    // The header: the comment lines the program begins with.
+    QString header;
+    for (const QString& line : QString::fromUtf8(written.readAll()).split('\n')) {
+      if (!line.startsWith("//")) break;
+      header += line + '\n';
+    }
+    ASSERT_TRUE(header.startsWith("// KAVELMOR: ")) << header.toStdString();
     if (c.says == nullptr)
       EXPECT_FALSE(header.contains("Aufrufe:")) << header.toStdString();
     else
