@@ -722,11 +722,11 @@ TEST_F(Explain, JsonKeysAreAsciiBesideTheGermanLabels) {
           EXPECT_TRUE(
               QString(share["label"].toString()).startsWith(QStringLiteral("Licht %1").arg(light["light"].toInt())));
         if (!light["on"].toBool()) {
-          EXPECT_EQ(light.toObject().keys(), (QStringList{"light", "on", "terms"}))
+          EXPECT_EQ(light.toObject().keys().join(' ').toStdString(), "light on terms")
               << "light " << light["light"].toInt();
         }
         EXPECT_EQ(light["terms"].toObject().keys() == QStringList{"off"}, !light["on"].toBool())
-            << "light " << light["light"].toInt();
+            << "light " << light["light"].toInt() << ": " << light["terms"].toObject().keys().join(' ').toStdString();
       }
     }
     QStringList expected;
