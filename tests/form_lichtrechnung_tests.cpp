@@ -321,13 +321,20 @@ TEST_F(Form, TheLichtrechnungSaysHowManySecondsAgoItExplained) {
 }
 
 // The same point explained again (its frame changed) keeps where the reader scrolled to;
-// another point starts at the top.
+// another point, above it or beside it, starts at the top.
 TEST_F(Form, TheSamePointExplainedAgainKeepsWhereTheReaderScrolledTo) {
   form->resize(900, 520);
   Choose("7.6");
   OpenLichtrechnung();
   form->ExplainWindow->ShowCorners(true);
-  form->ExplainPoint(QPoint(form->Surface->width() / 2, form->Surface->height() / 2));
+  // Points of 7.6's plane, each explained at length.
+  const double ratio = form->Surface->devicePixelRatio();
+  const auto onPlane = [&](double x, double y) {
+    return scene_view::Project(x, y, 0, static_cast<int>(form->Surface->width() * ratio),
+                               static_cast<int>(form->Surface->height() * ratio), true) /
+           ratio;
+  };
+  form->ExplainPoint(onPlane(0, 0));
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
   QScrollBar* bar = form->ExplainWindow->Text->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 100) << "the corners unfolded need scrolling";
@@ -338,9 +345,16 @@ TEST_F(Form, TheSamePointExplainedAgainKeepsWhereTheReaderScrolledTo) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return !form->ExplanationIsCurrent(); }, 1000));
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
   EXPECT_EQ(bar->value(), scrolled);
-  form->ExplainPoint(QPoint(form->Surface->width() / 3, form->Surface->height() / 2));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
-  EXPECT_EQ(bar->value(), 0);
+  // Another point starts at the top: one above the first (the same column), then one
+  // beside that (the same row).
+  for (const QPoint other : {onPlane(0, 2), onPlane(-4, 2)}) {
+    SCOPED_TRACE(testing::Message() << "at " << other.x() << "," << other.y());
+    bar->setValue(scrolled);
+    form->ExplainPoint(other);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplanationIsCurrent(); }, 3000));
+    ASSERT_GE(bar->maximum(), scrolled) << "as long an explanation";
+    EXPECT_EQ(bar->value(), 0);
+  }
 }
 
 // "Bedienelemente neben dem Bild" makes the picture narrower, and switched off wide
