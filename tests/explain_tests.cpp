@@ -612,43 +612,75 @@ TEST(ExplainWords, ColoursFactorsAndReasonsInWords) {
             std::string::npos);
 }
 
+namespace {
+// An explanation made by hand whose every number is z, a light's factors and its shares
+// included.
+TExplanation EveryNumber(double z) {
+  TExplanation e;
+  e.what = "body", e.call = "glutSolidSphere(3, 20, 20)", e.lit = true;
+  e.pixel = {0, 0, 0};
+  e.currentColour = {z, z, z, 1};
+  TExplainedVertex v;
+  v.window = {z, z, z}, v.eye = {z, z, z}, v.normal = {z, z, 1};
+  v.sum = {z, z, z}, v.clamped = {z, z, z}, v.weight = 1;
+  TExplainedLight f;
+  f.light = 1, f.positional = true, f.spot = true, f.distance = z, f.attenuation = z, f.spotAngle = z;
+  f.spotCutoff = 10, f.spotExponent = z, f.spotFactor = z, f.nDotL = z, f.angle = z, f.nDotH = z, f.shininess = z;
+  f.specularFactor = z;
+  v.lights = {f};
+  for (const TTermKind kind :
+       {TTermKind::Emission, TTermKind::GlobalAmbient, TTermKind::Ambient, TTermKind::Diffuse, TTermKind::Specular}) {
+    TExplainedTerm t;
+    t.kind = kind, t.light = kind == TTermKind::Emission || kind == TTermKind::GlobalAmbient ? -1 : 1;
+    t.rgb = {z, z, z}, t.colour = {z, z, z}, t.factor = z,
+    t.reason = t.light < 0 ? TTermReason::None : TTermReason::OutsideTheSpot;
+    v.terms.push_back(t);
+  }
+  e.vertices = {v, v, v};
+  e.atPixel = v;
+  e.reconstructed = true;
+  return e;
+}
+}  // namespace
+
 // The JSON never writes a negative zero ("-0", "-0.0", nor "-0,0" in its German text):
-// an explanation made by hand whose every number is a negative zero or a negative value
-// that rounds to zero, a light's factors and its shares included.
+// every number a negative zero or a negative value that rounds to zero.
 TEST(ExplainJson, NeverWritesANegativeZero) {
   const double zeros[] = {-0.0, -1e-9, -4e-7};
   for (const double z : zeros) {
     SCOPED_TRACE(z);
-    TExplanation e;
-    e.what = "body", e.call = "glutSolidSphere(3, 20, 20)", e.lit = true;
-    e.pixel = {0, 0, 0};
-    e.currentColour = {z, z, z, 1};
-    TExplainedVertex v;
-    v.window = {z, z, z}, v.eye = {z, z, z}, v.normal = {z, z, 1};
-    v.sum = {z, z, z}, v.clamped = {z, z, z}, v.weight = 1;
-    TExplainedLight f;
-    f.light = 1, f.positional = true, f.spot = true, f.distance = z, f.attenuation = z, f.spotAngle = z;
-    f.spotCutoff = 10, f.spotExponent = z, f.spotFactor = z, f.nDotL = z, f.angle = z, f.nDotH = z, f.shininess = z;
-    f.specularFactor = z;
-    v.lights = {f};
-    for (const TTermKind kind :
-         {TTermKind::Emission, TTermKind::GlobalAmbient, TTermKind::Ambient, TTermKind::Diffuse, TTermKind::Specular}) {
-      TExplainedTerm t;
-      t.kind = kind, t.light = kind == TTermKind::Emission || kind == TTermKind::GlobalAmbient ? -1 : 1;
-      t.rgb = {z, z, z}, t.colour = {z, z, z}, t.factor = z,
-      t.reason = t.light < 0 ? TTermReason::None : TTermReason::OutsideTheSpot;
-      v.terms.push_back(t);
-    }
-    e.vertices = {v, v, v};
-    e.atPixel = v;
-    e.reconstructed = true;
-    const std::string json = ExplanationJson(e);
+    const std::string json = ExplanationJson(EveryNumber(z));
     const QRegularExpressionMatch found =
         QRegularExpression(QStringLiteral("-0(?:[.,]0*)?(?![.,]?\\d)")).match(QString::fromStdString(json));
     EXPECT_FALSE(found.hasMatch()) << "\"" << found.captured().toStdString() << "\" at " << found.capturedStart()
                                    << " in\n"
                                    << json;
     EXPECT_NE(json.find("\"spot\": {"), std::string::npos) << "the light's factors are written";
+  }
+}
+
+// JSON knows no infinity and no NaN: every number that is neither finite is null, and a
+// finite one too large to be rounded to six decimals (times 10^6 it would be infinite)
+// is written as the number it is.
+TEST(ExplainJson, WritesNullForWhatIsNoFiniteNumber) {
+  const double cases[] = {INFINITY, -INFINITY, NAN, 1e305, -1.7e308};
+  for (const double z : cases) {
+    SCOPED_TRACE(z);
+    const std::string text = ExplanationJson(EveryNumber(z));
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
+    const QJsonObject light = json["atPixel"]["lights"][0].toObject();
+    ASSERT_TRUE(light["spot"].isObject()) << text;
+    for (const QJsonValue& number : {json["atPixel"]["sum"][0], light["attenuation"], light["spot"]["factor"],
+                                     light["terms"]["diffuse"]["factor"]}) {
+      if (std::isfinite(z)) {
+        EXPECT_TRUE(number.isDouble()) << text;
+        EXPECT_EQ(number.toDouble(), z);
+      } else {
+        EXPECT_TRUE(number.isNull()) << text;
+      }
+    }
   }
 }
 
