@@ -11,6 +11,14 @@ if [ "${BENCH_DISPLAY:-}" = current ]; then
   exec build/frame_bench --viewer build/kavelmor "$@"
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
+# With --long-use [MINUTES]: an hour (or MINUTES) of a student's use by the monkey, its
+# memory read every five minutes; the readings after the first five minutes stay within
+# a tenth of the first of them.
+if [ "${1:-}" = --long-use ]; then
+  minutes=${2:-60}
+  exec env KAVELMOR_MONKEY_SECONDS=$((minutes * 60)) KAVELMOR_MONKEY_MEMORY_EVERY=300 \
+    xvfb-run -a -s "-noreset -screen 0 1920x1200x24" build/tests/monkey_tests --gtest_filter='*RandomActions*'
+fi
 # Explaining is also measured at scale 2: a screen with room for 3840x2160.
 screen=1920x1200x24
 for arg in "$@"; do [ "$arg" = --explain-only ] && screen=3840x2400x24; done

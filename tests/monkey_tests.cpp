@@ -210,6 +210,46 @@ int SecondsFromEnvironment() {
   return ok && seconds > 0 ? seconds : 120;
 }
 
+// A long run's memory (KAVELMOR_MONKEY_MEMORY_EVERY=seconds, as the benchmark's --long-use
+// sets it): the settled memory is read at the end of the first round after each such
+// interval; the reading after the first five minutes is where memory has settled, and
+// every later one stays within a tenth of it. 0: no readings.
+int MemoryEveryFromEnvironment() {
+  bool ok = false;
+  const int seconds = qEnvironmentVariable("KAVELMOR_MONKEY_MEMORY_EVERY").toInt(&ok);
+  return ok && seconds > 0 ? seconds : 0;
+}
+
+class TLongRunMemory {
+ public:
+  explicit TLongRunMemory(int everySeconds) : every_ms_(everySeconds * 1000LL) {}
+
+  bool Due(qint64 elapsedMs) const { return every_ms_ > 0 && elapsedMs >= next_ms_; }
+
+  // One reading at `elapsedMs`; a failure names the settled reading and this one.
+  void Take(qint64 elapsedMs, long kilobytes, uint64_t seed) {
+    while (next_ms_ <= elapsedMs) next_ms_ += every_ms_;
+    std::printf("memory after %lld s: %ld kB settled\n", static_cast<long long>(elapsedMs / 1000), kilobytes);
+    std::fflush(stdout);
+    if (elapsedMs < kSettleMs) return;
+    if (settled_ < 0) {
+      settled_ = kilobytes;
+      settled_at_s_ = elapsedMs / 1000;
+      return;
+    }
+    EXPECT_LE(std::labs(kilobytes - settled_), settled_ / 10)
+        << "seed " << seed << ": " << kilobytes << " kB settled after " << elapsedMs / 1000 << " s, " << settled_
+        << " kB after " << settled_at_s_ << " s";
+  }
+
+ private:
+  static constexpr qint64 kSettleMs = 5 * 60 * 1000;
+  qint64 every_ms_;
+  qint64 next_ms_ = kSettleMs;
+  long settled_ = -1;
+  qint64 settled_at_s_ = 0;
+};
+
 class Monkey {
  public:
   // Explaining: the Lichtrechnung is opened, explains points and follows the frame. Mesa's
@@ -944,6 +984,7 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
   clock.start();
   int actions = 0, rounds = 0;
   long firstOfPair = -1;
+  TLongRunMemory longRun(MemoryEveryFromEnvironment());
   const auto goOn = [&] {
     const qint64 ms = clock.elapsed();
     return ms < seconds * 1000LL || (kCompareMemory && rounds < 2 && ms < seconds * 4000LL);
@@ -972,6 +1013,8 @@ TEST(MonkeyInTheWindow, RandomActionsLeaveEverythingSound) {
     }
     if (done < kRound) break;  // time is up within the round
     const long settled = compared ? SettledKilobytes(form) : 0;
+    if (kCompareMemory && !compared && longRun.Due(clock.elapsed()))
+      longRun.Take(clock.elapsed(), SettledKilobytes(form), seed);
     if (!compared) {
       // Explaining rounds: checked for error boxes and OpenGL's state above.
     } else if (rounds % 2 == 0) {
