@@ -18,13 +18,13 @@ void PreferX11Platform();
 // Keeps the memory a frame frees for the next frame. Mesa's software rasteriser takes
 // and frees megabytes in every large draw (7.2's spheres of 255 slices), and glibc hands
 // the top of its heap back to the system as soon as 128 kB lie free there, so the next
-// frame faulted the same pages in again: over 2,000 page faults and about half of each
-// such frame's time. Up to 160 MB free at the heap's top are now kept.
+// frame faulted the same pages in again, which was much of such a frame's time
+// (docs/benchmarks.md). Up to 160 MB free at the heap's top are now kept.
 //
 // Where the kernel gives 2 MB pages on request, the heap is also grown by 96 MB of
 // address space on such pages, untouched: what start-up and the frames allocate there
 // (the window's colour and depth buffers, the rasteriser's bins for a large body) costs
-// one page fault for 2 MB instead of 512, at 14 us a fault on a virtual machine. Nothing
+// one page fault for 2 MB instead of 512, and a fault is dear on a virtual machine. Nothing
 // is faulted in ahead: memory is taken as a frame touches it.
 void KeepFreedMemoryForFrames();
 

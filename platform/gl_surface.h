@@ -1,7 +1,8 @@
 // The drawing surface of the main window: a native OpenGL child window with its own
 // context, drawn into and swapped synchronously. A native window swaps its buffer
 // directly, where a QOpenGLWidget would render to a texture that Qt composites with
-// the widgets (about 25 ms against 3 ms a frame at 1920x1080 on software GL).
+// the widgets, which on software GL costs several times the frame itself
+// (docs/benchmarks.md).
 #pragma once
 
 #include <QWindow>

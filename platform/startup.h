@@ -12,8 +12,8 @@
 #include "platform/display.h"
 
 // When freeglut is set up. glutInit opens a display connection of its own, and OpenGL
-// makes a second copy of the software rasteriser's screen for it: a sixth of the
-// viewer's start-up, for a first frame that draws no body. The bodies of the examples
+// makes a second copy of the software rasteriser's screen for it: a large share of the
+// viewer's start-up (docs/benchmarks.md), for a first frame that draws no body. The bodies of the examples
 // set it up themselves when it has not been (examples/recorded_gl.h).
 enum class GlutAt { Start, FirstBody };
 

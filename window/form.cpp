@@ -227,8 +227,8 @@ void TForm1::CreateClientArea() {
   container->setObjectName(QStringLiteral("Picture"));
   container->setFocusPolicy(Qt::NoFocus);
   // The GL window covers all of its container, so the window's own background is not
-  // filled in behind it: at 1920x1200 that fill wrote 9 MB of shared memory, some 2,000
-  // page faults of start-up.
+  // filled in behind it: that fill touched a window's worth of shared memory at start-up,
+  // faulting it in for nothing (docs/benchmarks.md).
   container->setAttribute(Qt::WA_OpaquePaintEvent);
   layout->addWidget(container);
   connect(Surface, &GLSurface::exposed, this, [this] { RunGuarded(this, [this] { FormPaint(); }); });

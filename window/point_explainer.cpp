@@ -222,9 +222,10 @@ void TPointExplainer::ExplainPoint(QPoint local) {
   TExplanation explanation;
   form_.Resources.Update(ratio);
   // Drawn into the window's own back buffer, scissored to the pixel (the feedback passes
-  // draw nothing): a framebuffer of the picture's size would first have to be made, 110
-  // to 150 ms at 3840x2160 on software OpenGL. The next frame draws the whole buffer anew
-  // before it is swapped, so the picture on screen never shows what was drawn here.
+  // draw nothing): a framebuffer of the picture's size would first have to be made, and on
+  // software OpenGL at 4K that takes longer than a whole explanation once warmed up
+  // (docs/benchmarks.md). The next frame draws the whole buffer anew before it is
+  // swapped, so the picture on screen never shows what was drawn here.
   QOpenGLFramebufferObject::bindDefault();
   explanation = ExplainPixel(form_.Resources.Glyphs(), size.width(), size.height(), menuFrame_.controls, x, y,
                              menuFrame_.state, form_.Resources.KeptGeometry());
