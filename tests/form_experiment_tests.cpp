@@ -313,6 +313,7 @@ TEST_F(FormExperiment, KeysMenuAndDropSaveAndOpen) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form.get(), &drop);
+  QApplication::processEvents();  // opened once the drop is over
   EXPECT_EQ(ViewerState.CurrentExample, Examples[2].Code);
   EXPECT_EQ(Text(form->Wert2), "7");
   EXPECT_TRUE(form->windowTitle().startsWith("gespeichert.kavelmor"));
@@ -550,6 +551,82 @@ TEST_F(FormExperiment, EndingSavesAPictureInPlayAsAPicture) {
   EXPECT_EQ(read.values[0], 3);
 }
 
+// Opening another experiment, by Ctrl+O or by a drop, while the file in play has unsaved
+// changes asks first, as ending does: Speichern saves them and opens, Verwerfen opens and
+// leaves the file, Abbrechen keeps the window as it was. Unchanged, it opens at once.
+TEST_F(FormExperiment, OpeningAnotherExperimentAsksToSaveFirst) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("v.kavelmor");
+  const QString other = dir.filePath("andere.kavelmor");
+  TExperimentFile otherExperiment;
+  otherExperiment.example = "7.9";
+  otherExperiment.values[0] = 11;
+  ASSERT_TRUE(WriteFile(other, QByteArray::fromStdString(ExperimentText(otherExperiment))));
+  form->resize(900, 620);
+  Choose("7.6");
+  form->NoteEdit->setPlainText(QStringLiteral("Aufgabe"));
+  SaveExperiment(*form, file);
+  const QByteArray saved = Bytes(file);
+
+  const auto byKeys = [&] {
+    FileDialogDriver driver(other);
+    Activate();
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+  };
+  const auto byDrop = [&] {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(other)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    QTest::qWait(100);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    const char* answer;  // nullptr: nothing changed, nothing to ask
+  } cases[] = {
+      {"Ctrl+O, unchanged", byKeys, nullptr},       {"Ctrl+O, Speichern", byKeys, "Speichern"},
+      {"Ctrl+O, Verwerfen", byKeys, "Verwerfen"},   {"Ctrl+O, Abbrechen", byKeys, "Abbrechen"},
+      {"a drop, Speichern", byDrop, "Speichern"}, {"a drop, Abbrechen", byDrop, "Abbrechen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteFile(file, saved));
+    Restart();
+    RunGuarded(form.get(), [&] { OpenExperiment(*form, file); });
+    if (c.answer != nullptr) {
+      form->NoteEdit->setFocus();
+      form->NoteEdit->moveCursor(QTextCursor::End);
+      QTest::keyClicks(form->NoteEdit, " und mehr");
+    }
+    MessageBoxWatcher watcher([&](QMessageBox* box) {
+      for (QAbstractButton* button : box->buttons())
+        if (c.answer != nullptr && button->text() == QString::fromUtf8(c.answer))
+          QTest::mouseClick(button, Qt::LeftButton);
+    });
+    watcher.LeaveAlone(QStringLiteral("OpenExperimentDialog"));  // the file dialog's driver answers it
+    c.open();
+    if (c.answer == nullptr) {
+      EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
+    } else {
+      ASSERT_EQ(watcher.Texts().size(), 1) << watcher.Texts().join(" | ").toStdString();
+      EXPECT_EQ(watcher.Texts()[0].toStdString(), "\u00c4nderungen am Versuch \u201ev.kavelmor\u201c speichern?");
+    }
+    const bool opened = c.answer == nullptr || std::string(c.answer) != "Abbrechen";
+    EXPECT_EQ(ViewerState.CurrentExample, opened ? Examples[8].Code : Examples[5].Code);
+    EXPECT_TRUE(form->windowTitle().startsWith(opened ? "andere.kavelmor \u2013" : "v.kavelmor* \u2013"))
+        << form->windowTitle().toStdString();
+    if (!opened) {
+      EXPECT_EQ(form->NoteEdit->toPlainText(), QStringLiteral("Aufgabe und mehr"));
+    }
+    TExperimentFile read;
+    ASSERT_EQ(ReadExperimentFile(file.toStdString(), read), "");
+    EXPECT_EQ(read.note, c.answer != nullptr && std::string(c.answer) == "Speichern" ? "Aufgabe und mehr" : "Aufgabe");
+  }
+}
+
 namespace {
 // Notes the folder each file dialog starts in and cancels it.
 class DialogFolders {
@@ -625,6 +702,7 @@ TEST_F(FormExperiment, FileDialogsStartWhereTheLastFileWas) {
   QApplication::sendEvent(form.get(), &enter);
   QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form.get(), &drop);
+  QApplication::processEvents();  // opened once the drop is over
   ASSERT_EQ(ViewerState.CurrentExample, Examples[8].Code);
   {
     SCOPED_TRACE("after an experiment opened");

@@ -594,13 +594,41 @@ class Monkey {
   // changes of the experiment in play the question is answered (Abbrechen, Escape,
   // Verwerfen or Speichern); a window that ended is shown again, as the next start
   // shows it, and the monkey goes on in it.
+  // "Ende" clicked on the bar or the window closed; the question about unsaved changes
+  // answered.
   std::string AskToEnd() {
-    const char* const answers[] = {"Abbrechen", "Escape", "Verwerfen", "Speichern"};
-    const int answer = Pick(4);
     // "Ende" stands on the bar unless the window is too narrow for it (then it is in the
     // bar's extension) or the bar is hidden (full screen).
     QMenuBar* bar = form_.menuBar();
     const bool byMenu = Pick(2) == 0 && bar->isVisible() && bar->rect().contains(bar->actionGeometry(form_.Ende1));
+    std::string said = byMenu ? "Ende clicked" : "window closed";
+    AnsweringTheSaveQuestion(said, [&] {
+      for (int k = 0; k < 5 && QApplication::activePopupWidget() != nullptr; ++k)
+        QApplication::activePopupWidget()->close();
+      if (byMenu) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form_.Ende1).center());
+      } else {
+        form_.windowHandle()->close();
+      }
+      QApplication::processEvents();
+      return !form_.isVisible();
+    });
+    if (!form_.isVisible()) {
+      form_.show();
+      if (!QTest::qWaitForWindowExposed(&form_)) ADD_FAILURE() << said << ": the window did not come back";
+      form_.activateWindow();
+      if (!QTest::qWaitForWindowActive(&form_)) ADD_FAILURE() << said << ": the window shown again is not active";
+    }
+    return said;
+  }
+
+  // Runs `act` (which returns whether the window went on: ended, or opened another
+  // experiment) with the question about unsaved changes answered at random, and checks
+  // that it was asked exactly when the file in play had unsaved changes, that the window
+  // went on as the answer says, and what became of the file. Adds the answer to `said`.
+  bool AnsweringTheSaveQuestion(std::string& said, const std::function<bool()>& act) {
+    const char* const answers[] = {"Abbrechen", "Escape", "Verwerfen", "Speichern"};
+    const int answer = Pick(4);
     const bool asks = HasUnsavedChanges(form_);
     const QString file = form_.ExperimentInPlay.fileName;
     // A file whose folder is gone (a round's folder, removed with the round) cannot be
@@ -625,34 +653,20 @@ class Monkey {
     });
     answering.start(10);
     watcher_.LeaveAlone(QStringLiteral("SaveQuestion"));
-    for (int k = 0; k < 5 && QApplication::activePopupWidget() != nullptr; ++k)
-      QApplication::activePopupWidget()->close();
-    if (byMenu) {
-      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form_.Ende1).center());
-    } else {
-      form_.windowHandle()->close();
-    }
-    QApplication::processEvents();
+    const bool wentOn = act();
     answering.stop();
     watcher_.LeaveAlone(QString());
-    std::string said = std::string(byMenu ? "Ende clicked" : "window closed") +
-                       (asks ? std::string(", asked, ") + answers[answer] : std::string(", nothing to ask"));
+    said += asks ? std::string(", asked, ") + answers[answer] : std::string(", nothing to ask");
     if (asked != (asks ? 1 : 0)) ADD_FAILURE() << said << ": asked " << asked << " times";
-    const bool ends = !asks || answer == 2 || (answer == 3 && savable);
-    if (form_.isVisible() == ends) ADD_FAILURE() << said << ": the window " << (ends ? "stayed" : "ended");
+    const bool goesOn = !asks || answer == 2 || (answer == 3 && savable);
+    if (wentOn != goesOn) ADD_FAILURE() << said << ": the window " << (goesOn ? "did not go on" : "went on");
     if (asks && answer == 3 && !savable && watcher_.Expect(QStringLiteral("den Ordner gibt es nicht")) != 1)
       ADD_FAILURE() << said << ": no word that the folder is gone";
     QFile after(file);
     const QByteArray now = after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray();
     if (asks && answer != 3 && now != before) ADD_FAILURE() << said << ": the file changed";
     if (asks && answer == 3 && savable && HasUnsavedChanges(form_)) ADD_FAILURE() << said << ": left unsaved changes";
-    if (!form_.isVisible()) {
-      form_.show();
-      if (!QTest::qWaitForWindowExposed(&form_)) ADD_FAILURE() << said << ": the window did not come back";
-      form_.activateWindow();
-      if (!QTest::qWaitForWindowActive(&form_)) ADD_FAILURE() << said << ": the window shown again is not active";
-    }
-    return said;
+    return wentOn;
   }
 
   // The experiment: saved, opened again, dropped on the window, saved within a picture
@@ -679,9 +693,14 @@ class Monkey {
         const QPointF at(Pick(std::max(1, form_.width())), Pick(std::max(1, form_.height())));
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&form_, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form_, &drop);
-        return "experiment dropped on the window";
+        std::string said = "experiment dropped on the window";
+        AnsweringTheSaveQuestion(said, [&] {
+          QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(&form_, &drop);
+          QApplication::processEvents();  // opened once the drop is over
+          return form_.ExperimentInPlay.fileName == file && !HasUnsavedChanges(form_);
+        });
+        return said;
       }
       case 3:
         RunGuarded(&form_, [&] {

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
 #include <stdexcept>
@@ -88,8 +89,14 @@ class TDropFilter : public QObject {
       const QString file = First(drop->mimeData());
       if (file.isEmpty()) return QObject::eventFilter(watched, event);
       drop->acceptProposedAction();
+      // Opened once the drop is over: the question about unsaved changes must not keep
+      // the program the file came from waiting for the drop's end.
       TForm1* const form = &form_;
-      RunGuarded(form, [form, file] { OpenExperiment(*form, file); });
+      QTimer::singleShot(0, form, [form, file] {
+        RunGuarded(form, [form, file] {
+          if (MayLetGoOfChanges(*form)) OpenExperiment(*form, file);
+        });
+      });
       return true;
     }
     return QObject::eventFilter(watched, event);
@@ -136,7 +143,7 @@ void ShowExperimentInTitle(TForm1& form) {
   if (form.windowTitle() != title) form.setWindowTitle(title);
 }
 
-bool MayEnd(TForm1& form) {
+bool MayLetGoOfChanges(TForm1& form) {
   if (!HasUnsavedChanges(form)) return true;
   const TExperimentInPlay inPlay = form.ExperimentInPlay;
   QMessageBox box(QMessageBox::Warning, QLatin1String(kTitle),
@@ -288,7 +295,7 @@ void OpenExperimentAs(TForm1& form) {
       AskForFile(&form, {QString::fromUtf8("Versuch \u00f6ffnen"), QStringLiteral("OpenExperimentDialog"), QString(),
                          QStringLiteral("KAVELMOR-Versuche und Bilder (*.kavelmor *.png);;Alle Dateien (*)"), QString(),
                          false, QStandardPaths::DocumentsLocation});
-  if (!file.isEmpty()) OpenExperiment(form, file);
+  if (!file.isEmpty() && MayLetGoOfChanges(form)) OpenExperiment(form, file);
 }
 
 void MakeExperimentParts(TForm1& form) {

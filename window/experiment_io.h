@@ -36,11 +36,12 @@ bool HasUnsavedChanges(TForm1& form);
 // The title names the file in play, with "*" after it while its state is changed.
 void ShowExperimentInTitle(TForm1& form);
 
-// Before the window ends: with unsaved changes, asks "Änderungen am Versuch „…“
-// speichern?" (Speichern, Verwerfen, Abbrechen; Escape cancels). Returns whether the
-// window may end: Speichern saves to the file in play first (a save that fails is shown,
-// and the window stays), Verwerfen ends without, Abbrechen stays.
-bool MayEnd(TForm1& form);
+// Before the window ends or another experiment is opened: with unsaved changes, asks
+// "Änderungen am Versuch „…“ speichern?" (Speichern, Verwerfen, Abbrechen; Escape
+// cancels). Returns whether the window may go on: Speichern saves to the file in play
+// first (a save that fails is shown, and the window keeps its state), Verwerfen goes on
+// without, Abbrechen keeps everything as it is.
+bool MayLetGoOfChanges(TForm1& form);
 
 // A picture saved to the PNG in play holds the experiment as it is now.
 void PictureSaved(TForm1& form, const QString& fileName);

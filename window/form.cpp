@@ -294,7 +294,7 @@ void TForm1::FormPaint() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // Work not saved is asked for first; the window stays when the student says so.
-  if (!MayEnd(*this)) {
+  if (!MayLetGoOfChanges(*this)) {
     event->ignore();
     return;
   }
