@@ -587,8 +587,8 @@ TEST_F(FormExperiment, OpeningAnotherExperimentAsksToSaveFirst) {
     std::function<void()> open;
     const char* answer;  // nullptr: nothing changed, nothing to ask
   } cases[] = {
-      {"Ctrl+O, unchanged", byKeys, nullptr},       {"Ctrl+O, Speichern", byKeys, "Speichern"},
-      {"Ctrl+O, Verwerfen", byKeys, "Verwerfen"},   {"Ctrl+O, Abbrechen", byKeys, "Abbrechen"},
+      {"Ctrl+O, unchanged", byKeys, nullptr},     {"Ctrl+O, Speichern", byKeys, "Speichern"},
+      {"Ctrl+O, Verwerfen", byKeys, "Verwerfen"}, {"Ctrl+O, Abbrechen", byKeys, "Abbrechen"},
       {"a drop, Speichern", byDrop, "Speichern"}, {"a drop, Abbrechen", byDrop, "Abbrechen"},
   };
   for (const auto& c : cases) {
