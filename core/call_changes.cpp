@@ -1,3 +1,10 @@
+// A listed call read, written, changed and checked. Its sections, in order:
+// - reading a listed line (ReadListedCall) and writing one (WriteListedCall);
+// - what a line offers: the choices of a word, flipping glEnable / glDisable, its
+//   signature, the place of its numbers;
+// - a change checked and made (RefusedNumber, Changed, ChangeToLine, ReadTypedNumber);
+// - the parts of a line for the pane (SpansOf) and a drag's step (DragStep);
+// - a call put in (RefusedInsertion) and one left out (OmissionOf, RefusedOmission).
 #include "core/call_changes.h"
 
 #include <algorithm>

@@ -1,3 +1,9 @@
+// The experiment file. Its sections, in order:
+// - reading: where a key stands, Qt's parse errors in German, the reader of the
+//   members (TReader);
+// - the PNG chunk's helpers (CRC, big-endian numbers);
+// - the file's text written (ExperimentText) and read from bytes or a file;
+// - a PNG with the experiment as a text chunk (PngWithText, WritePngWithExperiment).
 #include "platform/experiment_file.h"
 
 #include <fcntl.h>
