@@ -308,12 +308,12 @@ std::optional<std::string> AngleExpression(const std::vector<float>& samples, co
     const long double r = (low + high) / 2;
     for (int digits = 1; digits <= 21; ++digits)
       for (const char* suffix : {"", "L"}) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*Lg", digits, r);
-        const long double literal =
-            *suffix == 'L' ? std::strtold(text, nullptr) : static_cast<long double>(std::strtod(text, nullptr));
+        TNumberForm form;
+        form.kind = TNumberForm::Significant, form.digits = digits;
+        std::string number = NumberText(r, form);
+        const long double literal = *suffix == 'L' ? std::strtold(number.c_str(), nullptr)
+                                                   : static_cast<long double>(std::strtod(number.c_str(), nullptr));
         if (!fits([&](double a) { return literal * f(a); })) continue;
-        std::string number = text;
         if (*suffix != 0 && number.find_first_of(".e") == std::string::npos) number += ".0";
         trigonometry = true;
         return "(GLfloat)(" + number + suffix + " * " + (sine ? "sinl" : "cosl") + "(pi * angle / 180))";

@@ -1,3 +1,10 @@
+// A listed call read, written, changed and checked. Its sections, in order:
+// - reading a listed line (ReadListedCall) and writing one (WriteListedCall);
+// - what a line offers: the choices of a word, flipping glEnable / glDisable, its
+//   signature, the place of its numbers;
+// - a change checked and made (RefusedNumber, Changed, ChangeToLine, ReadTypedNumber);
+// - the parts of a line for the pane (SpansOf) and a drag's step (DragStep);
+// - a call put in (RefusedInsertion) and one left out (OmissionOf, RefusedOmission).
 #include "core/call_changes.h"
 
 #include <algorithm>
@@ -78,13 +85,6 @@ const TParameterRow* ParameterOf(const TListedCall& call) {
   if (row == nullptr || row->parameter < 0) return nullptr;
   const size_t at = static_cast<size_t>(row->parameter);
   return at < call.arguments.size() ? FindParameter(call.arguments[at].word) : nullptr;
-}
-
-// A value in a refusal, which is German text: "nicht 90,5". As the float it came from
-// where it fits one (0,1, not 0,10000000149), else as typed.
-std::string NumberText(double value) {
-  if (std::abs(value) <= std::numeric_limits<float>::max()) return GermanShortest(static_cast<float>(value));
-  return GermanShortest(value);
 }
 }  // namespace
 
@@ -194,17 +194,17 @@ std::string RefusedNumber(const TListedCall& call, size_t index, double value) {
   if (!NumberPlace(call, index, argument, element) || UseOf(call, argument) != TArgumentUse::Numbers)
     return "Dieser Wert ist fest.";
   if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max())
-    return NumberText(value) + " ist keine endliche Zahl.";
+    return GermanTyped(value) + " ist keine endliche Zahl.";
   const TParameterRow* parameter = ParameterOf(call);
   if (parameter == nullptr || parameter->range.Takes(value)) return "";
   const TNumberRange& range = parameter->range;
   const std::string word = parameter->word;
   if (std::isinf(range.high))
-    return std::string(range.what) + " (" + word + ") kann nicht negativ sein: " + NumberText(value) + ".";
+    return std::string(range.what) + " (" + word + ") kann nicht negativ sein: " + GermanTyped(value) + ".";
   return std::string(range.what) + " (" + word + ") muss zwischen " + GermanShort(range.low) + " und " +
          GermanShort(range.high) + " liegen" +
-         (std::isnan(range.also) ? "" : " oder " + GermanShort(range.also) + " sein") + ", nicht " + NumberText(value) +
-         ".";
+         (std::isnan(range.also) ? "" : " oder " + GermanShort(range.also) + " sein") + ", nicht " +
+         GermanTyped(value) + ".";
 }
 
 std::optional<TListedCall> Changed(const TListedCall& call, const TLineChange& change) {

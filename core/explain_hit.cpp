@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/matrix4.h"
+
 void Feedback(const std::function<void()>& draw, const TPolygonSeen& polygon) {
   static std::vector<GLfloat> buffer(1 << 22);
   for (;;) {
@@ -107,42 +109,12 @@ TPickRegion RegionAround(const TFeedbackPolygon& polygon, int width, int height)
   return region;
 }
 
-namespace {
-// The inverse of a 4x4 matrix by Gauss-Jordan elimination; false where it has none.
-bool Inverted(const double m[16], double out[16]) {
-  double a[4][8];
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 8; ++c) a[r][c] = c < 4 ? m[r * 4 + c] : (c - 4 == r ? 1 : 0);
-  for (int c = 0; c < 4; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r < 4; ++r)
-      if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
-    if (std::abs(a[pivot][c]) < 1e-300) return false;
-    std::swap(a[c], a[pivot]);
-    const double scale = a[c][c];
-    for (double& x : a[c]) x /= scale;
-    for (int r = 0; r < 4; ++r)
-      if (r != c) {
-        const double f = a[r][c];
-        for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
-      }
-  }
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) out[r * 4 + c] = a[r][4 + c];
-  return true;
-}
-}  // namespace
-
 std::array<double, 3> EyeOf(const TLightingParameters& p, const std::array<float, 7>& window) {
-  // Read as row-major, OpenGL's column-major matrix is its transpose; inverting that
-  // gives the transposed inverse, which read as column-major again is the inverse.
   double inverse[16];
   if (!Inverted(p.projection, inverse)) return {0, 0, 0};
-  const double ndc[4] = {2 * (window[0] - p.viewport[0]) / p.viewport[2] - 1,
-                         2 * (window[1] - p.viewport[1]) / p.viewport[3] - 1,
-                         2 * (window[2] - p.depthRange[0]) / (p.depthRange[1] - p.depthRange[0]) - 1, 1};
-  double eye[4] = {0, 0, 0, 0};
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) eye[r] += inverse[c * 4 + r] * ndc[c];
+  const std::array<double, 4> ndc{2 * (window[0] - p.viewport[0]) / p.viewport[2] - 1,
+                                  2 * (window[1] - p.viewport[1]) / p.viewport[3] - 1,
+                                  2 * (window[2] - p.depthRange[0]) / (p.depthRange[1] - p.depthRange[0]) - 1, 1};
+  const std::array<double, 4> eye = Times(inverse, ndc);
   return {eye[0] / eye[3], eye[1] / eye[3], eye[2] / eye[3]};
 }

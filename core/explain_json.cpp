@@ -5,6 +5,7 @@
 
 #include "core/explain_words.h"
 #include "core/number_text.h"
+#include "platform/json_text.h"
 
 namespace {
 // Rounded to six decimals, in the shortest form that reads back as that: 0.84, 1, 0.123457.
@@ -17,18 +18,7 @@ std::string Rounded(double value) {
   return NumberText(std::isfinite(rounded) ? rounded : value, form);
 }
 
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) {
-      out += ' ';
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
+std::string Json(const std::string& text) { return JsonString(text); }
 
 std::string Json(double value) { return Rounded(value); }
 
@@ -76,7 +66,7 @@ std::string LightsJson(const TExplainedVertex& v, const std::string& indent) {
   for (size_t k = 0; k < v.lights.size(); ++k) {
     const TExplainedLight& f = v.lights[k];
     out += k > 0 ? ",\n" + indent + " " : "";
-    out += "{\"light\": " + std::to_string(f.light) + ", \"on\": " + (f.on ? "true" : "false");
+    out += "{\"light\": " + std::to_string(f.light) + ", \"on\": " + JsonBool(f.on);
     if (f.on) out += FactorsJson(f);
     out += ", \"terms\": {";
     bool first = true;
@@ -91,7 +81,7 @@ std::string LightsJson(const TExplainedVertex& v, const std::string& indent) {
 }
 
 std::string FactorsJson(const TExplainedLight& f) {
-  std::string out = ", \"positional\": " + std::string(f.positional ? "true" : "false");
+  std::string out = ", \"positional\": " + std::string(JsonBool(f.positional));
   if (f.positional) out += ", \"distance\": " + Json(f.distance);
   out += ", \"attenuation\": " + Json(f.attenuation);
   // Divided by zero: the attenuation is infinite (null), its shares infinite or no number.
@@ -134,7 +124,7 @@ std::string ExplanationJson(const TExplanation& e) {
   out += "  \"why\": " + Json(WhySentence(e)) + ",\n";
   out += "  \"call\": " + Json(e.call) + ",\n";
   if (e.what == "body") {
-    out += "  \"lit\": " + std::string(e.lit ? "true" : "false") + ",\n";
+    out += "  \"lit\": " + std::string(JsonBool(e.lit)) + ",\n";
     out += "  \"shading\": " + Json(std::string(e.smooth ? "smooth" : "flat")) + ",\n";
     out += "  \"face\": " + Json(std::string(e.backFace ? "back" : "front")) + ",\n";
     if (!e.colorMaterial.empty()) out += "  \"colorMaterial\": " + Json(e.colorMaterial) + ",\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/number_text.h"
 
@@ -22,6 +23,11 @@ std::string GermanShort(double value, int decimals) {
 
 std::string GermanShortest(float value) { return NumberText(value, kGermanNumber); }
 std::string GermanShortest(double value) { return NumberText(value, kGermanNumber); }
+
+std::string GermanTyped(double value) {
+  if (std::abs(value) <= std::numeric_limits<float>::max()) return GermanShortest(static_cast<float>(value));
+  return GermanShortest(value);
+}
 
 double AngleWithinCircle(double degrees) {
   const double within = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);

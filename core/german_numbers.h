@@ -23,6 +23,10 @@ std::string GermanShort(double value, int decimals = 3);
 std::string GermanShortest(float value);
 std::string GermanShortest(double value);
 
+// A value in a refusal: "nicht 90,5". As the float it came from where it fits one (0,1,
+// not 0,10000000149), else as typed.
+std::string GermanTyped(double value);
+
 // The bodies' angle as a person reads it: the same turn within 0 to 360 degrees (594
 // and -126 are 234). The frame itself turns by the angle as it stands.
 double AngleWithinCircle(double degrees);

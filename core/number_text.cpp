@@ -43,7 +43,7 @@ template <class Number>
 std::string Written(Number value, const TNumberForm& form) {
   if (form.words)
     if (const char* words = Words(static_cast<double>(value))) return words;
-  char text[400];  // the largest double in fixed form has 309 digits
+  char text[5000];  // the largest long double in fixed form has 4933 digits
   std::to_chars_result result{};
   switch (form.kind) {
     case TNumberForm::Shortest:
@@ -63,9 +63,16 @@ std::string Written(Number value, const TNumberForm& form) {
 
 std::string NumberText(double value, const TNumberForm& form) { return Written(value, form); }
 std::string NumberText(float value, const TNumberForm& form) { return Written(value, form); }
+std::string NumberText(long double value, const TNumberForm& form) { return Written(value, form); }
 
 std::string NumberText(long long value, const TNumberForm& form) {
   char text[32];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
   return ec == std::errc() ? InForm(std::string(text, end), form) : std::string();
+}
+
+std::string FormatTwoDecimals(long double value, const std::string& separator) {
+  TNumberForm form;
+  form.kind = TNumberForm::Fixed, form.digits = 2, form.point = separator, form.unsignedZero = true;
+  return NumberText(value, form);
 }

@@ -21,9 +21,9 @@ void Example7_3(const TGlyphSets& Glyphs) {
 
   PrintText(Glyphs.FontListSmall, kLines[0].Text, kLines[0].X, kLines[0].Y);
   PrintText(Glyphs.FontListSmall, kLines[1].Text, kLines[1].X, kLines[1].Y);
-  PrintText(Glyphs.FontListSmall, FormatTwoDecimals(A), 6.5, -10);
+  PrintText(Glyphs.FontListSmall, FormatTwoDecimals(A, LocaleDecimalSeparator()), 6.5, -10);
   PrintText(Glyphs.FontListSmall, kLines[2].Text, kLines[2].X, kLines[2].Y);
-  PrintText(Glyphs.FontListSmall, FormatTwoDecimals(B), 6.5, -10.8);
+  PrintText(Glyphs.FontListSmall, FormatTwoDecimals(B, LocaleDecimalSeparator()), 6.5, -10.8);
 
   glDisable(GL_LIGHT0);
   glEnable(GL_LIGHT1);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/gl_text.h"
+#include "core/matrix4.h"
 #include "examples/recorded_gl.h"
 
 namespace recorded_gl {
@@ -26,59 +27,15 @@ std::array<GLfloat, 4> Values(const TListedCall& call, size_t argument) {
   return values;
 }
 
-// The inverse of a column-major 4x4 matrix, by cofactors; false where it has none.
-bool Invert(const GLfloat m[16], GLfloat out[16]) {
-  GLfloat inv[16];
-  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-           m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-           m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-           m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-            m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-           m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-           m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-           m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-            m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] -
-           m[13] * m[3] * m[6];
-  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-           m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-            m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-            m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] +
-           m[9] * m[3] * m[6];
-  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] -
-           m[8] * m[3] * m[6];
-  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] +
-            m[8] * m[3] * m[5];
-  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
-            m[8] * m[2] * m[5];
-  const double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-  if (det == 0) return false;
-  for (int k = 0; k < 16; ++k) out[k] = static_cast<GLfloat>(inv[k] / det);
-  return true;
-}
-
 // A light's position or spot direction as OpenGL holds it (eye coordinates), taken back
 // through the model-view matrix in force, so that the call hands OpenGL the same.
 void FromEye(GLenum pname, GLfloat* values) {
   GLfloat modelView[16], inverse[16];
   glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-  if (!Invert(modelView, inverse)) return;
-  const GLfloat w = pname == GL_POSITION ? values[3] : 0;
-  GLfloat object[4];
-  for (int row = 0; row < 4; ++row)
-    object[row] =
-        inverse[row] * values[0] + inverse[4 + row] * values[1] + inverse[8 + row] * values[2] + inverse[12 + row] * w;
-  std::copy(object, object + (pname == GL_POSITION ? 4 : 3), values);
+  if (!Inverted(modelView, inverse)) return;
+  const std::array<GLfloat, 4> object =
+      Times(inverse, std::array<GLfloat, 4>{values[0], values[1], values[2], pname == GL_POSITION ? values[3] : 0});
+  std::copy(object.begin(), object.begin() + (pname == GL_POSITION ? 4 : 3), values);
 }
 }  // namespace
 

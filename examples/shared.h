@@ -13,6 +13,7 @@
 
 #include "core/example_table.h"
 #include "core/frame.h"
+#include "core/number_text.h"
 #include "core/vectors.h"
 #include "core/viewer_state.h"
 #include "gltools/gltools.h"

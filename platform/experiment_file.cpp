@@ -1,3 +1,9 @@
+// The experiment file. Its sections, in order:
+// - reading: where a key stands, Qt's parse errors in German, the reader of the
+//   members (TReader);
+// - the PNG chunk's helpers (CRC, big-endian numbers);
+// - the file's text written (ExperimentText) and read from bytes or a file;
+// - a PNG with the experiment as a text chunk (PngWithText, WritePngWithExperiment).
 #include "platform/experiment_file.h"
 
 #include <fcntl.h>
@@ -19,39 +25,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/json_text.h"
+
 const char* const kExperimentPngKey = "kavelmor-experiment";
 
 namespace {
 const char* const kFormat = "kavelmor-experiment";
 const std::array<const char*, 5> kAxes = {"none", "x", "y", "z", "all"};
-
-void AppendString(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out;
-  AppendString(out, text);
-  return out;
-}
 
 // The line (from 1) of the text at byte `offset`.
 int LineAt(const QByteArray& text, qsizetype offset) {
@@ -277,20 +257,22 @@ const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 std::string ExperimentText(const TExperimentFile& experiment) {
   std::string out = "{\n";
-  out += "  \"format\": \"" + std::string(kFormat) + "\",\n";
+  out += "  \"format\": " + JsonString(kFormat) + ",\n";
   out += "  \"version\": " + std::to_string(TExperimentFile::kVersion) + ",\n";
-  out += "  \"example\": " + (experiment.example.empty() ? std::string("null") : Quoted(experiment.example)) + ",\n";
+  out +=
+      "  \"example\": " + (experiment.example.empty() ? std::string("null") : JsonString(experiment.example)) + ",\n";
   // Without values, the example's menu gives them as it opens.
   if (experiment.valuesGiven)
     out += "  \"values\": [" + std::to_string(experiment.values[0]) + ", " + std::to_string(experiment.values[1]) +
            ", " + std::to_string(experiment.values[2]) + "],\n";
-  out += std::string("  \"projection\": \"") + (experiment.parallel ? "parallel" : "perspective") + "\",\n";
-  out += std::string("  \"axes\": ") + (experiment.axes ? "true" : "false") + ",\n";
+  out += "  \"projection\": " + JsonString(experiment.parallel ? "parallel" : "perspective") + ",\n";
+  out += std::string("  \"axes\": ") + JsonBool(experiment.axes) + ",\n";
   char angle[64];
   std::snprintf(angle, sizeof angle, "%.0f", static_cast<double>(experiment.angle));
   const int axis = experiment.axisItem >= 0 && experiment.axisItem < 5 ? experiment.axisItem : 0;
-  out += std::string("  \"motion\": {\"on\": ") + (experiment.motionOn ? "true" : "false") + ", \"axis\": \"" +
-         kAxes[static_cast<size_t>(axis)] + "\", \"speed\": " + std::to_string(experiment.speed) +
+  out += std::string("  \"motion\": {\"on\": ") + JsonBool(experiment.motionOn) +
+         ", \"axis\": " + JsonString(kAxes[static_cast<size_t>(axis)]) +
+         ", \"speed\": " + std::to_string(experiment.speed) +
          ", \"angle\": " + (experiment.angle == 0 ? std::string("0") : std::string(angle)) + "},\n";
   if (experiment.changes.empty()) {
     out += "  \"changes\": [],\n";
@@ -301,10 +283,10 @@ std::string ExperimentText(const TExperimentFile& experiment) {
       out += "    {\"line\": " + std::to_string(change.line) + ", ";
       switch (change.kind) {
         case TExperimentChange::Kind::Set:
-          out += "\"set\": " + Quoted(change.call);
+          out += "\"set\": " + JsonString(change.call);
           break;
         case TExperimentChange::Kind::Insert:
-          out += "\"insert\": " + Quoted(change.call);
+          out += "\"insert\": " + JsonString(change.call);
           break;
         case TExperimentChange::Kind::Remove:
           out += "\"remove\": true";
@@ -314,7 +296,7 @@ std::string ExperimentText(const TExperimentFile& experiment) {
     }
     out += "  ],\n";
   }
-  out += "  \"note\": " + Quoted(experiment.note) + "\n";
+  out += "  \"note\": " + JsonString(experiment.note) + "\n";
   out += "}\n";
   return out;
 }

@@ -12,7 +12,9 @@
 
 #include "core/example_table.h"
 #include "core/experiment.h"
+#include "core/explain_json.h"
 #include "platform/experiment_file.h"
+#include "platform/json_text.h"
 #include "tests/without_roots_file_rights.h"
 
 namespace {
@@ -78,6 +80,30 @@ TEST(ExperimentFile, ReadsBackWhatItWrote) {
     read.speed = 99;
     ASSERT_EQ(ReadExperimentBytes(text, "f", read), "") << text;
     EXPECT_EQ(read, experiment) << text;
+  }
+}
+
+// The program's JSON has one rule for its strings, in the experiment file as in the
+// explanation: a control byte is escaped, never dropped or blanked.
+TEST(ExperimentFile, ItsStringsAndTheExplanationsHaveOneRule) {
+  const struct {
+    std::string text, json;
+  } cases[] = {
+      {"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)", "\"glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 30)\""},
+      {"\"zitiert\" \\", "\"\\\"zitiert\\\" \\\\\""},
+      {"Zeile 1\nZeile 2\t!", "\"Zeile 1\\nZeile 2\\t!\""},
+      {std::string("\r\b\f\x01\x1f\x7f\0", 7), "\"\\u000d\\u0008\\u000c\\u0001\\u001f\\u007f\\u0000\""},
+      {"Grüße – \xff", "\"Grüße – \xff\""},  // other bytes as they are, UTF-8 or not
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(JsonString(c.text), c.json);
+    TExperimentFile experiment = IssueExample();
+    experiment.note = c.text;
+    EXPECT_NE(ExperimentText(experiment).find("  \"note\": " + c.json + "\n}"), std::string::npos);
+    TExplanation explanation;
+    explanation.what = "background", explanation.call = c.text;
+    EXPECT_NE(ExplanationJson(explanation).find("  \"call\": " + c.json + ",\n"), std::string::npos);
   }
 }
 

@@ -11,6 +11,10 @@
 // change (the signals below); a changed value stands in a colour of its own, with the
 // example's own line in its tooltip; a line put in stands in a colour of its own with
 // a "+" beside its number, a line left out in grey with a "−".
+//
+// Its sources by role: calls_window.cpp the pane and its messages, calls_listing_view.cpp
+// the lines shown and their marks, calls_gestures.cpp the mouse and the keys,
+// calls_menus.cpp the menus.
 #pragma once
 
 #include <QElapsedTimer>

@@ -1,0 +1,133 @@
+// The calls pane's menus: a word's choices, a line's menu and the calls to put in.
+#include "window/calls_window.h"
+
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/lighting_inputs.h"
+
+#include "window/numbered_listing.h"
+
+namespace {
+// Keeps a submenu beside the menu it comes from, covering none of its items: on the side
+// the levels before it went to (right at first), else on the other side. Qt puts each
+// level right of its parent where it fits, so that a level turned left at the screen's
+// edge had the next one back over the level before.
+class TBesideParent : public QObject {
+ public:
+  explicit TBesideParent(QMenu* menu) : QObject(menu) { menu->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* menu = static_cast<QMenu*>(watched);
+    const auto* parent = qobject_cast<QMenu*>(menu->parentWidget());
+    if (parent == nullptr || !parent->isVisible()) return false;
+    const QRect screen = parent->screen()->availableGeometry();
+    const QRect from = parent->geometry();
+    const int width = menu->width();
+    const int right = from.right() + 1, left = from.left() - width;
+    const bool fitsRight = right + width - 1 <= screen.right(), fitsLeft = left >= screen.left();
+    bool leftwards = parent->property(kLeftwards).toBool() ? fitsLeft || !fitsRight : !fitsRight && fitsLeft;
+    // Room on neither side: the side with more of it.
+    if (!fitsRight && !fitsLeft) leftwards = from.left() - screen.left() > screen.right() - from.right();
+    menu->setProperty(kLeftwards, leftwards);
+    menu->move(leftwards ? std::max(left, screen.left()) : std::min(right, screen.right() - width + 1), menu->y());
+    return false;
+  }
+
+ private:
+  static constexpr const char* kLeftwards = "opensLeftwards";
+};
+}  // namespace
+
+QMenu* TCallsWindow::InsertMenu(QMenu* owner, int line) {
+  QMenu* menu = owner->addMenu(QString::fromUtf8("Aufruf einf\u00fcgen \u2026"));
+  menu->setObjectName(QStringLiteral("InsertMenu"));
+  new TBesideParent(menu);
+  // By call, then by light or face (a parameter call's words before its parameter), then
+  // by parameter; calls without such words are items of their own.
+  for (const std::string& text : InsertableCalls()) {
+    const TListedCall call = *ReadListedCall(text);
+    const TCallRow* row = FindCall(call.name);
+    // A capability comes in as OpenGL holds it, on or off, and is then flipped: one menu.
+    if (row->call == TCall::Disable) continue;
+    const bool enable = row->call == TCall::Enable;
+    const size_t levels = enable ? 1 : row->parameter >= 0 ? static_cast<size_t>(row->parameter) + 1 : 0;
+    QMenu* at = menu;
+    QString path = enable ? QStringLiteral("glEnable / glDisable") : QString::fromStdString(call.name);
+    for (size_t k = 0; k < levels; ++k) {
+      QMenu* next = nullptr;
+      for (QAction* item : at->actions())
+        if (item->menu() != nullptr && item->text() == path) next = item->menu();
+      if (next == nullptr) {
+        next = at->addMenu(path);
+        new TBesideParent(next);
+      }
+      at = next;
+      path = QString::fromStdString(call.arguments[k].word);
+    }
+    QAction* item = at->addAction(path);
+    item->setData(QString::fromStdString(text));
+    connect(item, &QAction::triggered, this,
+            [this, line, text] { emit InsertRequested(line, QString::fromStdString(text)); });
+  }
+  return menu;
+}
+
+void TCallsWindow::OfferChoices(const Pointed& part, QPoint at) {
+  const std::optional<TListedCall> call = ReadListedCall(part.text);
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("ChoiceMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const std::string& word : ChoicesOf(*call, part.span.argument)) {
+    QAction* choice = menu->addAction(QString::fromStdString(word));
+    choice->setCheckable(true);
+    choice->setChecked(word == call->arguments[part.span.argument].word);
+    connect(choice, &QAction::triggered, this, [this, part, word] {
+      emit WordChangeRequested(part.line, part.span.argument, QString::fromStdString(word));
+    });
+  }
+  menu->popup(Listing->viewport()->mapToGlobal(at));
+}
+
+void TCallsWindow::OfferLineMenu(int line, QPoint at) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("LineMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  if (line >= 0 && static_cast<size_t>(line) < shown_.size()) {
+    const std::optional<TListedCall> call = ReadListedCall(shown_[static_cast<size_t>(line)]);
+    if (call && CanFlip(*call)) {
+      connect(menu->addAction(QStringLiteral("%1 statt %2")
+                                  .arg(QString::fromStdString(FlippedName(*call)), QString::fromStdString(call->name))),
+              &QAction::triggered, this, [this, line] { emit FlipRequested(line); });
+    }
+    QAction* reset = menu->addAction(QString::fromUtf8("Zur\u00fccksetzen"));
+    reset->setEnabled(Changed(line));
+    connect(reset, &QAction::triggered, this, [this, line] { emit ResetRequested(line); });
+    menu->addSeparator();
+    InsertMenu(menu, line);
+    QAction* omit = menu->addAction(QStringLiteral("Aufruf weglassen"));
+    omit->setObjectName(QStringLiteral("OmitItem"));
+    omit->setEnabled(call && KindOf(line) == TLineKind::Own);
+    connect(omit, &QAction::triggered, this, [this, line] { emit OmitRequested(line); });
+  } else if (!shown_.empty() && line >= 0) {
+    // Below the last line: a call put in goes after it.
+    InsertMenu(menu, static_cast<int>(shown_.size()));
+  }
+  menu->addSeparator();
+  QAction* all = menu->addAction(QString::fromUtf8("Alle \u00c4nderungen zur\u00fccksetzen"));
+  all->setEnabled(ResetAll->isEnabled());
+  connect(all, &QAction::triggered, this, &TCallsWindow::ResetAllRequested);
+  menu->addSeparator();
+  QAction* copy = menu->addAction(QStringLiteral("Kopieren"));
+  copy->setEnabled(Listing->textCursor().hasSelection());
+  connect(copy, &QAction::triggered, Listing, &QPlainTextEdit::copy);
+  menu->popup(Listing->viewport()->mapToGlobal(at));
+}
+
+void TCallsWindow::OfferLineMenuAtCursor() {
+  const QRect at = Listing->cursorRect();
+  OfferLineMenu(Listing->textCursor().blockNumber(), at.bottomLeft());
+}
