@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "core/example_table.h"
 #include "core/experiment.h"
+#include "examples/example_table.h"
 #include "platform/experiment_file.h"
 #include "tests/without_roots_file_rights.h"
 
