@@ -2,7 +2,8 @@
 # The layers as the build's targets enforce them: compiled with the include directories of
 # a layer's library (each argument LAYER=DIRS, the directories as the target has them),
 # a source includes headers of its own folder and of those below it, and an include of a
-# folder above it does not build. Usage: layers_test.sh CXX LAYER=DIRS ...
+# folder above it does not build; nor does any source climb out of its folder with "../".
+# Usage: layers_test.sh CXX LAYER=DIRS ...
 set -uo pipefail
 cxx=$1
 shift
@@ -44,5 +45,13 @@ for argument in "$@"; do
     fi
   done
 done
+# A path that climbs out of the including file's folder would be found beside it, past
+# the include directories: none of the layers' sources has one.
+root=$(cd "$(dirname "$0")/.." && pwd)
+if climbing=$(cd "$root" && grep -rnE '#[[:space:]]*include[[:space:]]*"[^"]*\.\./' "${order[@]}"); then
+  echo "includes that climb out of their folder:"
+  echo "$climbing"
+  failures=$((failures + 1))
+fi
 echo "$# layers, $checked includes upwards tried, $failures wrong"
 [ "$#" -eq "${#order[@]}" ] && [ "$failures" -eq 0 ]
