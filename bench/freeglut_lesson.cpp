@@ -15,8 +15,8 @@
 
 #include "bench/sweep.h"
 #include "core/context_resources.h"
-#include "core/example_table.h"
 #include "core/frame.h"
+#include "examples/example_table.h"
 #include "gltools/gltools.h"
 #include "platform/display.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/example_table.h"
+#include "examples/example_table.h"
 
 std::vector<BenchExample> AllExamples() {
   std::vector<BenchExample> all{{"none", 0}};

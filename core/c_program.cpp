@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "core/call_table.h"
-#include "core/example_table.h"
+#include "core/example.h"
 #include "core/german_numbers.h"
 #include "core/number_text.h"
 #include "platform/text1252.h"
@@ -673,7 +673,7 @@ std::string Header(const TProgramFacts& facts, const TExample* example, size_t c
 std::optional<std::string> WriteCProgram(const TProgramRecords& records, const TProgramFacts& asked, std::string& why) {
   why.clear();
   TProgramFacts facts = asked;
-  const TExample* example = FindExample(facts.example);
+  const TExample* example = ExampleLookup.find(facts.example);
   std::vector<TStatement> setUp = Statements(records.setUp, false, why);
   std::vector<TStatement> frame = Statements(records.frame, false, why);
   std::vector<TStatement> branch = Statements(records.frame, true, why);

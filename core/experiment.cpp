@@ -1,11 +1,11 @@
 #include "core/experiment.h"
 
-#include "core/example_table.h"
+#include "core/example.h"
 
 std::string ExperimentExample(const TExperimentFile& experiment, const std::string& name, int8_t& code) {
   code = 0;
   if (experiment.example.empty()) return "";
-  for (const TExample& example : Examples)
+  for (const TExample& example : ExampleLookup.examples)
     if (experiment.example == example.Label) {
       code = example.Code;
       return "";
@@ -16,7 +16,7 @@ std::string ExperimentExample(const TExperimentFile& experiment, const std::stri
 }
 
 TControlValues ExperimentControls(const TExperimentFile& experiment, int8_t code) {
-  TControlValues controls = DropDownDefaults(code);
+  TControlValues controls = ExampleLookup.dropDownDefaults(code);
   if (experiment.valuesGiven) {
     controls.Wert1 = experiment.values[0];
     controls.Wert2 = experiment.values[1];

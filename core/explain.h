@@ -27,13 +27,14 @@
 #pragma once
 
 class TGeometryCache;
+struct TGlyphSets;
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "core/frame.h"
 #include "core/lighting_equation.h"
+#include "core/viewer_state.h"
 
 struct TExplanation {
   int x = 0, y = 0;            // pixel column and row, 0, 0 at the top left

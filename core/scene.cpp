@@ -1,7 +1,7 @@
 // The scene dispatcher: title, then the branch of the chosen example, all inside one
 // save and restore of every attribute so that no branch reaches the next frame.
 #include "core/call_listing.h"
-#include "core/example_table.h"
+#include "core/example.h"
 #include "core/explain_passes.h"
 #include "core/frame.h"
 #include "core/geometry_cache.h"
@@ -33,7 +33,7 @@ void DrawScene(const TGlyphSets& Glyphs, TGeometryCache* Geometry) {
     CallListing.NextPlace = CallListing.InsertedUpTo = 0;
     CallListing.LeftOut = CallListing.Inserting = false;
   }
-  if (const TExample* example = FindExample(ViewerState.CurrentExample)) {
+  if (const TExample* example = ExampleLookup.find(ViewerState.CurrentExample)) {
     CallListing.Active = record;
     if (CallListing.Active) StartRecordedBranch();
     ActiveGeometry = Geometry;

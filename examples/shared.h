@@ -11,11 +11,11 @@
 #include <span>
 #include <string>
 
-#include "core/example_table.h"
 #include "core/frame.h"
 #include "core/number_text.h"
 #include "core/vectors.h"
 #include "core/viewer_state.h"
+#include "examples/example_table.h"
 #include "gltools/gltools.h"
 #include "platform/number_format.h"
 #include "platform/text1252.h"

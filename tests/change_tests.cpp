@@ -10,9 +10,9 @@
 
 #include "core/call_changes.h"
 #include "core/call_listing.h"
-#include "core/example_table.h"
 #include "core/explain.h"
 #include "core/frame_changes.h"
+#include "examples/example_table.h"
 #include "tests/render_fixture.h"
 
 namespace {

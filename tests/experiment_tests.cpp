@@ -10,9 +10,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "core/example_table.h"
 #include "core/experiment.h"
 #include "core/explain_json.h"
+#include "examples/example_table.h"
 #include "platform/experiment_file.h"
 #include "platform/json_text.h"
 #include "tests/without_roots_file_rights.h"

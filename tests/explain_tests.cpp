@@ -13,10 +13,10 @@
 #include <QRegularExpression>
 
 #include "core/call_listing.h"
-#include "core/example_table.h"
 #include "core/explain.h"
 #include "core/explain_json.h"
 #include "core/explain_words.h"
+#include "examples/example_table.h"
 #include "tests/render_fixture.h"
 
 namespace {

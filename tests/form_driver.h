@@ -12,7 +12,7 @@
 #include <array>
 #include <memory>
 
-#include "core/example_table.h"
+#include "examples/example_table.h"
 #include "window/form.h"
 
 inline std::unique_ptr<TForm1> MakeForm() {

@@ -44,8 +44,8 @@
 #include <tuple>
 
 #include "core/call_listing.h"
-#include "core/example_table.h"
 #include "core/explain_words.h"
+#include "examples/example_table.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"

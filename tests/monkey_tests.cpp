@@ -64,7 +64,7 @@
 #include <QPixmapCache>
 
 #include "core/call_listing.h"
-#include "core/example_table.h"
+#include "examples/example_table.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/example_table.h"
+#include "examples/example_table.h"
 #include "platform/startup.h"
 #include "tests/scene_view.h"
 

@@ -13,9 +13,9 @@
 #include <optional>
 
 #include "core/call_changes.h"
-#include "core/example_table.h"
 #include "core/german_numbers.h"
 #include "core/viewer_state.h"
+#include "examples/example_table.h"
 #include "examples/shared.h"
 #include "platform/spin_text.h"
 #include "platform/text1252.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "core/example_table.h"
+#include "examples/example_table.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"

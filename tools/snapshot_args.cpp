@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/example_table.h"
 #include "core/experiment.h"
+#include "examples/example_table.h"
 
 const char* const kSnapshotUsage =
     "usage: kavelmor-snapshot --out FILE.png [--example LABEL] [--values V1,V2,V3]\n"

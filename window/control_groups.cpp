@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/example_table.h"
 #include "core/viewer_state.h"
+#include "examples/example_table.h"
 #include "platform/error_box.h"
 #include "platform/radio_group.h"
 #include "platform/spin_edit.h"

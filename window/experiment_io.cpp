@@ -18,8 +18,8 @@
 #include <QUrl>
 #include <stdexcept>
 
-#include "core/example_table.h"
 #include "core/experiment.h"
+#include "examples/example_table.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"

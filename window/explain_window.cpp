@@ -3,6 +3,8 @@
 #include "window/copy_key.h"
 #include "window/unread.h"
 
+#include <GL/gl.h>
+
 #include <QLabel>
 
 #include <QScrollBar>

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/example_table.h"
 #include "core/lighting_inputs.h"
+#include "examples/example_table.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "platform/radio_group.h"

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "core/example_table.h"
+#include "examples/example_table.h"
 #include "platform/error_box.h"
 #include "window/form.h"
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "core/c_program.h"
-#include "core/example_table.h"
 #include "core/frame.h"
+#include "examples/example_table.h"
 #include "platform/gl_surface.h"
 #include "platform/offscreen.h"
 #include "platform/save_file.h"

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/example_table.h"
 #include "core/explain.h"
 #include "core/german_numbers.h"
+#include "examples/example_table.h"
 #include "gltools/gltools.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"

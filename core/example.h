@@ -1,13 +1,16 @@
-// The examples of the menu, written once: the dispatcher, the menu, the snapshot tool,
-// the benchmark and the tests all read this table.
+// What an example is, and how core reaches the examples without knowing them. The
+// table of the examples (examples/example_table.h) lives with the examples it names;
+// core draws, writes and reads an example through what that table hands in here
+// before main.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "core/frame.h"
+#include "core/viewer_state.h"
+
+struct TGlyphSets;
 
 // One line of an example's explanation: Windows-1252 text starting at (X, Y) under the camera.
 struct TTextLine {
@@ -35,19 +38,18 @@ struct TExample {
   std::span<const TTextLine> Lines;
 };
 
-extern const std::array<TDropDown, 4> DropDowns;
-extern const std::array<TExample, 10> Examples;
-
-// The example of a code, or nullptr.
-const TExample* FindExample(int8_t code);
-
-// What the example's lines say of value 1, 2 or 3: each line that names it, in UTF-8,
-// one a line; empty where none does.
-std::string ValueHelp(const TExample& example, int value);
-
-// All the example's lines under the picture, in UTF-8, one a line, in their order.
-std::string PictureLines(const TExample& example);
-
-// The values opening the drop-down of an example writes into the spin edits; 0, 0, 0
-// for a code no menu item has.
-TControlValues DropDownDefaults(int8_t exampleCode);
+// The examples as core reaches them: the table's own list and lookups, handed in by
+// examples/example_table.cpp as the program starts. Until then (and in a program
+// without the examples) there are none: every code draws the title only.
+struct TExampleLookup {
+  std::span<const TExample> examples;  // Examples
+  // the table's FindExample
+  const TExample* (*find)(int8_t code) = [](int8_t) -> const TExample* { return nullptr; };
+  // the table's DropDownDefaults
+  TControlValues (*dropDownDefaults)(int8_t code) = [](int8_t) {
+    TControlValues values;
+    values.Wert1 = values.Wert2 = values.Wert3 = 0;
+    return values;
+  };
+};
+inline TExampleLookup ExampleLookup;

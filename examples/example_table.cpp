@@ -1,4 +1,4 @@
-#include "core/example_table.h"
+#include "examples/example_table.h"
 
 #include <cctype>
 
@@ -67,3 +67,6 @@ TControlValues DropDownDefaults(int8_t exampleCode) {
   }
   return values;
 }
+
+// What core reaches of the table, handed in before main.
+[[maybe_unused]] const bool kHandedIn = (ExampleLookup = {Examples, &FindExample, &DropDownDefaults}, true);
