@@ -384,14 +384,20 @@ QByteArray Bytes(const QString& path) {
 }  // namespace
 
 // Ending with an experiment file in play: no file, or the file's state unchanged, ends at
-// once; a changed note, value or example asks whether to save it. Speichern saves to the
-// file and ends, Verwerfen ends and leaves the file, Abbrechen and Escape stay with the
-// change. The title marks the changed state with "*".
+// once; a changed note, value or example asks whether to save it (another example alone
+// too, where its values are the same and neither has a change of its listing). Speichern
+// saves to the file and ends, Verwerfen ends and leaves the file, Abbrechen and Escape
+// stay with the change. The title marks the changed state with "*".
 TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
   QTemporaryDir dir;
   const QString file = dir.filePath("v.kavelmor");
-  // The experiment: 7.6 with a line of its listing changed and a note.
   form->resize(900, 620);
+  // An experiment of 7.4 as its drop-down leaves it: no value typed, no change, no note.
+  Choose("7.4");
+  SaveExperiment(*form, file);
+  const QByteArray plain = Bytes(file);
+  ASSERT_FALSE(plain.isEmpty());
+  // The experiment: 7.6 with a line of its listing changed and a note.
   Choose("7.6");
   Type(form->Wert1, "5");
   ASSERT_TRUE(OpenCallsPane());
@@ -408,31 +414,35 @@ TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
   const char* const answerNames[] = {"Speichern", "Verwerfen", "Abbrechen", "Escape"};
   const struct {
     const char* name;
+    const QByteArray* holds;                            // the file's content
     bool opened;                                        // the file opened before
     std::function<void()> change;                       // what the student does then
     std::function<void(const TExperimentFile&)> check;  // the file after Speichern
   } cases[] = {
-      {"no file", false, [this] { form->NoteEdit->setPlainText("ohne Datei"); }, nullptr},
-      {"file unchanged", true, [] {}, nullptr},
-      {"note changed", true,
+      {"no file", &saved, false, [this] { form->NoteEdit->setPlainText("ohne Datei"); }, nullptr},
+      {"file unchanged", &saved, true, [] {}, nullptr},
+      {"note changed", &saved, true,
        [this] {
          form->NoteEdit->setFocus();
          form->NoteEdit->moveCursor(QTextCursor::End);
          QTest::keyClicks(form->NoteEdit, " und mehr");
        },
        [](const TExperimentFile& read) { EXPECT_EQ(read.note, "Aufgabe und mehr"); }},
-      {"value changed", true, [this] { Type(form->Wert2, "7"); },
+      {"value changed", &saved, true, [this] { Type(form->Wert2, "7"); },
        [](const TExperimentFile& read) { EXPECT_EQ(read.values[1], 7); }},
-      {"example changed", true, [this] { Choose("7.2"); },
+      {"example changed", &saved, true, [this] { Choose("7.2"); },
        [](const TExperimentFile& read) {
          EXPECT_EQ(read.example, "7.2");
          EXPECT_TRUE(read.changes.empty()) << "the changes went with 7.6";
        }},
+      // 7.5 has 7.4's drop-down and its values.
+      {"example changed alone", &plain, true, [this] { Choose("7.5"); },
+       [](const TExperimentFile& read) { EXPECT_EQ(read.example, "7.5"); }},
   };
   for (const auto& c : cases) {
     for (const Answer answer : {Save, Discard, Cancel, Escape}) {
       SCOPED_TRACE(std::string(c.name) + ", " + answerNames[answer]);
-      ASSERT_TRUE(WriteFile(file, saved));
+      ASSERT_TRUE(WriteFile(file, *c.holds));
       Restart();
       if (c.opened) {
         MessageBoxWatcher openWatcher;
@@ -443,9 +453,9 @@ TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
       form->Timer1Timer();
       QApplication::processEvents();
       const bool asks = c.check != nullptr;
-      EXPECT_EQ(form->windowTitle(), !c.opened ? QStringLiteral("Projekt KAVELMOR")
-                                     : asks    ? QString::fromUtf8("v.kavelmor* \u2013 Projekt KAVELMOR")
-                                               : QString::fromUtf8("v.kavelmor \u2013 Projekt KAVELMOR"));
+      EXPECT_EQ(form->windowTitle().toStdString(), !c.opened ? "Projekt KAVELMOR"
+                                                   : asks    ? "v.kavelmor* \u2013 Projekt KAVELMOR"
+                                                             : "v.kavelmor \u2013 Projekt KAVELMOR");
       const TExperimentFile before = CurrentExperiment(*form);
       QStringList buttons;
       MessageBoxWatcher watcher([&](QMessageBox* box) {
@@ -463,7 +473,7 @@ TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
       if (!asks) {
         EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
         EXPECT_FALSE(form->isVisible()) << "ended at once";
-        EXPECT_EQ(Bytes(file), saved);
+        EXPECT_EQ(Bytes(file), *c.holds);
         continue;
       }
       ASSERT_EQ(watcher.Texts().size(), 1) << watcher.Texts().join(" | ").toStdString();
@@ -478,7 +488,7 @@ TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
         c.check(read);
         EXPECT_EQ(read, before) << "the file holds what the window showed";
       } else {
-        EXPECT_EQ(Bytes(file), saved);
+        EXPECT_EQ(Bytes(file), *c.holds);
       }
       if (!ends) {
         EXPECT_EQ(CurrentExperiment(*form), before) << "the change stays";
