@@ -583,11 +583,12 @@ class DialogFolders {
 };
 }  // namespace
 
-// Every file dialog starts in the folder where the last file was opened or saved, also
-// after a restart; before any, and once that folder is gone, in its usual place.
+// Every file dialog starts in the folder where the last file was opened or saved (a
+// picture, a C program, an experiment saved, an experiment opened), also after a restart;
+// before any, and once that folder is gone, in its usual place.
 TEST_F(FormExperiment, FileDialogsStartWhereTheLastFileWas) {
   QTemporaryDir dir;
-  for (const char* sub : {"a", "b", "dokumente", "bilder"}) ASSERT_TRUE(QDir(dir.path()).mkdir(sub));
+  for (const char* sub : {"a", "b", "c", "d", "dokumente", "bilder"}) ASSERT_TRUE(QDir(dir.path()).mkdir(sub));
   // The usual places, as a desktop names them for the user.
   const QString userDirs = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/user-dirs.dirs";
   ASSERT_TRUE(WriteFile(userDirs, QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\nXDG_PICTURES_DIR=\"%2\"\n")
@@ -603,51 +604,44 @@ TEST_F(FormExperiment, FileDialogsStartWhereTheLastFileWas) {
                  {"save experiment", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "dokumente"},
                  {"save picture", QKeySequence(Qt::CTRL | Qt::Key_S), "bilder"},
                  {"save program", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), "dokumente"}};
-  // `where`: the folder every dialog must start in, or nullptr for its usual place.
-  const auto expectStartIn = [&](const char* where) {
+  Choose("7.4");
+  // A file opened by a drop on the window.
+  const QString other = dir.filePath("b/andere.kavelmor");
+  TExperimentFile experiment;
+  experiment.example = "7.9";
+  ASSERT_TRUE(WriteFile(other, QByteArray::fromStdString(ExperimentText(experiment))));
+  const auto drop = [&] {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(other)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &dropped);
+    ASSERT_EQ(ViewerState.CurrentExample, Examples[8].Code);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    const char* where;  // the folder every dialog starts in then; nullptr: its usual place
+  } steps[] = {
+      {"before any file", [] {}, nullptr},
+      {"after a picture saved", [&] { form->SavePicture(dir.filePath("a/bild.png")); }, "a"},
+      {"after a C program saved", [&] { form->SaveProgram(dir.filePath("c/programm.c")); }, "c"},
+      {"after an experiment saved", [&] { SaveExperiment(*form, dir.filePath("d/versuch.kavelmor")); }, "d"},
+      {"after an experiment opened", drop, "b"},
+      {"after a restart", [&] { Restart(); }, "b"},
+      {"the folder gone", [&] { ASSERT_TRUE(QDir(dir.filePath("b")).removeRecursively()); }, nullptr},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    ASSERT_NO_FATAL_FAILURE(s.step());
     for (const auto& d : dialogs) {
       SCOPED_TRACE(d.name);
       DialogFolders spy;
       Activate();
       QTest::keySequence(form.get(), d.key);
       ASSERT_EQ(spy.folders.size(), 1);
-      EXPECT_EQ(spy.folders[0], dir.filePath(where != nullptr ? where : d.usual));
+      EXPECT_EQ(spy.folders[0].toStdString(), dir.filePath(s.where != nullptr ? s.where : d.usual).toStdString());
     }
-  };
-  Choose("7.4");
-  {
-    SCOPED_TRACE("before any file");
-    expectStartIn(nullptr);
-  }
-  form->SavePicture(dir.filePath("a/bild.png"));
-  {
-    SCOPED_TRACE("after a picture saved");
-    expectStartIn("a");
-  }
-  // A file opened by a drop on the window counts as well.
-  const QString other = dir.filePath("b/andere.kavelmor");
-  TExperimentFile experiment;
-  experiment.example = "7.9";
-  ASSERT_TRUE(WriteFile(other, QByteArray::fromStdString(ExperimentText(experiment))));
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(other)});
-  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form.get(), &enter);
-  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form.get(), &drop);
-  ASSERT_EQ(ViewerState.CurrentExample, Examples[8].Code);
-  {
-    SCOPED_TRACE("after an experiment opened");
-    expectStartIn("b");
-  }
-  Restart();
-  {
-    SCOPED_TRACE("after a restart");
-    expectStartIn("b");
-  }
-  ASSERT_TRUE(QDir(dir.filePath("b")).removeRecursively());
-  {
-    SCOPED_TRACE("the folder gone");
-    expectStartIn(nullptr);
   }
 }
