@@ -754,19 +754,51 @@ TEST_F(Form, ACallPutInFromALinesMenuStaysInViewAndIsTheChosenLine) {
   TCallsWindow& pane = *form->CallsWindow;
   QWidget* viewport = pane.Listing->viewport();
   QScrollBar* scroll = pane.Listing->verticalScrollBar();
+  // The pane as wide as 7.6's widest line needs, with room for the gutter's marks (no
+  // sideways bar yet), and five lines lower, as a student drags its edges: the listing
+  // still scrolls.
+  int widest = 0;
+  for (const std::string& line : CallListing.Lines)
+    widest = std::max(widest, pane.Listing->fontMetrics().horizontalAdvance(QString::fromStdString(line)));
+  const int lower = 5 * pane.Listing->fontMetrics().lineSpacing();
+  const int digit = pane.Listing->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  form->resizeDocks({form->CallsPane}, {form->CallsPane->width() + widest + 2 * digit + 12 - viewport->width()},
+                    Qt::Horizontal);
+  form->resizeDocks({form->CallsPane, form->ExplainPane},
+                    {form->CallsPane->height() - lower, form->ExplainPane->height() + lower}, Qt::Vertical);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Listing->horizontalScrollBar()->isVisible(); }));
   ASSERT_GT(scroll->maximum(), 2);
   const auto blockRect = [&](int line) {
     return pane.Listing->cursorRect(QTextCursor(pane.Listing->document()->findBlockByNumber(line)));
   };
-  for (const char* call : {"glEnable(GL_NORMALIZE)", "glShadeModel(GL_FLAT)"}) {
+  const struct {
+    const char* call;
+    bool atTheBottom;  // the line asked at is the last whole line in view
+  } cases[] = {
+      {"glEnable(GL_NORMALIZE)", false},
+      {"glShadeModel(GL_FLAT)", false},
+      // Longer than the pane is wide: the sideways bar comes with it, over the view's last line.
+      {"glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, {0, 0, 0, 0})", true},
+  };
+  for (const auto& c : cases) {
+    const char* const call = c.call;
     SCOPED_TRACE(call);
     const int mesh = ListedLine("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)");
     ASSERT_GE(mesh, 0);
+    ASSERT_FALSE(pane.Listing->horizontalScrollBar()->isVisible()) << "no line is wider than the pane yet";
     // Scrolled down with the bar, the text cursor left on the first line.
     pane.Listing->setTextCursor(QTextCursor(pane.Listing->document()->firstBlock()));
     scroll->setValue(scroll->maximum());
     QApplication::processEvents();
-    ASSERT_TRUE(viewport->rect().contains(blockRect(mesh).center()));
+    for (int value = 0; c.atTheBottom && value < scroll->maximum(); ++value) {
+      scroll->setValue(value);
+      QApplication::processEvents();
+      if (viewport->rect().contains(blockRect(mesh))) break;
+    }
+    ASSERT_TRUE(viewport->rect().contains(blockRect(mesh)));
+    if (c.atTheBottom) {
+      ASSERT_FALSE(viewport->rect().contains(blockRect(mesh + 1))) << "the next line is not whole in view";
+    }
     const QPoint at = blockRect(mesh).center() + QPoint(8, 0);
     QContextMenuEvent menuAt(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &menuAt);
@@ -788,6 +820,7 @@ TEST_F(Form, ACallPutInFromALinesMenuStaysInViewAndIsTheChosenLine) {
     EXPECT_EQ(pane.Listing->textCursor().blockNumber(), mesh) << "the text cursor on the new line";
     EXPECT_EQ(pane.ShownLine(), mesh) << "marked as the line chosen";
     EXPECT_TRUE(pane.Listing->hasFocus()) << "the keys go on at the new line";
+    EXPECT_EQ(pane.Listing->horizontalScrollBar()->isVisible(), c.atTheBottom) << "the sideways bar";
   }
 }
 

@@ -385,14 +385,20 @@ QByteArray Bytes(const QString& path) {
 }  // namespace
 
 // Ending with an experiment file in play: no file, or the file's state unchanged, ends at
-// once; a changed note, value or example asks whether to save it. Speichern saves to the
-// file and ends, Verwerfen ends and leaves the file, Abbrechen and Escape stay with the
-// change. The title marks the changed state with "*".
+// once; a changed note, value or example asks whether to save it (another example alone
+// too, where its values are the same and neither has a change of its listing). Speichern
+// saves to the file and ends, Verwerfen ends and leaves the file, Abbrechen and Escape
+// stay with the change. The title marks the changed state with "*".
 TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
   QTemporaryDir dir;
   const QString file = dir.filePath("v.kavelmor");
-  // The experiment: 7.6 with a line of its listing changed and a note.
   form->resize(900, 620);
+  // An experiment of 7.4 as its drop-down leaves it: no value typed, no change, no note.
+  Choose("7.4");
+  SaveExperiment(*form, file);
+  const QByteArray plain = Bytes(file);
+  ASSERT_FALSE(plain.isEmpty());
+  // The experiment: 7.6 with a line of its listing changed and a note.
   Choose("7.6");
   Type(form->Wert1, "5");
   ASSERT_TRUE(OpenCallsPane());
@@ -409,31 +415,35 @@ TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
   const char* const answerNames[] = {"Speichern", "Verwerfen", "Abbrechen", "Escape"};
   const struct {
     const char* name;
+    const QByteArray* holds;                            // the file's content
     bool opened;                                        // the file opened before
     std::function<void()> change;                       // what the student does then
     std::function<void(const TExperimentFile&)> check;  // the file after Speichern
   } cases[] = {
-      {"no file", false, [this] { form->NoteEdit->setPlainText("ohne Datei"); }, nullptr},
-      {"file unchanged", true, [] {}, nullptr},
-      {"note changed", true,
+      {"no file", &saved, false, [this] { form->NoteEdit->setPlainText("ohne Datei"); }, nullptr},
+      {"file unchanged", &saved, true, [] {}, nullptr},
+      {"note changed", &saved, true,
        [this] {
          form->NoteEdit->setFocus();
          form->NoteEdit->moveCursor(QTextCursor::End);
          QTest::keyClicks(form->NoteEdit, " und mehr");
        },
        [](const TExperimentFile& read) { EXPECT_EQ(read.note, "Aufgabe und mehr"); }},
-      {"value changed", true, [this] { Type(form->Wert2, "7"); },
+      {"value changed", &saved, true, [this] { Type(form->Wert2, "7"); },
        [](const TExperimentFile& read) { EXPECT_EQ(read.values[1], 7); }},
-      {"example changed", true, [this] { Choose("7.2"); },
+      {"example changed", &saved, true, [this] { Choose("7.2"); },
        [](const TExperimentFile& read) {
          EXPECT_EQ(read.example, "7.2");
          EXPECT_TRUE(read.changes.empty()) << "the changes went with 7.6";
        }},
+      // 7.5 has 7.4's drop-down and its values.
+      {"example changed alone", &plain, true, [this] { Choose("7.5"); },
+       [](const TExperimentFile& read) { EXPECT_EQ(read.example, "7.5"); }},
   };
   for (const auto& c : cases) {
     for (const Answer answer : {Save, Discard, Cancel, Escape}) {
       SCOPED_TRACE(std::string(c.name) + ", " + answerNames[answer]);
-      ASSERT_TRUE(WriteFile(file, saved));
+      ASSERT_TRUE(WriteFile(file, *c.holds));
       Restart();
       if (c.opened) {
         MessageBoxWatcher openWatcher;
@@ -444,9 +454,9 @@ TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
       form->Timer1Timer();
       QApplication::processEvents();
       const bool asks = c.check != nullptr;
-      EXPECT_EQ(form->windowTitle(), !c.opened ? QStringLiteral("Projekt KAVELMOR")
-                                     : asks    ? QString::fromUtf8("v.kavelmor* \u2013 Projekt KAVELMOR")
-                                               : QString::fromUtf8("v.kavelmor \u2013 Projekt KAVELMOR"));
+      EXPECT_EQ(form->windowTitle().toStdString(), !c.opened ? "Projekt KAVELMOR"
+                                                   : asks    ? "v.kavelmor* \u2013 Projekt KAVELMOR"
+                                                             : "v.kavelmor \u2013 Projekt KAVELMOR");
       const TExperimentFile before = CurrentExperiment(*form);
       QStringList buttons;
       MessageBoxWatcher watcher([&](QMessageBox* box) {
@@ -464,7 +474,7 @@ TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
       if (!asks) {
         EXPECT_TRUE(watcher.Texts().isEmpty()) << watcher.Texts().join(" | ").toStdString();
         EXPECT_FALSE(form->isVisible()) << "ended at once";
-        EXPECT_EQ(Bytes(file), saved);
+        EXPECT_EQ(Bytes(file), *c.holds);
         continue;
       }
       ASSERT_EQ(watcher.Texts().size(), 1) << watcher.Texts().join(" | ").toStdString();
@@ -479,7 +489,7 @@ TEST_F(FormExperiment, EndingAsksToSaveAChangedExperiment) {
         c.check(read);
         EXPECT_EQ(read, before) << "the file holds what the window showed";
       } else {
-        EXPECT_EQ(Bytes(file), saved);
+        EXPECT_EQ(Bytes(file), *c.holds);
       }
       if (!ends) {
         EXPECT_EQ(CurrentExperiment(*form), before) << "the change stays";
@@ -650,11 +660,12 @@ class DialogFolders {
 };
 }  // namespace
 
-// Every file dialog starts in the folder where the last file was opened or saved, also
-// after a restart; before any, and once that folder is gone, in its usual place.
+// Every file dialog starts in the folder where the last file was opened or saved (a
+// picture, a C program, an experiment saved, an experiment opened), also after a restart;
+// before any, and once that folder is gone, in its usual place.
 TEST_F(FormExperiment, FileDialogsStartWhereTheLastFileWas) {
   QTemporaryDir dir;
-  for (const char* sub : {"a", "b", "dokumente", "bilder"}) ASSERT_TRUE(QDir(dir.path()).mkdir(sub));
+  for (const char* sub : {"a", "b", "c", "d", "dokumente", "bilder"}) ASSERT_TRUE(QDir(dir.path()).mkdir(sub));
   // The usual places, as a desktop names them for the user.
   const QString userDirs = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/user-dirs.dirs";
   ASSERT_TRUE(WriteFile(userDirs, QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\nXDG_PICTURES_DIR=\"%2\"\n")
@@ -670,52 +681,45 @@ TEST_F(FormExperiment, FileDialogsStartWhereTheLastFileWas) {
                  {"save experiment", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "dokumente"},
                  {"save picture", QKeySequence(Qt::CTRL | Qt::Key_S), "bilder"},
                  {"save program", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), "dokumente"}};
-  // `where`: the folder every dialog must start in, or nullptr for its usual place.
-  const auto expectStartIn = [&](const char* where) {
+  Choose("7.4");
+  // A file opened by a drop on the window.
+  const QString other = dir.filePath("b/andere.kavelmor");
+  TExperimentFile experiment;
+  experiment.example = "7.9";
+  ASSERT_TRUE(WriteFile(other, QByteArray::fromStdString(ExperimentText(experiment))));
+  const auto drop = [&] {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(other)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &dropped);
+    QApplication::processEvents();  // opened once the drop is over
+    ASSERT_EQ(ViewerState.CurrentExample, Examples[8].Code);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    const char* where;  // the folder every dialog starts in then; nullptr: its usual place
+  } steps[] = {
+      {"before any file", [] {}, nullptr},
+      {"after a picture saved", [&] { form->SavePicture(dir.filePath("a/bild.png")); }, "a"},
+      {"after a C program saved", [&] { form->SaveProgram(dir.filePath("c/programm.c")); }, "c"},
+      {"after an experiment saved", [&] { SaveExperiment(*form, dir.filePath("d/versuch.kavelmor")); }, "d"},
+      {"after an experiment opened", drop, "b"},
+      {"after a restart", [&] { Restart(); }, "b"},
+      {"the folder gone", [&] { ASSERT_TRUE(QDir(dir.filePath("b")).removeRecursively()); }, nullptr},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    ASSERT_NO_FATAL_FAILURE(s.step());
     for (const auto& d : dialogs) {
       SCOPED_TRACE(d.name);
       DialogFolders spy;
       Activate();
       QTest::keySequence(form.get(), d.key);
       ASSERT_EQ(spy.folders.size(), 1);
-      EXPECT_EQ(spy.folders[0], dir.filePath(where != nullptr ? where : d.usual));
+      EXPECT_EQ(spy.folders[0].toStdString(), dir.filePath(s.where != nullptr ? s.where : d.usual).toStdString());
     }
-  };
-  Choose("7.4");
-  {
-    SCOPED_TRACE("before any file");
-    expectStartIn(nullptr);
-  }
-  form->SavePicture(dir.filePath("a/bild.png"));
-  {
-    SCOPED_TRACE("after a picture saved");
-    expectStartIn("a");
-  }
-  // A file opened by a drop on the window counts as well.
-  const QString other = dir.filePath("b/andere.kavelmor");
-  TExperimentFile experiment;
-  experiment.example = "7.9";
-  ASSERT_TRUE(WriteFile(other, QByteArray::fromStdString(ExperimentText(experiment))));
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(other)});
-  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form.get(), &enter);
-  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form.get(), &drop);
-  QApplication::processEvents();  // opened once the drop is over
-  ASSERT_EQ(ViewerState.CurrentExample, Examples[8].Code);
-  {
-    SCOPED_TRACE("after an experiment opened");
-    expectStartIn("b");
-  }
-  Restart();
-  {
-    SCOPED_TRACE("after a restart");
-    expectStartIn("b");
-  }
-  ASSERT_TRUE(QDir(dir.filePath("b")).removeRecursively());
-  {
-    SCOPED_TRACE("the folder gone");
-    expectStartIn(nullptr);
   }
 }
