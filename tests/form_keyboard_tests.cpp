@@ -343,6 +343,19 @@ TEST_F(Keyboard, TheMarkerShowsWhetherItsPlaceIsExplainedYet) {
   shown = Screen();
   EXPECT_EQ(arm(shown, moved, 4), white) << "explained now";
   EXPECT_EQ(arm(shown, moved, 7), white);
+
+  // Ctrl+W closes the Lichtrechnung and gives the picture the keys: the explained point's
+  // crosshair goes with the pane, and the marker stands there as not explained yet.
+  form->ExplainWindow->Text->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainWindow->Text->hasFocus(); }));
+  QTest::keyClick(form->ExplainWindow->Text, Qt::Key_W, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->ExplainPane->isHidden() && form->PictureFocus->hasFocus(); }));
+  // The picture widens into the pane's room over a few passes.
+  for (QSize was; was != form->Surface->size(); QTest::qWait(50)) was = form->Surface->size();
+  const QPoint marker = form->Explainer.Marker();
+  shown = Screen();
+  EXPECT_TRUE(yellow(arm(shown, marker, 4))) << "the marker, not the crosshair: " << std::hex << arm(shown, marker, 4);
+  EXPECT_NE(arm(shown, marker, 7), white) << "broken in the middle, no crosshair under it";
 }
 
 // With the focus on the picture, a frame along its edges says so on screen, where no

@@ -22,6 +22,26 @@ std::map<QString, QRect> WidgetGeometry(QWidget* top) {
   return geometry;
 }
 
+// The widgets whose geometry differs between two readings, with both.
+QString GeometryDifference(const std::map<QString, QRect>& was, const std::map<QString, QRect>& is) {
+  QStringList differences;
+  for (const auto& [path, rect] : was)
+    if (const auto now = is.find(path); now == is.end() || now->second != rect)
+      differences << QString("%1 %2,%3 %4x%5 -> %6")
+                         .arg(path)
+                         .arg(rect.x())
+                         .arg(rect.y())
+                         .arg(rect.width())
+                         .arg(rect.height())
+                         .arg(now == is.end() ? QString("gone")
+                                              : QString("%1,%2 %3x%4")
+                                                    .arg(now->second.x())
+                                                    .arg(now->second.y())
+                                                    .arg(now->second.width())
+                                                    .arg(now->second.height()));
+  return differences.mid(0, 6).join("; ");
+}
+
 QRect OnScreen(QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 QList<QWidget*> ControlGroups(TForm1& form) { return {form.RadioGroup1, form.RadioGroup2, form.Panel1, form.Panel2}; }
@@ -211,31 +231,61 @@ TEST_F(Form, BothPanesShareTheRoomAt1024x768) {
 }
 
 // F11 shows the picture alone on the whole screen, as the snapshot tool draws it at
-// that size; F11 or Esc bring back every widget where it was. Ctrl+B hides and shows
-// the control groups and changes nothing else.
+// that size; F11 or Esc bring back every widget where it was, to the pixel, round trip
+// after round trip: beside the calls pane, and (under a window manager, which maximises)
+// in a maximised window with both panes one above the other.
+// Ctrl+B hides and shows the control groups and changes nothing else.
 TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
-  Choose("7.2");
   Click(form->CheckBox2);  // hold the motion: the picture of one angle
-  ASSERT_TRUE(OpenCallsPane());
-  QApplication::processEvents();
-  const std::map<QString, QRect> before = WidgetGeometry(form.get());
+  const struct {
+    const char* label;
+    bool maximised;  // else at the fixture's 1280x800
+    bool explained;  // the Lichtrechnung open under the calls pane
+  } layouts[] = {{"7.2", false, false}, {"7.6", true, true}};
+  std::map<QString, QRect> before;
   const QRect screen = form->screen()->geometry();
-  for (Qt::Key back : {Qt::Key_F11, Qt::Key_Escape}) {
-    QTest::keyClick(form.get(), Qt::Key_F11);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == screen.size(); }))
-        << form->Surface->width() << "x" << form->Surface->height();
-    EXPECT_FALSE(form->menuBar()->isVisible());
-    EXPECT_FALSE(form->CallsPane->isVisible());
-    for (QWidget* group : ControlGroups(*form)) EXPECT_FALSE(group->isVisible());
-    const TViewerState state = ViewerState;
-    const QImage picture = form->RenderPicture();
-    EXPECT_EQ(picture.size(), screen.size() * form->Surface->devicePixelRatio());
-    EXPECT_EQ(ViewerState.CurrentExample, state.CurrentExample);
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.label);
+    // Without a window manager nothing maximises the window, nor gives it back so.
+    if (layout.maximised && !qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) continue;
+    form->ExplainPane->close();
+    if (layout.maximised) {
+      // As the viewer starts: maximised before it is first shown.
+      form.reset();
+      form = MakeForm();
+      form->ShowMaximisedAtStart();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+      Click(form->CheckBox2);
+    }
+    Choose(layout.label);
+    if (!form->CallsWindow->isVisible()) {
+      ASSERT_TRUE(OpenCallsPane());
+    }
+    if (layout.explained) OpenLichtrechnung();
+    Settle(*form);
+    before = WidgetGeometry(form.get());
+    for (Qt::Key back : {Qt::Key_F11, Qt::Key_Escape, Qt::Key_F11}) {
+      QTest::keyClick(form.get(), Qt::Key_F11);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == screen.size(); }))
+          << form->Surface->width() << "x" << form->Surface->height();
+      EXPECT_FALSE(form->menuBar()->isVisible());
+      EXPECT_FALSE(form->CallsPane->isVisible());
+      for (QWidget* group : ControlGroups(*form)) EXPECT_FALSE(group->isVisible());
+      const TViewerState state = ViewerState;
+      const QImage picture = form->RenderPicture();
+      EXPECT_EQ(picture.size(), screen.size() * form->Surface->devicePixelRatio());
+      EXPECT_EQ(ViewerState.CurrentExample, state.CurrentExample);
+      QTest::qWait(500);  // a hand's while, the window manager done with full screen
 
-    QTest::keyClick(form.get(), back);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetGeometry(form.get()) == before; })) << "back with key " << back;
-    EXPECT_TRUE(form->CallsWindow->isVisible());
-    EXPECT_TRUE(CallListing.Enabled);
+      QTest::keyClick(form.get(), back);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetGeometry(form.get()) == before; }))
+          << "back with key " << back << ": " << GeometryDifference(before, WidgetGeometry(form.get())).toStdString();
+      EXPECT_TRUE(form->CallsWindow->isVisible());
+      EXPECT_EQ(form->ExplainWindow->isVisible(), layout.explained);
+      EXPECT_TRUE(CallListing.Enabled);
+    }
   }
   QTest::keyClick(form.get(), Qt::Key_Escape);  // outside full screen Esc does nothing
   QApplication::processEvents();
@@ -245,6 +295,7 @@ TEST_F(Form, FullScreenShowsThePictureAloneAndComesBackAsItWas) {
   QTest::keyClick(form.get(), Qt::Key_F11);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->Surface->size() == screen.size(); }));
   EXPECT_EQ(form->RenderPicture().convertToFormat(QImage::Format_RGB888), ToolPicture(*form));
+  QTest::qWait(500);
   QTest::keyClick(form.get(), Qt::Key_F11);
   ASSERT_TRUE(QTest::qWaitFor([&] { return WidgetGeometry(form.get()) == before; }));
 

@@ -108,7 +108,9 @@ class TPointExplainer {
   bool keyMarkedPending_ = false;
   bool keyMarkerShown_ = false;
   std::optional<QPoint> WantedKeyMarker() const;
-  bool KeyMarkerPending() const { return keyMarker_.has_value() || !explained_.on; }
+  // Whether the marker stands where no crosshair says the point is explained: moved by the
+  // arrows, nothing explained, or the Lichtrechnung closed (its crosshair goes with it).
+  bool KeyMarkerPending() const { return keyMarker_.has_value() || !CrosshairPlace(); }
   // A point of the surface, kept within it.
   QPoint InPicture(QPoint local) const;
   // Where a point of a picture of `from` device pixels at `fromRatio` shows the same place

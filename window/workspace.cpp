@@ -313,8 +313,11 @@ void TWorkspace::ToggleFullScreen() {
     fullScreen_.on = false;
     form_.showNormal();
     form_.restoreGeometry(fullScreen_.geometry);
-    form_.restoreState(fullScreen_.state);
+    // The menu bar first: the state is fitted into the room it leaves. Restored into the
+    // window without it, the panes one above the other would be squeezed by its height
+    // afterwards, and each round trip would take a rounded pixel from the upper one.
     form_.menuBar()->show();
+    form_.restoreState(fullScreen_.state);
     ShowControlGroups();
     // Full screen hid the controls and the panes, and the focus went to the picture: it
     // comes back to where the keys went before.
