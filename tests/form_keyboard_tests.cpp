@@ -835,3 +835,51 @@ TEST_F(Keyboard, AnUndoneValueIsWhereTheNextStepStarts) {
     EXPECT_EQ(form->Wert1->Value(), expected);
   }
 }
+
+// "Ende" reached by Left from a drop-down and clicked at once, before the program looks
+// at its events again (a quick hand, a busy machine), with unsaved work of the experiment
+// in play: the question takes Escape the first time and the window stays. The choice by
+// keys armed itself only after the click, took the click's highlight of "Ende" for one
+// of its own and kept the question's first Escape.
+TEST_F(Keyboard, EndeClickedRightAfterLeftLeavesTheQuestionItsEscape) {
+  QTemporaryDir dir;
+  SaveExperiment(*form, dir.filePath(QStringLiteral("versuch.kavelmor")));
+  Click(form->CheckBox1);
+  ASSERT_TRUE(HasUnsavedChanges(*form));
+  QTest::keyClick(form.get(), Qt::Key_F10);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->Fall1bis->isVisible(); }));
+  QTest::keyClick(form->Fall1bis, Qt::Key_Left);
+  ASSERT_EQ(form->menuBar()->activeAction(), form->Ende1);
+  int escapes = 0;
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&escapes] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || box->objectName() != QStringLiteral("SaveQuestion") || !box->isVisible()) return;
+    ++escapes;
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  answering.start(10);
+  QMenuBar* bar = form->menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->Ende1).center());
+  answering.stop();
+  EXPECT_EQ(escapes, 1);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(HasUnsavedChanges(*form));
+}
+
+// "Ende" reached by Left and another key pressed at once, before the program looks at its
+// events again: that key ends the choice by keys, and a blank typed later is the text
+// field's, not a choice of "Ende" that ends the program.
+TEST_F(Keyboard, AKeyRightAfterLeftToEndeEndsTheChoiceByKeys) {
+  QTest::keyClick(form.get(), Qt::Key_F10);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->Fall1bis->isVisible(); }));
+  QTest::keyClick(form->Fall1bis, Qt::Key_Left);
+  ASSERT_EQ(form->menuBar()->activeAction(), form->Ende1);
+  QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : form.get();
+  QTest::keyClick(focus, Qt::Key_Down);
+  QApplication::processEvents();
+  focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : form.get();
+  QTest::keyClick(focus, Qt::Key_Space);
+  QApplication::processEvents();
+  EXPECT_TRUE(form->isVisible());
+}

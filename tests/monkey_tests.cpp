@@ -825,10 +825,10 @@ class Monkey {
         const int reach = number.width() / 2 + pane.Listing->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
         const QPoint at = number.center() + QPoint(Pick(2 * reach + 1) - reach, 0);
         if (Pick(3) == 0) {
-          // A hand's first click of the two, moving a pixel while pressed.
-          QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-          QTest::mouseMove(viewport, at + QPoint(Pick(5) - 2, 0));
-          QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+          // A hand's first click of the two, moving a pixel while pressed. The move can
+          // start a drag and drop of selected text, which is let go as a hand lets it go:
+          // with QTest's release alone it waited for ever in QDrag::exec.
+          DragWithLeftButton(viewport, at, at + QPoint(Pick(5) - 2, 0), {});
         }
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
         const QString text = AnyText(/*typeable=*/true);

@@ -122,13 +122,17 @@ class TMenuBarChoice : public QObject {
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
+      // The key comes here before Qt moves the highlight: it is looked at once the events
+      // waiting are done. A click or key among them voids that, or the highlight a click
+      // on "Ende" leaves would be taken for one the keys reached.
       if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr)
-        QTimer::singleShot(0, this, [this] { armed_ = Highlighted() != nullptr; });
+        QTimer::singleShot(0, this,
+                           [this, arming = ++arming_] { armed_ = arming == arming_ && Highlighted() != nullptr; });
       return false;
     }
     QAction* item = armed_ ? Highlighted() : nullptr;
     if (item == nullptr) {
-      armed_ = false;
+      Disarm();
       return false;
     }
     Disarm();
@@ -148,10 +152,12 @@ class TMenuBarChoice : public QObject {
   void Disarm() {
     if (armed_ && Highlighted() != nullptr) bar_->setActiveAction(nullptr);
     armed_ = false;
+    ++arming_;  // an arming still waiting is void
   }
 
   QMenuBar* bar_;
   bool armed_ = false;
+  unsigned arming_ = 0;  // counts the Left and Right keys and the ends of a choice
 };
 
 QList<QWidget*> TabOrder(const TForm1& form) {
