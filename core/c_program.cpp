@@ -164,7 +164,7 @@ bool ReadLine(const std::string& line, TStatement& statement) {
 }
 
 std::string BitsText(const std::string& call, unsigned bits) {
-  if (call == "glClear") {
+  if (call == CallName(TCall::Clear)) {
     std::string words;
     unsigned rest = bits;
     for (const char* word : ClearBitWords())
@@ -416,7 +416,8 @@ std::string ArrayName(const TStatement& s, std::map<std::string, int>& names) {
   std::string name;
   for (const TArgument& a : s.arguments)
     if (!a.vector && !a.text.empty() && !IsNumber(a.text)) {
-      std::string word = a.text.rfind("GL_", 0) == 0 ? a.text.substr(3) : a.text;
+      const std::string_view prefix = EnumWordPrefix();
+      std::string word = a.text.starts_with(prefix) ? a.text.substr(prefix.size()) : a.text;
       for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       name += (name.empty() ? "" : "_") + word;
     }
@@ -548,6 +549,10 @@ struct glyph {
   const GLubyte *bits;
 };
 
+)";
+
+// The set-up function's first statement: the glyphs' rows are padded to whole bytes.
+const char* const kSetUpStart = R"(  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 )";
 
 const char* const kDrawText = R"(// Text at the current raster position, glyph by glyph, as the viewer's bitmap font.
@@ -737,7 +742,7 @@ std::optional<std::string> WriteCProgram(const TProgramRecords& records, const T
   out += kDrawText;
   if (branchMesh) out += kSurfaceMesh;
   out += "// The state every frame starts from.\nstatic void set_up(void) {\n";
-  out += "  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);\n" + setUpBody + "}\n\n";
+  out += kSetUpStart + setUpBody + "}\n\n";
   if (example != nullptr) {
     out += "// " + CommentText(example->Caption) + "\n";
     for (const TTextLine& line : example->Lines) out += "// " + CommentText(Utf8Of1252(line.Text)) + "\n";

@@ -86,6 +86,24 @@ const TParameterRow* ParameterOf(const TListedCall& call) {
   const size_t at = static_cast<size_t>(row->parameter);
   return at < call.arguments.size() ? FindParameter(call.arguments[at].word) : nullptr;
 }
+
+// A list of words in German: "A, B und C"; the lights, all of them in a row, as
+// "GL_LIGHT0 bis GL_LIGHT7".
+std::string WordsText(std::span<const char* const> words) {
+  std::vector<std::string> items;
+  const std::span<const char* const> lights = LightWords();
+  const auto same = [](const char* a, const char* b) { return std::string_view(a) == b; };
+  for (size_t k = 0; k < words.size(); ++k)
+    if (k + lights.size() <= words.size() && std::equal(lights.begin(), lights.end(), words.begin() + k, same)) {
+      items.push_back(std::string(lights.front()) + " bis " + lights.back());
+      k += lights.size() - 1;
+    } else {
+      items.push_back(words[k]);
+    }
+  std::string text;
+  for (size_t k = 0; k < items.size(); ++k) text += (k == 0 ? "" : k + 1 == items.size() ? " und " : ", ") + items[k];
+  return text;
+}
 }  // namespace
 
 std::optional<TListedCall> ReadListedCall(std::string_view line) {
@@ -368,9 +386,7 @@ std::string RefusedInsertion(const std::string& line) {
     case TCall::Enable:
     case TCall::Disable:
       if (!arguments(1) || !IsWord(*call, 0) || !Among(InsertableCapabilities(), call->arguments[0].word))
-        return text +
-               ": nur GL_LIGHTING, GL_LIGHT0 bis GL_LIGHT7, GL_NORMALIZE und GL_COLOR_MATERIAL k\u00f6nnen geschaltet "
-               "werden";
+        return text + ": nur " + WordsText(InsertableCapabilities()) + " k\u00f6nnen geschaltet werden";
       break;
     case TCall::Lightf:
     case TCall::Lightfv:
@@ -439,9 +455,11 @@ std::string RefusedOmission(const TListedCall& call) {
     case TOmission::Allowed:
       return "";
     case TOmission::MatrixPair:
-      return call.name + " kann nicht weggelassen werden: glPushMatrix und glPopMatrix bleiben ein Paar";
+      return call.name + " kann nicht weggelassen werden: " + CallName(TCall::PushMatrix) + " und " +
+             CallName(TCall::PopMatrix) + " bleiben ein Paar";
     case TOmission::Block:
-      return "glBegin bis glEnd sind ein Block, der nicht weggelassen werden kann";
+      return std::string(CallName(TCall::Begin)) + " bis " + CallName(TCall::End) +
+             " sind ein Block, der nicht weggelassen werden kann";
     case TOmission::NoState:
       break;
   }

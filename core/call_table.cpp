@@ -220,9 +220,16 @@ const TParameterRow* FindParameter(unsigned value) {
   return word == std::end(kWords) ? nullptr : FindParameter(std::string_view(word->word));
 }
 
-std::string EnumName(unsigned value) {
+const char* EnumWord(unsigned value) {
   for (const TEnumWord& w : kWords)
     if (w.value == value) return w.word;
+  return nullptr;
+}
+
+std::string_view EnumWordPrefix() { return "GL_"; }
+
+std::string EnumName(unsigned value) {
+  if (const char* word = EnumWord(value)) return word;
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%04X", value);
   return hex;

@@ -113,5 +113,9 @@ std::span<const char* const> ClearBitWords();
 
 // An enum word by its value (GL_LIGHT2), or the value in hex where the table has no word.
 std::string EnumName(unsigned value);
+// The same word as the table holds it; null where it has none.
+const char* EnumWord(unsigned value);
+// What every enum word begins with, for the texts that speak of the words as such.
+std::string_view EnumWordPrefix();
 // The value of an enum word; 0 for a word the table does not know.
 unsigned EnumValue(std::string_view word);

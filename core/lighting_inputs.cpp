@@ -9,6 +9,8 @@
 
 namespace {
 TCallArgument Word(const char* word) { return {TCallArgument::Word, word, {}}; }
+// An enum word by its value, as the table of calls writes it.
+TCallArgument Word(GLenum value) { return Word(EnumWord(value)); }
 TCallArgument Numbers(size_t count, const float* values = nullptr) {
   TCallArgument argument{count > 1 ? TCallArgument::Vector : TCallArgument::Number, "", {}};
   for (size_t k = 0; k < count; ++k) argument.numbers.push_back(values != nullptr ? values[k] : 0.0f);
@@ -53,9 +55,8 @@ std::string WordAt(const TListedCall& call, size_t argument) {
 }
 
 // Whether a line's word sets what the wanted word names: itself, or both of a pair.
-bool Covers(const std::string& line, const std::string& wanted, const char* both, const char* first,
-            const char* second) {
-  return line == wanted || (line == both && (wanted == first || wanted == second));
+bool Covers(const std::string& line, const std::string& wanted, GLenum both, GLenum first, GLenum second) {
+  return line == wanted || (line == EnumWord(both) && (wanted == EnumWord(first) || wanted == EnumWord(second)));
 }
 
 bool Sets(const TListedCall& line, const TListedCall& wanted) {
@@ -74,8 +75,8 @@ bool Sets(const TListedCall& line, const TListedCall& wanted) {
       return WordAt(line, 0) == WordAt(wanted, 0) && WordAt(line, 1) == WordAt(wanted, 1);
     case TCall::Materialf:
     case TCall::Materialfv:
-      return Covers(WordAt(line, 0), WordAt(wanted, 0), "GL_FRONT_AND_BACK", "GL_FRONT", "GL_BACK") &&
-             Covers(WordAt(line, 1), WordAt(wanted, 1), "GL_AMBIENT_AND_DIFFUSE", "GL_AMBIENT", "GL_DIFFUSE");
+      return Covers(WordAt(line, 0), WordAt(wanted, 0), GL_FRONT_AND_BACK, GL_FRONT, GL_BACK) &&
+             Covers(WordAt(line, 1), WordAt(wanted, 1), GL_AMBIENT_AND_DIFFUSE, GL_AMBIENT, GL_DIFFUSE);
     default:
       return true;
   }
@@ -136,7 +137,7 @@ std::vector<TLightingInput> InputsOf(const TExplanation& e) {
   const TLightingParameters& p = body.parameters;
   // The material of the face seen; a colour glColorMaterial tracks is set by glColor3f.
   const bool back = e.backFace && e.twoSide;
-  const char* face = back ? "GL_BACK" : "GL_FRONT";
+  const GLenum face = back ? GL_BACK : GL_FRONT;
   const TMaterialParameters m = FaceMaterial(body, back);
   const bool faceTracked = body.colorMaterial && (body.colorMaterialFace == GL_FRONT_AND_BACK ||
                                                   body.colorMaterialFace == (back ? GL_BACK : GL_FRONT));
@@ -145,7 +146,8 @@ std::vector<TLightingInput> InputsOf(const TExplanation& e) {
     return faceTracked &&
            (mode == pname || (mode == GL_AMBIENT_AND_DIFFUSE && (pname == GL_AMBIENT || pname == GL_DIFFUSE)));
   };
-  const auto material = [&](const char* what, const char* pname, GLenum value, const float* values) {
+  const auto material = [&](const char* what, GLenum value, const float* values) {
+    const char* pname = EnumWord(value);
     if (tracked(value)) {
       inputs.push_back({-1, what, Colour(values),
                         WriteListedCall({CallName(TCall::Color3f),
@@ -159,49 +161,50 @@ std::vector<TLightingInput> InputsOf(const TExplanation& e) {
         {-1, what, vector ? Colour(values) : Scalar(values[0]),
          ParameterCall(vector ? TCall::Materialfv : TCall::Materialf, {Word(face), Word(pname)}, pname, values)});
   };
-  material("M_a (Umgebung)", "GL_AMBIENT", GL_AMBIENT, m.ambient);
-  material("M_d (diffus)", "GL_DIFFUSE", GL_DIFFUSE, m.diffuse);
-  material("M_s (spiegelnd)", "GL_SPECULAR", GL_SPECULAR, m.specular);
-  material("Emission", "GL_EMISSION", GL_EMISSION, m.emission);
-  material("Glanz s", "GL_SHININESS", GL_SHININESS, &m.shininess);
+  material("M_a (Umgebung)", GL_AMBIENT, m.ambient);
+  material("M_d (diffus)", GL_DIFFUSE, m.diffuse);
+  material("M_s (spiegelnd)", GL_SPECULAR, m.specular);
+  material("Emission", GL_EMISSION, m.emission);
+  material("Glanz s", GL_SHININESS, &m.shininess);
 
-  inputs.push_back(
-      {-1, "Umgebung global", Colour(p.modelAmbient),
-       ParameterCall(TCall::LightModelfv, {Word("GL_LIGHT_MODEL_AMBIENT")}, "GL_LIGHT_MODEL_AMBIENT", p.modelAmbient)});
+  inputs.push_back({-1, "Umgebung global", Colour(p.modelAmbient),
+                    ParameterCall(TCall::LightModelfv, {Word(GL_LIGHT_MODEL_AMBIENT)}, EnumWord(GL_LIGHT_MODEL_AMBIENT),
+                                  p.modelAmbient)});
   const float local = p.localViewer ? 1.0f : 0.0f, twoSide = body.twoSide ? 1.0f : 0.0f;
   inputs.push_back({-1, "lokaler Betrachter", OnOff(p.localViewer),
-                    ParameterCall(TCall::LightModeli, {Word("GL_LIGHT_MODEL_LOCAL_VIEWER")},
-                                  "GL_LIGHT_MODEL_LOCAL_VIEWER", &local)});
-  inputs.push_back(
-      {-1, "zweiseitig", OnOff(body.twoSide),
-       ParameterCall(TCall::LightModeli, {Word("GL_LIGHT_MODEL_TWO_SIDE")}, "GL_LIGHT_MODEL_TWO_SIDE", &twoSide)});
+                    ParameterCall(TCall::LightModeli, {Word(GL_LIGHT_MODEL_LOCAL_VIEWER)},
+                                  EnumWord(GL_LIGHT_MODEL_LOCAL_VIEWER), &local)});
+  inputs.push_back({-1, "zweiseitig", OnOff(body.twoSide),
+                    ParameterCall(TCall::LightModeli, {Word(GL_LIGHT_MODEL_TWO_SIDE)},
+                                  EnumWord(GL_LIGHT_MODEL_TWO_SIDE), &twoSide)});
   inputs.push_back(
       {-1, "Normalisierung", OnOff(body.normalize),
-       WriteListedCall({CallName(body.normalize ? TCall::Enable : TCall::Disable), {Word("GL_NORMALIZE")}, ""})});
+       WriteListedCall({CallName(body.normalize ? TCall::Enable : TCall::Disable), {Word(GL_NORMALIZE)}, ""})});
 
   for (int light = 0; light < 8; ++light) {
     if ((body.lights & (1u << light)) == 0) continue;
     const TLightParameters& l = p.lights[light];
-    const std::string name = "GL_LIGHT" + std::to_string(light);
-    const auto add = [&](const char* what, const char* pname, const float* values, std::string value) {
+    const GLenum name = GL_LIGHT0 + static_cast<GLenum>(light);
+    const auto add = [&](const char* what, GLenum value, const float* values, std::string shown) {
+      const char* pname = EnumWord(value);
       const bool vector = FindParameter(pname)->shows > 1;
       inputs.push_back(
-          {light, what, std::move(value),
-           ParameterCall(vector ? TCall::Lightfv : TCall::Lightf, {Word(name.c_str()), Word(pname)}, pname, values)});
+          {light, what, std::move(shown),
+           ParameterCall(vector ? TCall::Lightfv : TCall::Lightf, {Word(name), Word(pname)}, pname, values)});
     };
-    add("L_a (Umgebung)", "GL_AMBIENT", l.ambient, Colour(l.ambient));
-    add("L_d (diffus)", "GL_DIFFUSE", l.diffuse, Colour(l.diffuse));
-    add("L_s (spiegelnd)", "GL_SPECULAR", l.specular, Colour(l.specular));
-    add("Position (im Auge)", "GL_POSITION", l.position, Colour(l.position));
+    add("L_a (Umgebung)", GL_AMBIENT, l.ambient, Colour(l.ambient));
+    add("L_d (diffus)", GL_DIFFUSE, l.diffuse, Colour(l.diffuse));
+    add("L_s (spiegelnd)", GL_SPECULAR, l.specular, Colour(l.specular));
+    add("Position (im Auge)", GL_POSITION, l.position, Colour(l.position));
     // The listing writes four values for the spot direction, of which OpenGL reads three.
     const float direction[4] = {l.spotDirection[0], l.spotDirection[1], l.spotDirection[2], 0};
     const double spot[3] = {direction[0], direction[1], direction[2]};
-    add("Spotrichtung (im Auge)", "GL_SPOT_DIRECTION", direction, GermanTuple(spot, 3, 3, true));
-    add("\u00d6ffnungswinkel", "GL_SPOT_CUTOFF", &l.spotCutoff, GermanAngle(l.spotCutoff));
-    add("Spot-Exponent", "GL_SPOT_EXPONENT", &l.spotExponent, Scalar(l.spotExponent));
-    add("Abschw\u00e4chung konstant", "GL_CONSTANT_ATTENUATION", &l.attenuation[0], Scalar(l.attenuation[0]));
-    add("Abschw\u00e4chung linear", "GL_LINEAR_ATTENUATION", &l.attenuation[1], Scalar(l.attenuation[1]));
-    add("Abschw\u00e4chung quadratisch", "GL_QUADRATIC_ATTENUATION", &l.attenuation[2], Scalar(l.attenuation[2]));
+    add("Spotrichtung (im Auge)", GL_SPOT_DIRECTION, direction, GermanTuple(spot, 3, 3, true));
+    add("\u00d6ffnungswinkel", GL_SPOT_CUTOFF, &l.spotCutoff, GermanAngle(l.spotCutoff));
+    add("Spot-Exponent", GL_SPOT_EXPONENT, &l.spotExponent, Scalar(l.spotExponent));
+    add("Abschw\u00e4chung konstant", GL_CONSTANT_ATTENUATION, &l.attenuation[0], Scalar(l.attenuation[0]));
+    add("Abschw\u00e4chung linear", GL_LINEAR_ATTENUATION, &l.attenuation[1], Scalar(l.attenuation[1]));
+    add("Abschw\u00e4chung quadratisch", GL_QUADRATIC_ATTENUATION, &l.attenuation[2], Scalar(l.attenuation[2]));
   }
   return inputs;
 }

@@ -1,11 +1,12 @@
 // Example 7.8: a teapot under light 1 whose front ambient reflectance tracks the
 // current colour, mixed from Value1 (red), Value2 (green) and Value3 (blue) in tenths.
+#include "core/call_table.h"
 #include "examples/examples.h"
 #include "examples/shared.h"
 
 // The lines under the picture (those naming a value are its spin edit's tooltip too).
 static const TTextLine kLines[] = {
-    {Win1252("Beispiel 7.8: Nutzung von glColorMaterial"), -5, -7},
+    {Win1252(std::string("Beispiel 7.8: Nutzung von ") + CallName(TCall::ColorMaterial)), -5, -7},
     {Win1252("Farbeinstellung: Rotanteil=0.1*Value1"), -5, -9},
     {Win1252("Grünanteil=0.1*Value2"), -0.8, -9.8},
     {Win1252("Blauanteil=0.1*Value3"), -0.8, -10.6},

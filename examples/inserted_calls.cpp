@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/call_table.h"
 #include "core/gl_text.h"
 #include "core/matrix4.h"
 #include "examples/recorded_gl.h"
@@ -56,7 +57,7 @@ std::optional<TListedCall> HeldByOpenGL(const TListedCall& call) {
   switch (row->call) {
     case TCall::Enable:
     case TCall::Disable:
-      held.name = glIsEnabled(Word(call, 0)) ? "glEnable" : "glDisable";
+      held.name = CallName(glIsEnabled(Word(call, 0)) ? TCall::Enable : TCall::Disable);
       break;
     case TCall::Lightf:
     case TCall::Lightfv:

@@ -9,10 +9,15 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "core/call_changes.h"
+#include "core/call_table.h"
 #include "core/german_numbers.h"
 #include "core/viewer_state.h"
 #include "examples/example_table.h"
@@ -357,4 +362,54 @@ TEST(GermanNumbers, TheSameTextAndTheSameReadingInEveryLocale) {
   }
   std::setlocale(LC_ALL, "C");
   QLocale::setDefault(QLocale::c());
+}
+
+// The usage text and the manual page list in prose which calls --insert takes: the calls
+// the table lets be put in, and the capabilities glEnable and glDisable of them may
+// switch (the lights as a range), no more and no fewer. The manual page also names the
+// light model's parameters.
+TEST(SnapshotUsage, ListsTheCallsTheTableLetsBePutIn) {
+  std::ifstream page(MANUAL_PAGE);
+  ASSERT_TRUE(page) << MANUAL_PAGE;
+  std::stringstream manual;
+  manual << page.rdbuf();
+  const std::string usage = kSnapshotUsage;
+  const auto between = [](const std::string& text, const std::string& from, const std::string& to) {
+    const size_t start = text.find(from);
+    const size_t end = start == std::string::npos ? start : text.find(to, start);
+    return end == std::string::npos ? std::string() : text.substr(start, end - start);
+  };
+  const std::span<const char* const> lights = LightWords();
+  const std::string lastLight = lights.back();
+  const struct {
+    const char* what;
+    std::string paragraph;
+    std::string lightRange;
+    bool modelParameters;
+  } cases[] = {
+      {"usage", between(usage, "  --insert", "  --remove"),
+       std::string(lights.front()) + " to " + lastLight.substr(lastLight.find_first_of("0123456789")), false},
+      {"manual page", between(manual.str(), "Only lighting state calls", "Its values"),
+       std::string(lights.front()) + " to " + lastLight, true},
+  };
+  std::set<std::string> insertable;
+  for (int call = 0; call <= static_cast<int>(TCall::End); ++call)
+    if (RowOf(static_cast<TCall>(call)).insertable) insertable.insert(CallName(static_cast<TCall>(call)));
+  ASSERT_FALSE(insertable.empty());
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.paragraph.empty()) << c.what;
+    std::set<std::string> calls, words;
+    const std::regex name("\\b(gl[A-Z]\\w*|GL_\\w+)");
+    for (std::sregex_iterator m(c.paragraph.begin(), c.paragraph.end(), name), end; m != end; ++m)
+      (m->str().starts_with("gl") ? calls : words).insert(m->str());
+    EXPECT_EQ(calls, insertable) << c.what << ": " << c.paragraph;
+    EXPECT_NE(c.paragraph.find(c.lightRange), std::string::npos) << c.what << ": " << c.lightRange;
+    std::set<std::string> switched(words);
+    for (const char* light : lights) switched.erase(light);
+    for (const char* parameter : LightModelParameters())
+      EXPECT_EQ(switched.erase(parameter), c.modelParameters ? 1u : 0u) << c.what << ": " << parameter;
+    std::set<std::string> capabilities(InsertableCapabilities().begin(), InsertableCapabilities().end());
+    for (const char* light : lights) capabilities.erase(light);
+    EXPECT_EQ(switched, capabilities) << c.what;
+  }
 }

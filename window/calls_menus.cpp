@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/call_table.h"
 #include "core/lighting_inputs.h"
 
 #include "window/numbered_listing.h"
@@ -56,7 +57,8 @@ QMenu* TCallsWindow::InsertMenu(QMenu* owner, int line) {
     const bool enable = row->call == TCall::Enable;
     const size_t levels = enable ? 1 : row->parameter >= 0 ? static_cast<size_t>(row->parameter) + 1 : 0;
     QMenu* at = menu;
-    QString path = enable ? QStringLiteral("glEnable / glDisable") : QString::fromStdString(call.name);
+    QString path = enable ? QStringLiteral("%1 / %2").arg(CallName(TCall::Enable), CallName(TCall::Disable))
+                          : QString::fromStdString(call.name);
     for (size_t k = 0; k < levels; ++k) {
       QMenu* next = nullptr;
       for (QAction* item : at->actions())

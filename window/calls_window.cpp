@@ -10,15 +10,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/call_table.h"
 #include "window/copy_key.h"
 #include "window/numbered_listing.h"
 #include "window/unread.h"
 
 namespace {
-const char* const kHelp =
-    "Zahl ziehen oder Pfeil hoch / runter (Umschalt: feiner; Bild auf / ab: zehn Schritte); doppelt klicken "
-    "oder Eingabe: tippen; GL_-Wort anklicken; Rechtsklick oder Menütaste: umschalten, zurücksetzen; "
-    "Leertaste: glEnable / glDisable; Strg+Z: rückgängig. Geänderte Werte sind eine Sekunde lang hervorgehoben.";
+// The calls and words it names come from the table of calls.
+QString HelpText() {
+  return QString::fromUtf8(
+             "Zahl ziehen oder Pfeil hoch / runter (Umschalt: feiner; Bild auf / ab: zehn Schritte); "
+             "doppelt klicken oder Eingabe: tippen; %1-Wort anklicken; Rechtsklick oder Menütaste: "
+             "umschalten, zur\u00fccksetzen; Leertaste: %2 / %3; Strg+Z: r\u00fcckg\u00e4ngig. "
+             "Ge\u00e4nderte Werte sind eine Sekunde lang hervorgehoben.")
+      .arg(QString::fromUtf8(EnumWordPrefix()), CallName(TCall::Enable), CallName(TCall::Disable));
+}
 }  // namespace
 
 TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
@@ -46,7 +52,7 @@ TCallsWindow::TCallsWindow(QWidget* owner) : QWidget(owner) {
   Status->setObjectName(QStringLiteral("Message"));
   Status->setWordWrap(true);
   Status->hide();
-  Help = new QLabel(QString::fromUtf8(kHelp), this);
+  Help = new QLabel(HelpText(), this);
   Help->setObjectName(QStringLiteral("Help"));
   Help->setWordWrap(true);
   ResetAll = new QPushButton(QString::fromUtf8("Alle \u00c4nderungen zur\u00fccksetzen"), this);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/call_table.h"
 #include "platform/error_box.h"
 #include "platform/gl_surface.h"
 #include "window/experiment_io.h"
@@ -157,7 +158,8 @@ void ShowKeys(TForm1& form) {
     add(QStringLiteral("Bild auf / ab (Aufrufe)"),
         QString::fromUtf8("Zahl an der Schreibmarke um zehn Schritte \u00e4ndern, mit Umschalt feiner"));
     add(QStringLiteral("Eingabe (Aufrufe)"), QString::fromUtf8("Zahl an der Schreibmarke eintippen"));
-    add(QStringLiteral("Leertaste (Aufrufe)"), QStringLiteral("glEnable und glDisable tauschen"));
+    add(QStringLiteral("Leertaste (Aufrufe)"),
+        QStringLiteral("%1 und %2 tauschen").arg(CallName(TCall::Enable), CallName(TCall::Disable)));
     add(key(form.UndoItem), form.UndoItem->text());
     add(key(form.RedoItem), form.RedoItem->text());
     add(key(form.ClosePaneItem), form.ClosePaneItem->text());
@@ -168,7 +170,8 @@ void ShowKeys(TForm1& form) {
     add(QStringLiteral("Zahl ziehen (Aufrufe)"),
         QString::fromUtf8("Zahl nach links kleiner, nach rechts gr\u00f6\u00dfer, mit Umschalt feiner"));
     add(QStringLiteral("Doppelklick auf Zahl (Aufrufe)"), QStringLiteral("Zahl eintippen"));
-    add(QStringLiteral("Klick auf GL_-Wort (Aufrufe)"), QString::fromUtf8("eines der anderen W\u00f6rter w\u00e4hlen"));
+    add(QStringLiteral("Klick auf %1-Wort (Aufrufe)").arg(QString::fromUtf8(EnumWordPrefix())),
+        QString::fromUtf8("eines der anderen W\u00f6rter w\u00e4hlen"));
     add(QStringLiteral("Rechtsklick (Aufrufe)"),
         QString::fromUtf8("Men\u00fc der Zeile: umschalten, zur\u00fccksetzen, einf\u00fcgen, weglassen"));
     table->resizeColumnsToContents();
