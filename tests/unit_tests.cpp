@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <array>
 #include <climits>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -399,9 +399,12 @@ TEST(SnapshotUsage, ListsTheCallsTheTableLetsBePutIn) {
   for (const auto& c : cases) {
     ASSERT_FALSE(c.paragraph.empty()) << c.what;
     std::set<std::string> calls, words;
-    const std::regex name("\\b(gl[A-Z]\\w*|GL_\\w+)");
-    for (std::sregex_iterator m(c.paragraph.begin(), c.paragraph.end(), name), end; m != end; ++m)
-      (m->str().starts_with("gl") ? calls : words).insert(m->str());
+    // Qt's expressions: libstdc++'s regex draws GCC 12's warnings in the sanitizer build.
+    static const QRegularExpression name(QStringLiteral("\\b(gl[A-Z]\\w*|GL_\\w+)"));
+    for (const QRegularExpressionMatch& m : name.globalMatch(QString::fromStdString(c.paragraph))) {
+      const std::string found = m.captured(1).toStdString();
+      (found.starts_with("gl") ? calls : words).insert(found);
+    }
     EXPECT_EQ(calls, insertable) << c.what << ": " << c.paragraph;
     EXPECT_NE(c.paragraph.find(c.lightRange), std::string::npos) << c.what << ": " << c.lightRange;
     std::set<std::string> switched(words);
