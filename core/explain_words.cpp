@@ -121,7 +121,7 @@ std::string ColourWords(const std::array<double, 3>& colour) {
 
 std::string FactorText(double value) {
   const double size = std::abs(value);
-  if (size >= 0.01 || size == 0) return GermanShort(value, 3);
+  if (size >= 0.01 || size == 0 || std::isnan(size)) return GermanShort(value, 3);
   // Three significant digits, at most twelve decimals.
   const int decimals = std::min(12, 2 - static_cast<int>(std::floor(std::log10(size))));
   return GermanShort(value, decimals);
