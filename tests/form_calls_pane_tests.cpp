@@ -4,6 +4,7 @@
 
 #include <QHelpEvent>
 #include <QToolTip>
+#include <functional>
 
 // F2 opens the calls pane, docked at the right of the picture, and records; F2 again
 // closes it and stops. The context menu of the picture (right button) opens it as well.
@@ -960,33 +961,69 @@ TEST_F(PaneByMouse, LettingGoOfASelectionKeepsTheMarksOfTheChanges) {
   ASSERT_TRUE(Keys({"Escape"}));
 }
 
-// "Aufruf einfügen …" cascades three levels below a line's menu (call, light, parameter).
-// Opened with the keys at a line of the listing, with the window at the screen's left and
-// at its right edge, each level stands on the screen beside the levels it came from,
-// covering none of their items.
+// "Aufruf einfügen …" cascades up to three levels below a line's menu (call, light or
+// word, parameter). Opened with the keys at a line of the listing, each level stands on the
+// screen beside the levels it came from, covering none of their items: with 7.6's window
+// at the screen's left and at its right edge, and with 7.2's window maximised beside both
+// panes, where the line's menu opens a little left of the screen's right edge (the second
+// level fits right of it, the third would not).
 TEST_F(PaneByMouse, TheLevelsOfTheInsertMenuStandBesideEachOther) {
   QImage own;
   ASSERT_NO_FATAL_FAILURE(ShowListingOf76(own));
-  TCallsWindow& pane = *form->CallsWindow;
-  QWidget* viewport = pane.Listing->viewport();
   const QRect screen = form->screen()->availableGeometry();
-  const int mesh = ListedLine("DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)");
-  ASSERT_GE(mesh, 0);
-  for (const bool atTheRight : {false, true}) {
-    SCOPED_TRACE(atTheRight ? "window at the screen's right edge" : "window at the screen's left");
+  const auto moveWindow = [&](bool toTheRight) {
     const QRect frame = form->frameGeometry();
-    form->move(atTheRight ? screen.right() - frame.width() + 1 : screen.left(), form->y());
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-      return form->frameGeometry().left() == (atTheRight ? screen.right() - frame.width() + 1 : screen.left());
-    })) << form->frameGeometry().left();
-    pane.Listing->setTextCursor(QTextCursor(pane.Listing->document()->findBlockByNumber(mesh)));
+    const int left = toTheRight ? screen.right() - frame.width() + 1 : screen.left();
+    form->move(left, form->y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().left() == left; })) << form->frameGeometry().left();
+  };
+  // A window that comes up maximised, 7.2 chosen, both panes opened there: as wide as they
+  // open in such a window.
+  const auto maximise72 = [&] {
+    if (form->isMaximized()) return;
+    form.reset();
+    form = MakeForm();
+    form->ShowMaximisedAtStart();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->isMaximized(); }, 5000));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Choose("7.2");
+    ASSERT_TRUE(OpenCallsPane());
+    ASSERT_NO_FATAL_FAILURE(OpenLichtrechnung());
+  };
+  const QString insert = QString::fromUtf8("Aufruf einf\u00fcgen \u2026");
+  const struct {
+    const char* what;
+    std::function<void()> place;
+    std::string line;
+    std::vector<QString> levels;  // the items opened, one a level
+  } cases[] = {
+      {"7.6, window at the screen's left",
+       [&] { moveWindow(false); },
+       "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)",
+       {insert, "glLightfv", "GL_LIGHT2"}},
+      {"7.6, window at the screen's right edge",
+       [&] { moveWindow(true); },
+       "DrawSurfaceMesh(200, 200, {10, 5}, 2, PlanePoint)",
+       {insert, "glLightfv", "GL_LIGHT2"}},
+      {"7.2 maximised with both panes, line 6", maximise72, "glPushMatrix()", {insert, "glLightfv", "GL_LIGHT2"}},
+      {"7.2 maximised with both panes, line 7", maximise72, "glTranslatef(-5, 0, 0)", {insert, "glEnable / glDisable"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(c.place());
+    const int line = ListedLine(c.line);
+    ASSERT_GE(line, 0);
+    TCallsWindow& pane = *form->CallsWindow;
+    QWidget* viewport = pane.Listing->viewport();
+    pane.Listing->setTextCursor(QTextCursor(pane.Listing->document()->findBlockByNumber(line)));
     pane.Listing->ensureCursorVisible();
     ASSERT_TRUE(Xdo(MoveTo(viewport, pane.Listing->cursorRect().center() + QPoint(40, 0)) + QStringList{"click", "3"}));
     ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
     std::vector<QMenu*> open{qobject_cast<QMenu*>(QApplication::activePopupWidget())};
-    // Down to each level's item, Right into it: "Aufruf einfügen …", glLightfv, GL_LIGHT2.
-    for (const QString& item :
-         {QString::fromUtf8("Aufruf einf\u00fcgen \u2026"), QStringLiteral("glLightfv"), QStringLiteral("GL_LIGHT2")}) {
+    // Down to each level's item, Right into it.
+    for (const QString& item : c.levels) {
       QMenu* menu = open.back();
       for (int k = 0; k < 40 && (menu->activeAction() == nullptr || menu->activeAction()->text() != item); ++k)
         ASSERT_TRUE(Keys({"Down"}));

@@ -212,47 +212,53 @@ bool ResizeThroughTheServer(QWidget* window, int width, int height) {
                                                        QString::number(width), QString::number(height)}) == 0;
 }
 
-// The width of each docked pane once the layout has settled.
-std::vector<int> SettledPaneWidths(TForm1& form) {
-  std::vector<int> widths, before;
+// The size of each docked pane (the calls pane above the Lichtrechnung) once the layout
+// has settled.
+std::vector<QSize> SettledPaneSizes(TForm1& form) {
+  std::vector<QSize> sizes, before;
   for (int round = 0; round < 40; ++round) {
     QTest::qWait(100);
-    widths.clear();
-    for (QDockWidget* pane : {form.CallsPane, form.ExplainPane}) widths.push_back(pane->width());
-    if (widths == before) break;
-    before = widths;
+    sizes.clear();
+    for (QDockWidget* pane : {form.CallsPane, form.ExplainPane}) sizes.push_back(pane->size());
+    if (sizes == before) break;
+    before = sizes;
   }
-  return widths;
+  return sizes;
 }
 }  // namespace
 
 // Under a real window manager: a window made far smaller than the control groups' design
-// squeezes the panes; maximised again, they get back the widths they had, and ended while
-// it is that small, the layout remembered is the last usable one: after a restart the
-// panes have their widths, not the squeezed ones.
-TEST_F(RealWindow, ShrunkThenMaximisedTheWindowGivesThePanesBackTheirWidths) {
+// squeezes the panes; maximised again, they get back the widths they had and, one above the
+// other as 7.6's calls and its disc explained leave them, the heights, and ended while it is
+// that small, the layout remembered is the last usable one: after a restart the panes have
+// their widths, not the squeezed ones.
+TEST_F(RealWindow, ShrunkThenMaximisedTheWindowGivesThePanesBackTheirSizes) {
   if (!qEnvironmentVariableIsSet("KAVELMOR_WINDOW_MANAGER")) GTEST_SKIP() << "runs under a window manager only";
   form->ShowMaximisedAtStart();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->isMaximized(); }, 5000));
+  ASSERT_TRUE(ChooseByMouse(*form, "7.6"));
   form->ToggleCallsPane();
-  form->ExplainPoint(QPoint(200, 200));
+  form->ExplainPoint(QPoint(form->Surface->width() / 2, form->Surface->height() / 2));
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsPane->isVisible() && form->ExplainPane->isVisible(); }));
-  const std::vector<int> widths = SettledPaneWidths(*form);
-  ASSERT_GE(widths[0], 300);
-  const auto shrink = [this, &widths] {
+  const std::vector<QSize> sizes = SettledPaneSizes(*form);
+  ASSERT_GE(sizes[0].width(), 300);
+  const auto shrink = [this, &sizes] {
     form->showNormal();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->isMaximized(); }, 5000));
     ASSERT_TRUE(ResizeThroughTheServer(form.get(), 120, 90));
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->width() < 642; }, 5000)) << form->width();
-    const std::vector<int> squeezed = SettledPaneWidths(*form);
-    ASSERT_LT(squeezed[0], widths[0]) << "the small window squeezes the panes";
+    const std::vector<QSize> squeezed = SettledPaneSizes(*form);
+    ASSERT_LT(squeezed[0].width(), sizes[0].width()) << "the small window squeezes the panes";
   };
   ASSERT_NO_FATAL_FAILURE(shrink());
   form->showMaximized();
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->isMaximized(); }, 5000));
-  std::vector<int> back = SettledPaneWidths(*form);
-  for (size_t k = 0; k < widths.size(); ++k) EXPECT_NEAR(back[k], widths[k], 2) << "pane " << k << " maximised again";
+  std::vector<QSize> back = SettledPaneSizes(*form);
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    EXPECT_NEAR(back[k].width(), sizes[k].width(), 2) << "pane " << k << " maximised again";
+    EXPECT_NEAR(back[k].height(), sizes[k].height(), 2) << "pane " << k << " maximised again";
+  }
 
   ASSERT_NO_FATAL_FAILURE(shrink());
   form->close();  // closing saves the layout (to this run's own settings folder)
@@ -262,8 +268,9 @@ TEST_F(RealWindow, ShrunkThenMaximisedTheWindowGivesThePanesBackTheirWidths) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->isMaximized(); }, 5000)) << "the last usable layout";
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->CallsPane->isVisible() && form->ExplainPane->isVisible(); }));
-  back = SettledPaneWidths(*form);
-  for (size_t k = 0; k < widths.size(); ++k) EXPECT_NEAR(back[k], widths[k], 2) << "pane " << k << " after a restart";
+  back = SettledPaneSizes(*form);
+  for (size_t k = 0; k < sizes.size(); ++k)
+    EXPECT_NEAR(back[k].width(), sizes[k].width(), 2) << "pane " << k << " after a restart";
   QSettings(QStringLiteral("kavelmor"), QStringLiteral("kavelmor")).clear();
 }
 

@@ -4,6 +4,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "core/call_table.h"
 #include "core/lighting_inputs.h"
@@ -11,10 +15,21 @@
 #include "window/numbered_listing.h"
 
 namespace {
-// Keeps a submenu beside the menu it comes from, covering none of its items: on the side
-// the levels before it went to (right at first), else on the other side. Qt puts each
-// level right of its parent where it fits, so that a level turned left at the screen's
-// edge had the next one back over the level before.
+// The width a menu's cascade takes at most: the menu and, beside it, its widest chain of
+// submenus.
+int CascadeWidth(const QMenu* menu, int own) {
+  int below = 0;
+  for (const QAction* item : menu->actions())
+    if (item->menu() != nullptr) below = std::max(below, CascadeWidth(item->menu(), item->menu()->sizeHint().width()));
+  return own + below;
+}
+
+// Keeps a submenu beside the menu it comes from, covering none of the open levels' items:
+// on the side the levels before it went to (right at first), where it and the levels it
+// opens have room; else on the other side, where that covers no open level; else where it
+// alone fits, covering none. Qt puts each level right of its parent where it fits, so that
+// a level turned left at the screen's edge had the next one back over the level before,
+// and a level that fitted right with none left for the next had that one over the first.
 class TBesideParent : public QObject {
  public:
   explicit TBesideParent(QMenu* menu) : QObject(menu) { menu->installEventFilter(this); }
@@ -27,14 +42,33 @@ class TBesideParent : public QObject {
     if (parent == nullptr || !parent->isVisible()) return false;
     const QRect screen = parent->screen()->availableGeometry();
     const QRect from = parent->geometry();
-    const int width = menu->width();
-    const int right = from.right() + 1, left = from.left() - width;
-    const bool fitsRight = right + width - 1 <= screen.right(), fitsLeft = left >= screen.left();
-    bool leftwards = parent->property(kLeftwards).toBool() ? fitsLeft || !fitsRight : !fitsRight && fitsLeft;
-    // Room on neither side: the side with more of it.
-    if (!fitsRight && !fitsLeft) leftwards = from.left() - screen.left() > screen.right() - from.right();
-    menu->setProperty(kLeftwards, leftwards);
-    menu->move(leftwards ? std::max(left, screen.left()) : std::min(right, screen.right() - width + 1), menu->y());
+    const int width = menu->width(), cascade = CascadeWidth(menu, width);
+    // The levels open now, the parent first.
+    std::vector<QRect> open;
+    for (const QWidget* level = parent; qobject_cast<const QMenu*>(level) != nullptr && level->isVisible();
+         level = level->parentWidget())
+      open.push_back(level->geometry());
+    const auto place = [&](bool leftwards) {
+      return QRect(leftwards ? from.left() - width : from.right() + 1, menu->y(), width, menu->height());
+    };
+    const auto fits = [&](bool leftwards, int room) {
+      return leftwards ? from.left() - room >= screen.left() : from.right() + room <= screen.right();
+    };
+    const auto coversNone = [&](bool leftwards) {
+      return std::none_of(open.begin(), open.end(),
+                          [&](const QRect& level) { return level.intersects(place(leftwards)); });
+    };
+    const bool before = parent->property(kLeftwards).toBool();
+    std::optional<bool> leftwards;
+    for (const int room : {cascade, width})
+      for (const bool side : {before, !before})
+        if (!leftwards && fits(side, room) && coversNone(side)) leftwards = side;
+    // No room beside it that covers none: the side with more room.
+    if (!leftwards) leftwards = from.left() - screen.left() > screen.right() - from.right();
+    menu->setProperty(kLeftwards, *leftwards);
+    menu->move(*leftwards ? std::max(from.left() - width, screen.left())
+                          : std::min(from.right() + 1, screen.right() - width + 1),
+               menu->y());
     return false;
   }
 

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "window/calls_window.h"
@@ -220,6 +221,7 @@ void TWorkspace::PaneResized(QDockWidget* pane) {
       !pane->isVisible())
     return;
   wantedWidths_[pane] = pane->width();
+  wantedHeights_[pane] = pane->height();
   QTimer::singleShot(0, &form_, [this] { RememberUsableLayout(); });
 }
 
@@ -229,8 +231,20 @@ void TWorkspace::WindowResized(QSize before) {
   if (Usable() && !fullScreen_.on)
     for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane})
       if (pane->isVisible() && !pane->isFloating() && !wantedWidths_.count(pane)) wantedWidths_[pane] = pane->width();
-  if (!Usable() || fullScreen_.on) return;
+  if (fullScreen_.on) return;
+  if (!Usable()) {
+    squeezed_ = true;
+    return;
+  }
   if (form_.width() > before.width()) GiveBackPaneWidths();
+  if (std::exchange(squeezed_, false)) {
+    GiveBackPaneHeights();
+  } else {
+    // The window's own resizing shares its height out among the panes one above the
+    // other: those are the heights of the usable layout now.
+    for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane})
+      if (pane->isVisible() && !pane->isFloating()) wantedHeights_[pane] = pane->height();
+  }
   RememberUsableLayout();
 }
 
@@ -250,6 +264,36 @@ void TWorkspace::GiveBackPaneWidths() {
     --resizing_;
     RememberUsableLayout();
   });
+}
+
+void TWorkspace::GiveBackPaneHeights() {
+  // The panes one above the other in each area get the share of its height they had; at
+  // the same height as then, the heights they had.
+  for (const Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
+    QList<QDockWidget*> panes;
+    QList<int> heights;
+    int had = 0, has = 0;
+    for (const auto& [pane, height] : wantedHeights_)
+      if (pane->isVisible() && !pane->isFloating() && form_.dockWidgetArea(pane) == area) {
+        panes << pane;
+        heights << height;
+        had += height;
+        has += pane->height();
+      }
+    if (panes.size() < 2 || had <= 0) continue;
+    bool differs = false;
+    for (qsizetype k = 0; k < panes.size(); ++k) {
+      heights[k] = static_cast<int>(std::lround(static_cast<double>(heights[k]) * has / had));
+      differs = differs || heights[k] != panes[k]->height();
+    }
+    if (!differs) continue;
+    ++resizing_;
+    form_.resizeDocks(panes, heights, Qt::Vertical);
+    QTimer::singleShot(0, &form_, [this] {
+      --resizing_;
+      RememberUsableLayout();
+    });
+  }
 }
 
 void TWorkspace::RememberUsableLayout() {

@@ -58,7 +58,7 @@ class TWorkspace {
   void SaveLayout();
   // Whether the window is large enough to use: not smaller than the control groups'
   // design. A smaller window squeezes the panes; grown again, they get back the widths
-  // they had, and its layout is never remembered.
+  // and the heights they had, and its layout is never remembered.
   bool Usable() const;
 
  private:
@@ -70,6 +70,7 @@ class TWorkspace {
   void PaneResized(QDockWidget* pane);
   void RememberUsableLayout();
   void GiveBackPaneWidths();
+  void GiveBackPaneHeights();
   // The height the calls pane needs to show kListedLines whole lines at `width`.
   int CallsPaneHeight(int width) const;
 
@@ -84,8 +85,12 @@ class TWorkspace {
   // The width each docked pane had when last set by the user (or on opening) in a window
   // large enough to use; what the window's own resizing does to it is not taken.
   std::map<QDockWidget*, int> wantedWidths_;
-  int resizing_ = 0;   // inside the window's resizing, or giving widths back
-  QSize settledSize_;  // the window's size once its last resizing was seen through
+  // And the height each had in the last usable layout, given back when a window squeezed
+  // below a usable size grows again (the squeeze takes it from one pane for the other).
+  std::map<QDockWidget*, int> wantedHeights_;
+  bool squeezed_ = false;  // below a usable size since the last usable layout
+  int resizing_ = 0;       // inside the window's resizing, or giving widths back
+  QSize settledSize_;      // the window's size once its last resizing was seen through
   // The last layout of a window large enough to use.
   struct {
     QByteArray geometry, state;
