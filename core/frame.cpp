@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/call_listing.h"
+#include "core/geometry_cache.h"
 #include "core/vectors.h"
 #include "gltools/gltools.h"
 
@@ -98,7 +100,18 @@ void DrawFrame(const TGlyphSets& Glyphs, int clientWidth, int clientHeight, cons
   glLoadIdentity();
   gluLookAt(0, 0, kCameraDistance, 0, 0, 0, 0, 1, 0);
 
-  if (ViewerState.ShowAxes) DrawAxes(5, 5, 5, 2);
+  if (ViewerState.ShowAxes) {
+    // The explanation's passes (which mark the bodies, in feedback mode) draw the lines
+    // from a list the cache keeps, as they draw a cone: Mesa's feedback mode keeps every
+    // immediate-mode vertex buffer it draws from, half a megabyte each, and the frames
+    // on screen fill new ones all the time.
+    if (CallListing.MarkBodies && Geometry != nullptr) {
+      const TGeometryKey key{{5, 5, 5, 0}, 3, {0, 0}, reinterpret_cast<const void*>(&DrawAxes)};
+      DrawAxes(5, 5, 5, 2, [&](const std::function<void()>& lines) { Geometry->DrawSurface(key, lines); });
+    } else {
+      DrawAxes(5, 5, 5, 2);
+    }
+  }
 
   ViewerState.Speed = controls.Speed;
   ViewerState.Value1 = controls.Wert1;

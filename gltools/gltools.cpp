@@ -94,7 +94,8 @@ void DrawFocusFrame(int Width, int Height, double PixelRatio) {
   EndPixels();
 }
 
-void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth) {
+void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth,
+              const std::function<void(const std::function<void()>&)>& Lines) {
   glDisable(GL_LINE_STIPPLE);
   GLfloat oldWidth = 1.0f;
   glGetFloatv(GL_LINE_WIDTH, &oldWidth);
@@ -102,17 +103,23 @@ void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth) {
   const GLboolean lighting = glIsEnabled(GL_LIGHTING);
   if (lighting) glDisable(GL_LIGHTING);
 
-  glBegin(GL_LINES);
-  glColor3f(1, 0, 0);
-  glVertex3f(0, 0, 0);
-  glVertex3f(XLength, 0, 0);
-  glColor3f(0, 1, 0);
-  glVertex3f(0, 0, 0);
-  glVertex3f(0, YLength, 0);
-  glColor3f(0, 0, 1);
-  glVertex3f(0, 0, 0);
-  glVertex3f(0, 0, ZLength);
-  glEnd();
+  const auto lines = [&] {
+    glBegin(GL_LINES);
+    glColor3f(1, 0, 0);
+    glVertex3f(0, 0, 0);
+    glVertex3f(XLength, 0, 0);
+    glColor3f(0, 1, 0);
+    glVertex3f(0, 0, 0);
+    glVertex3f(0, YLength, 0);
+    glColor3f(0, 0, 1);
+    glVertex3f(0, 0, 0);
+    glVertex3f(0, 0, ZLength);
+    glEnd();
+  };
+  if (Lines)
+    Lines(lines);
+  else
+    lines();
 
   if (lighting) glEnable(GL_LIGHTING);
   glLineWidth(oldWidth);

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,7 +15,10 @@
 
 // Three lines from the origin: x red, y green, z blue, unlit, with the given width.
 // Leaves line stipple off and the current colour blue; restores line width and lighting.
-void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth);
+// Given `Lines`, the lines and their colours (a glBegin ... glEnd block, no other state)
+// are handed to it to draw, say from a display list; without it they are drawn as they are.
+void DrawAxes(float XLength, float YLength, float ZLength, float LineWidth,
+              const std::function<void(const std::function<void()>&)>& Lines = {});
 
 // How a pixel marker looks: a point explained, or a place not explained yet.
 enum class TMarkerStyle { Explained, Pending };

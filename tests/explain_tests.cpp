@@ -864,26 +864,38 @@ TEST_F(Explain, TextAxesAndBackgroundAreNamed) {
   EXPECT_EQ(At(31, DefaultsFor(31), true, noticeLetter).what, "text");
 }
 
-// Explaining 7.6's plane or 7.4's cone again and again holds its memory: the feedback
-// passes draw them from display lists kept by the cache, as Mesa's feedback mode leaks
-// on long immediate-mode strips.
+// Explaining 7.6's plane or 7.4's cone again and again holds its memory, with the axes
+// too, and with the frame drawn on screen between explanations as the Lichtrechnung
+// follows it: the feedback passes draw the bodies and the axes from display lists kept by
+// the cache, as Mesa's feedback mode keeps every immediate-mode vertex buffer it draws
+// from (half a megabyte each), and the frames on screen fill new ones all the time.
 TEST_F(Explain, ExplainingAgainAndAgainKeepsMemory) {
   FrameRenderer& r = Renderer();
   const TControlValues values = Values(0, 0, 10);
-  for (int8_t code : {int8_t{13}, int8_t{11}}) {
-    r.Draw(code, values);
+  const struct {
+    int8_t code;
+    bool axes, frames;
+  } cases[] = {{13, false, false}, {11, false, false}, {13, true, true}, {11, true, true}, {11, true, false}};
+  for (const auto& c : cases) {
+    ViewerState.ShowAxes = c.axes;
+    r.Draw(c.code, values);
     const QPoint at = r.Project(0, 0, 0);
     auto explain = [&](int times) {
-      for (int k = 0; k < times; ++k)
+      for (int k = 0; k < times; ++k) {
+        if (c.frames) r.Draw(values);
+        r.MakeCurrent();
         ExplainPixel(r.Glyphs(), r.Width(), r.Height(), values, at.x() + k, at.y(), ViewerState, r.KeptGeometry());
+      }
       malloc_trim(0);
       return StatusKilobytes("RssAnon");
     };
     const long settled = explain(3);
     const long after = explain(20);
-    EXPECT_LT(after - settled, 4 * 1024) << "example " << int(code) << ": " << settled << " kB after 3 explanations, "
-                                         << after << " kB after 20 more";
+    EXPECT_LT(after - settled, 4 * 1024) << "example " << int(c.code) << (c.axes ? " with axes" : "")
+                                         << (c.frames ? ", frames between" : "") << ": " << settled
+                                         << " kB after 3 explanations, " << after << " kB after 20 more";
   }
+  ViewerState.ShowAxes = false;
 }
 
 // Explaining changes nothing: the next frame, the viewer's state, the listing and the
