@@ -12,8 +12,8 @@ if [ "${BENCH_DISPLAY:-}" = current ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 # With --long-use [MINUTES]: an hour (or MINUTES) of a student's use by the monkey, its
-# memory read every five minutes; the readings after the first five minutes stay within
-# a tenth of the first of them.
+# memory read every five minutes; no reading after the first five minutes grows by more
+# than a tenth over the first of them.
 if [ "${1:-}" = --long-use ]; then
   minutes=${2:-60}
   exec env KAVELMOR_MONKEY_SECONDS=$((minutes * 60)) KAVELMOR_MONKEY_MEMORY_EVERY=300 \

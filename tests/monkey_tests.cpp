@@ -213,7 +213,8 @@ int SecondsFromEnvironment() {
 // A long run's memory (KAVELMOR_MONKEY_MEMORY_EVERY=seconds, as the benchmark's --long-use
 // sets it): the settled memory is read at the end of the first round after each such
 // interval; the reading after the first five minutes is where memory has settled, and
-// every later one stays within a tenth of it. 0: no readings.
+// no later one grows by more than a tenth of it (less is fine: the rasteriser's caches
+// may still give some back). 0: no readings.
 int MemoryEveryFromEnvironment() {
   bool ok = false;
   const int seconds = qEnvironmentVariable("KAVELMOR_MONKEY_MEMORY_EVERY").toInt(&ok);
@@ -237,7 +238,7 @@ class TLongRunMemory {
       settled_at_s_ = elapsedMs / 1000;
       return;
     }
-    EXPECT_LE(std::labs(kilobytes - settled_), settled_ / 10)
+    EXPECT_LE(kilobytes - settled_, settled_ / 10)
         << "seed " << seed << ": " << kilobytes << " kB settled after " << elapsedMs / 1000 << " s, " << settled_
         << " kB after " << settled_at_s_ << " s";
   }
