@@ -33,6 +33,19 @@ QImage Snapshot(const QStringList& args) {
 class FormExperiment : public Form {
  protected:
   // A fresh window, as a new start of the viewer makes it.
+  // `file` dragged onto the window and dropped there, as from a file manager; returns
+  // whether the window took the drag. The file opens once the drop is over.
+  bool DropFile(const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    QApplication::processEvents();
+    return enter.isAccepted();
+  }
+
   void Restart() {
     form.reset();
     form = MakeForm();
@@ -306,14 +319,7 @@ TEST_F(FormExperiment, KeysMenuAndDropSaveAndOpen) {
   EXPECT_TRUE(form->windowTitle().startsWith("andere.kavelmor"));
 
   // Dropped on the window: the file opens.
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(saved)});
-  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form.get(), &enter);
-  EXPECT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form.get(), &drop);
-  QApplication::processEvents();  // opened once the drop is over
+  EXPECT_TRUE(DropFile(saved));
   EXPECT_EQ(ViewerState.CurrentExample, Examples[2].Code);
   EXPECT_EQ(Text(form->Wert2), "7");
   EXPECT_TRUE(form->windowTitle().startsWith("gespeichert.kavelmor"));
@@ -583,15 +589,7 @@ TEST_F(FormExperiment, OpeningAnotherExperimentAsksToSaveFirst) {
     Activate();
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
   };
-  const auto byDrop = [&] {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(other)});
-    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.get(), &enter);
-    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.get(), &drop);
-    QTest::qWait(100);
-  };
+  const auto byDrop = [&] { DropFile(other); };
   const struct {
     const char* name;
     std::function<void()> open;
@@ -688,13 +686,7 @@ TEST_F(FormExperiment, FileDialogsStartWhereTheLastFileWas) {
   experiment.example = "7.9";
   ASSERT_TRUE(WriteFile(other, QByteArray::fromStdString(ExperimentText(experiment))));
   const auto drop = [&] {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(other)});
-    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.get(), &enter);
-    QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.get(), &dropped);
-    QApplication::processEvents();  // opened once the drop is over
+    DropFile(other);
     ASSERT_EQ(ViewerState.CurrentExample, Examples[8].Code);
   };
   const struct {

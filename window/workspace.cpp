@@ -123,7 +123,7 @@ void TWorkspace::MakePanes() {
       "Die Bedienelemente neben dem Bild: Bewegungen, Projektionsart, Achsen, Geschwindigkeit, Value1 bis Value3."));
   auto* watch = new TLayoutWatch(*this, &form_);
   form_.installEventFilter(watch);
-  for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane}) {
+  for (QDockWidget* pane : DockingPanes()) {
     pane->installEventFilter(watch);
     // Docked, floated or closed by the user: the usable layout is that one now.
     QObject::connect(pane, &QDockWidget::visibilityChanged, &form_,
@@ -136,7 +136,7 @@ void TWorkspace::MakePanes() {
   holder->setAccessibleName(QStringLiteral("Bedienelemente"));
   // The title bar's buttons say what they do for their pane (Qt's own words speak of a
   // "Dock-Widget").
-  for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane}) {
+  for (QDockWidget* pane : DockingPanes()) {
     const QString title = pane->windowTitle();
     if (auto* button = pane->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton")))
       button->setAccessibleDescription(
@@ -229,7 +229,7 @@ void TWorkspace::WindowResized(QSize before) {
   settledSize_ = form_.size();
   // Panes that came back with the layout (no width of theirs seen yet) keep the one they have.
   if (Usable() && !fullScreen_.on)
-    for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane})
+    for (QDockWidget* pane : DockingPanes())
       if (pane->isVisible() && !pane->isFloating() && !wantedWidths_.count(pane)) wantedWidths_[pane] = pane->width();
   if (fullScreen_.on) return;
   if (!Usable()) {
@@ -242,7 +242,7 @@ void TWorkspace::WindowResized(QSize before) {
   } else {
     // The window's own resizing shares its height out among the panes one above the
     // other: those are the heights of the usable layout now.
-    for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane})
+    for (QDockWidget* pane : DockingPanes())
       if (pane->isVisible() && !pane->isFloating()) wantedHeights_[pane] = pane->height();
   }
   RememberUsableLayout();
@@ -264,6 +264,10 @@ void TWorkspace::GiveBackPaneWidths() {
     --resizing_;
     RememberUsableLayout();
   });
+}
+
+std::array<QDockWidget*, 4> TWorkspace::DockingPanes() const {
+  return {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane};
 }
 
 void TWorkspace::GiveBackPaneHeights() {
@@ -403,7 +407,7 @@ void TWorkspace::ShowAsLeft() {
   // The restored window may first come up at a size that squeezes the panes (a maximised
   // one at its normal size): their widths come back once it has its size.
   const QVariantMap widths = settings.value(QStringLiteral("layout/paneWidths")).toMap();
-  for (QDockWidget* pane : {form_.CallsPane, form_.ExplainPane, form_.NotePane, form_.ControlsPane})
+  for (QDockWidget* pane : DockingPanes())
     if (const int width = widths.value(pane->objectName()).toInt(); width > 0) wantedWidths_[pane] = width;
 }
 

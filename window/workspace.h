@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <map>
 
 class QDockWidget;
@@ -62,6 +63,8 @@ class TWorkspace {
   bool Usable() const;
 
  private:
+  // Every pane that docks: the calls pane, the Lichtrechnung, the note and the controls.
+  std::array<QDockWidget*, 4> DockingPanes() const;
   void ShowControlGroups();
   void SetControlsBeside(bool beside);
   // The panes' widths and the window's usable layout, followed through its events.
